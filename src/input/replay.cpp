@@ -1,0 +1,191 @@
+#include "input/replay.h"
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <new>
+
+#include "shell/program_state.h"
+#include "shell/wrap16.h"
+
+namespace zephyra {
+
+namespace {
+
+constexpr std::uint8_t BYTE_CR = 0x0D;
+constexpr std::uint8_t BYTE_LF = 0x0A;
+constexpr std::uint8_t BYTE_CTRL_Z = 0x1A;
+constexpr std::uint8_t BYTE_EXTENDED = '^';
+constexpr int LINE_LIMIT = 8;
+
+// Reads the open replay file into the buffer under the text rules. Returns false
+// when the file cannot be read at all.
+bool read_replay_text() {
+    std::array<std::uint8_t, 4096> chunk{};
+    int stored = 0;
+    bool read_anything = false;
+    while (stored < REPLAY_CAPACITY) {
+        const std::size_t got = std::fread(chunk.data(), 1, chunk.size(), state.replay_file.get());
+        if (got == 0) {
+            if (std::ferror(state.replay_file.get()) != 0 && !read_anything) {
+                return false;
+            }
+            break;
+        }
+        read_anything = true;
+        for (std::size_t i = 0; i < got && stored < REPLAY_CAPACITY; ++i) {
+            if (chunk[i] == BYTE_CTRL_Z) {
+                state.replay_length = static_cast<std::int16_t>(stored);
+                return true;
+            }
+            if (chunk[i] != BYTE_CR) {
+                state.replay_buffer[static_cast<std::size_t>(stored++)] = chunk[i];
+            }
+        }
+    }
+    state.replay_length = static_cast<std::int16_t>(stored);
+    return true;
+}
+
+std::uint8_t replay_byte(std::int16_t position) {
+    return state.replay_buffer[static_cast<std::size_t>(position)];
+}
+
+// Takes the byte at replay_pos and moves on, without testing the data's end:
+// follow-up bytes beyond it read as the zero fill.
+std::uint8_t take_follow_up_byte() {
+    const std::uint8_t byte = replay_byte(state.replay_pos);
+    state.replay_pos = add16(state.replay_pos, 1);
+    return byte;
+}
+
+std::int16_t read_position_line() {
+    std::array<std::uint8_t, LINE_LIMIT> line{};
+    const int length = read_replay_line(line, LINE_LIMIT);
+    return replay_line_number(std::span<const std::uint8_t>(line.data(), static_cast<std::size_t>(length)));
+}
+
+void decode_extended() {
+    state.extended_key = 1;
+    const std::uint8_t code = take_follow_up_byte();
+    set_event(code);
+    switch (code) {
+        case 'L':
+            state.left_button = 1;
+            take_follow_up_byte();
+            set_event(SCAN_BUTTON);
+            break;
+        case 'R':
+            state.right_button = 1;
+            take_follow_up_byte();
+            set_event(SCAN_BUTTON);
+            break;
+        case '[':
+            state.extended_key = 0;
+            state.both_buttons = 1;
+            set_event(KEY_ESC);
+            break;
+        case 'x':
+            set_event(KEY_CR);
+            state.extended_key = 0;
+            break;
+        case '~':
+            state.cursor_x = read_position_line();
+            state.cursor_y = read_position_line();
+            set_event(SCAN_POSITION);
+            break;
+        default:
+            break;
+    }
+}
+
+}  // namespace
+
+int load_replay(const char* name) {
+    std::error_code error;
+    if (!std::filesystem::is_directory(name, error)) {
+        state.replay_file.reset(std::fopen(name, "rb"));
+    }
+    if (!state.replay_file) {
+        std::puts("\nUnable to open file\n");
+        return 0;
+    }
+    // One spare zero byte past the capacity: a follow-up byte read just beyond
+    // full data reads as 0, like the zero fill does for shorter data.
+    state.replay_buffer.reset(new (std::nothrow) std::uint8_t[REPLAY_CAPACITY + 1]());
+    if (!state.replay_buffer) {
+        state.replay_file.reset();
+        std::puts("\nNot enough memory");
+        return 0;
+    }
+    state.replay_active = 1;
+    state.replay_pos = 0;
+    const bool readable = read_replay_text();
+    state.replay_file.reset();
+    if (!readable) {
+        state.replay_active = 0;
+        state.replay_buffer.reset();
+        state.replay_length = 0;
+        std::puts("\nUnable to open file\n");
+        return 0;
+    }
+    return 1;
+}
+
+void next_replay_event() {
+    if (state.replay_pos < state.replay_length) {
+        set_event(take_follow_up_byte());
+    } else {
+        set_event(KEY_END_REPLAY);
+    }
+    state.left_button = 0;
+    state.right_button = 0;
+    state.both_buttons = 0;
+    if (event_code() == BYTE_EXTENDED) {
+        decode_extended();
+    } else {
+        state.extended_key = 0;
+    }
+    if (event_code() == KEY_END_REPLAY) {
+        end_replay();
+    }
+}
+
+int read_replay_line(std::span<std::uint8_t> destination, int limit) {
+    int i = 0;
+    while (i < limit && state.replay_pos < state.replay_length) {
+        const std::uint8_t byte = take_follow_up_byte();
+        if (byte == BYTE_LF) {
+            destination[static_cast<std::size_t>(i)] = 0;
+            break;
+        }
+        destination[static_cast<std::size_t>(i++)] = byte;
+    }
+    return i;
+}
+
+std::int16_t replay_line_number(std::span<const std::uint8_t> text) {
+    std::size_t i = 0;
+    const auto is_space = [](std::uint8_t c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+    while (i < text.size() && is_space(text[i])) {
+        ++i;
+    }
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+        negative = text[i] == '-';
+        ++i;
+    }
+    std::int32_t value = 0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+        value = value * 10 + (text[i] - '0');
+    }
+    return wrap16(negative ? -value : value);
+}
+
+void end_replay() {
+    state.replay_active = 0;
+    state.replay_buffer.reset();
+    set_event(KEY_SPACE);
+}
+
+}  // namespace zephyra

@@ -1,0 +1,93 @@
+#include "platform/console.h"
+
+#include <cstring>
+
+#include "platform/adapter_memory.h"
+#include "platform/console_font.h"
+#include "platform/host.h"
+
+namespace zephyra {
+
+namespace {
+
+constexpr std::uint8_t CHAR_BELL = 7;
+constexpr std::uint8_t CHAR_BACKSPACE = 8;
+constexpr std::uint8_t CHAR_LINE_FEED = 10;
+constexpr std::uint8_t CHAR_CARRIAGE_RETURN = 13;
+constexpr int CELL_PIXELS = 8;
+constexpr int LINE_BYTES = 80;
+
+TextCursor cursor;
+
+std::uint8_t* scan_line(int y) {
+    return adapter_memory.data() + 0x2000 * (y & 1) + LINE_BYTES * (y >> 1);
+}
+
+void draw_cell(int column, int row, std::uint8_t character) {
+    const auto& glyph = glyph_for(character);
+    for (int i = 0; i < CELL_PIXELS; ++i) {
+        scan_line(row * CELL_PIXELS + i)[column] = glyph[static_cast<std::size_t>(i)];
+    }
+}
+
+// The whole text window moves up one character row; the last row comes up blank.
+void scroll_window_up() {
+    constexpr int lines = TEXT_ROWS * CELL_PIXELS;
+    for (int y = 0; y < lines - CELL_PIXELS; ++y) {
+        std::memcpy(scan_line(y), scan_line(y + CELL_PIXELS), LINE_BYTES);
+    }
+    for (int y = lines - CELL_PIXELS; y < lines; ++y) {
+        std::memset(scan_line(y), 0, LINE_BYTES);
+    }
+}
+
+void next_line() {
+    if (++cursor.row >= TEXT_ROWS) {
+        cursor.row = TEXT_ROWS - 1;
+        scroll_window_up();
+    }
+}
+
+void write_char(std::uint8_t character) {
+    switch (character) {
+        case CHAR_BELL:
+            host_beep();
+            return;
+        case CHAR_BACKSPACE:
+            if (cursor.column > 0) {
+                --cursor.column;
+            }
+            return;
+        case CHAR_LINE_FEED:
+            next_line();
+            return;
+        case CHAR_CARRIAGE_RETURN:
+            cursor.column = 0;
+            return;
+        default:
+            break;
+    }
+    draw_cell(cursor.column, cursor.row, character);
+    if (++cursor.column >= TEXT_COLUMNS) {
+        cursor.column = 0;
+        next_line();
+    }
+}
+
+}  // namespace
+
+void set_text_cursor(int column, int row) {
+    if (column >= 0 && column < TEXT_COLUMNS && row >= 0 && row < TEXT_ROWS) {
+        cursor = TextCursor{column, row};
+    }
+}
+
+void console_write(std::string_view text) {
+    for (const char c : text) {
+        write_char(static_cast<std::uint8_t>(c));
+    }
+}
+
+TextCursor text_cursor() { return cursor; }
+
+}  // namespace zephyra

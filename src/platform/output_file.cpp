@@ -1,0 +1,93 @@
+#include "platform/output_file.h"
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+namespace zephyra {
+
+namespace {
+
+std::string system_reason() { return std::strerror(errno); }
+
+}  // namespace
+
+bool create_output(OutputFile& output, const std::string& path, std::string& reason) {
+    discard_output(output);
+    std::error_code error;
+    if (path.empty()) {
+        reason = "empty file name";
+        return false;
+    }
+    if (std::filesystem::is_directory(path, error)) {
+        reason = "is a directory";
+        return false;
+    }
+    const std::filesystem::path target(path);
+    const std::filesystem::path directory =
+        target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
+    std::string hidden_name = ".";
+    hidden_name += target.filename().string();
+    hidden_name += ".XXXXXX";
+    const std::string pattern = (directory / hidden_name).string();
+    std::vector<char> name(pattern.begin(), pattern.end());
+    name.push_back('\0');
+    const int fd = mkstemp(name.data());
+    if (fd < 0) {
+        reason = system_reason();
+        return false;
+    }
+    // mkstemp makes the file private; the result should look like any other file.
+    const mode_t mask = umask(0);
+    umask(mask);
+    fchmod(fd, static_cast<mode_t>(0666 & ~mask));
+    output.file.reset(fdopen(fd, "wb"));
+    if (!output.file) {
+        reason = system_reason();
+        close(fd);
+        unlink(name.data());
+        return false;
+    }
+    output.path = path;
+    output.temp_path = name.data();
+    return true;
+}
+
+bool commit_output(OutputFile& output, std::string& reason) {
+    if (!output.file) {
+        reason = "not open";
+        return false;
+    }
+    std::FILE* file = output.file.get();
+    const bool written = std::fflush(file) == 0 && std::ferror(file) == 0 && fsync(fileno(file)) == 0;
+    if (!written) {
+        reason = system_reason();
+        discard_output(output);
+        return false;
+    }
+    output.file.reset();
+    if (std::rename(output.temp_path.c_str(), output.path.c_str()) != 0) {
+        reason = system_reason();
+        unlink(output.temp_path.c_str());
+        output.temp_path.clear();
+        return false;
+    }
+    output.temp_path.clear();
+    return true;
+}
+
+void discard_output(OutputFile& output) {
+    output.file.reset();
+    if (!output.temp_path.empty()) {
+        unlink(output.temp_path.c_str());
+        output.temp_path.clear();
+    }
+}
+
+}  // namespace zephyra

@@ -1,0 +1,30 @@
+// Output files that are written whole or not at all: the content goes to a
+// temporary file beside the target, which replaces the target only when it is
+// complete. Creating the temporary file up front shows early whether the target
+// can be written at all.
+#pragma once
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "shell/program_state.h"
+
+namespace zephyra {
+
+struct OutputFile {
+    std::string path;       // the target
+    std::string temp_path;  // where the content goes until it is complete
+    std::unique_ptr<std::FILE, FileCloser> file;
+};
+
+// Creates the temporary file for `path`. On failure returns false with the reason.
+bool create_output(OutputFile& output, const std::string& path, std::string& reason);
+
+// Completes the file: flushes it to disk and puts it in place of the target.
+bool commit_output(OutputFile& output, std::string& reason);
+
+// Drops an unfinished output, leaving the target as it was.
+void discard_output(OutputFile& output);
+
+}  // namespace zephyra

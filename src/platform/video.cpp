@@ -1,0 +1,43 @@
+#include "platform/video.h"
+
+#include "platform/adapter_memory.h"
+#include "platform/console.h"
+#include "platform/host.h"
+
+namespace zephyra {
+
+namespace {
+
+constexpr std::uint16_t EQUIPMENT_COLOUR_80 = 0x0020;  // initial mode 80 x 25 colour
+
+int video_mode = VIDEO_MODE_TEXT;
+int foreground_colour = -1;
+
+}  // namespace
+
+void set_video_mode(int mode) {
+    adapter_memory.fill(0);
+    foreground_colour = -1;
+    set_text_cursor(0, 0);
+    const bool was_graphics = video_mode == VIDEO_MODE_GRAPHICS;
+    video_mode = mode;
+    if (mode == VIDEO_MODE_GRAPHICS && !was_graphics) {
+        host_enter_graphics();
+    } else if (mode != VIDEO_MODE_GRAPHICS && was_graphics) {
+        host_leave_graphics();
+    }
+}
+
+void set_background(std::int16_t colour) { foreground_colour = colour & 0x0F; }
+
+// Without a display the host reports the monochrome adapter, which the start-up
+// test refuses, as it refused a PC without colour graphics.
+std::uint16_t read_equipment_word() {
+    return host_has_display() ? EQUIPMENT_COLOUR_80 : EQUIPMENT_MONOCHROME;
+}
+
+int current_video_mode() { return video_mode; }
+
+int selected_foreground_colour() { return foreground_colour; }
+
+}  // namespace zephyra

@@ -1,0 +1,128 @@
+#include "shell/command_loop.h"
+
+#include "platform/adapter_memory.h"
+#include "platform/mouse.h"
+#include "platform/video.h"
+#include "shell/program_state.h"
+#include "tools/shape_tools.h"
+#include "tools/track.h"
+
+namespace zephyra {
+
+namespace {
+
+constexpr int PROBE_OFFSET = 0x5A;
+constexpr std::int16_t HOME_X = 320;
+constexpr std::int16_t HOME_Y = 100;
+constexpr std::int16_t LAST_COLOUR = 15;
+
+std::uint16_t read_adapter_word(int offset) {
+    const auto at = static_cast<std::size_t>(offset);
+    return static_cast<std::uint16_t>(adapter_memory[at] | (adapter_memory[at + 1] << 8));
+}
+
+void write_adapter_word(int offset, std::uint16_t value) {
+    const auto at = static_cast<std::size_t>(offset);
+    adapter_memory[at] = static_cast<std::uint8_t>(value & 0xFF);
+    adapter_memory[at + 1] = static_cast<std::uint8_t>(value >> 8);
+}
+
+void act_on_extended_event() {
+    switch (event_code()) {
+        case SCAN_F3:
+            state.marker_visible = state.marker_visible == 0 ? 1 : 0;
+            break;
+        case SCAN_F4:
+            toggle_mouse_cursor();
+            break;
+        default:
+            break;
+    }
+}
+
+void act_on_command() {
+    std::uint8_t command = event_code();
+    if (command >= 'a' && command <= 'z') {
+        command = static_cast<std::uint8_t>(command - 'a' + 'A');
+    }
+    switch (command) {
+        case 'B':
+            tool_box();
+            break;
+        case 'C':
+            tool_circle();
+            break;
+        case 'F':
+            state.tool = TOOL_FREEHAND;
+            break;
+        case 'H':
+            mouse_set_position(HOME_X, HOME_Y);
+            state.cursor_x = HOME_X;
+            state.cursor_y = HOME_Y;
+            break;
+        case 'L':
+            tool_line();
+            break;
+        case 'M':
+            tool_polyline();
+            break;
+        case 'R':
+            tool_rectangle();
+            break;
+        case 'V':
+            tool_centred_box();
+            break;
+        default:
+            break;
+    }
+}
+
+}  // namespace
+
+bool has_colour_graphics() {
+    const std::uint16_t equipment = read_equipment_word();
+    const std::uint16_t original = read_adapter_word(PROBE_OFFSET);
+    const auto probe = static_cast<std::uint16_t>(original + 1);
+    write_adapter_word(PROBE_OFFSET, probe);
+    const bool memory_answers = read_adapter_word(PROBE_OFFSET) == probe;
+    write_adapter_word(PROBE_OFFSET, original);
+    const bool monochrome = (equipment & EQUIPMENT_MONOCHROME) == EQUIPMENT_MONOCHROME;
+    return memory_answers && !monochrome;
+}
+
+void start_graphics() {
+    state.mouse_present = mouse_reset();
+    state.tool = TOOL_NONE;
+    set_video_mode(VIDEO_MODE_GRAPHICS);
+    if (state.mouse_present != 0) {
+        toggle_mouse_cursor();
+        state.no_mouse = 0;
+        mouse_set_position(HOME_X, HOME_Y);
+    } else {
+        state.no_mouse = 1;
+    }
+}
+
+// Only the event that ends the loop's own tracking call is acted on; a shape
+// tool's ending event only finishes its shape.
+void command_loop() {
+    do {
+        set_event(NO_EVENT);
+        track();
+        if (state.extended_key != 0) {
+            act_on_extended_event();
+        } else {
+            act_on_command();
+        }
+    } while (state.replay_active != 0 || state.auto_draw != 0);
+}
+
+void next_background() {
+    if (state.background_colour == LAST_COLOUR) {
+        state.background_colour = 0;
+    }
+    ++state.background_colour;
+    set_background(state.background_colour);
+}
+
+}  // namespace zephyra

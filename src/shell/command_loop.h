@@ -1,0 +1,20 @@
+// Start-up checks, graphics start, the command loop and the background colour step.
+#pragma once
+
+namespace zephyra {
+
+// A colour graphics adapter is present: the equipment word does not report the
+// monochrome mode and a word of the adapter's memory reads back what was written.
+bool has_colour_graphics();
+
+// Enters the graphics mode and sets up the mouse; cannot fail.
+void start_graphics();
+
+// Lets the tracking loop run and acts on the event that ends it (F3, F4 or a
+// command letter), while a replay or auto-draw is active; at least one pass.
+void command_loop();
+
+// Steps the background colour through 1..15 and selects it.
+void next_background();
+
+}  // namespace zephyra

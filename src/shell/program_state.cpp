@@ -1,0 +1,9 @@
+#include "shell/program_state.h"
+
+namespace zephyra {
+
+ProgramState state;
+
+void reset_program_state() { state = ProgramState{}; }
+
+}  // namespace zephyra

@@ -1,0 +1,93 @@
+// The final shapes are drawn in whatever draw_mode holds: exclusive-or once the
+// tracking loop has drawn anything in this run, OR before that. They get no
+// mirror copy in the converging scroll mode; only the tracking loop mirrors.
+#include "tools/shape_tools.h"
+
+#include "platform/mouse.h"
+#include "raster/frame_buffer.h"
+#include "raster/line.h"
+#include "raster/shapes.h"
+#include "shell/program_state.h"
+#include "shell/wrap16.h"
+#include "tools/track.h"
+
+namespace zephyra {
+
+namespace {
+
+void anchor_at_cursor() {
+    state.anchor_x = state.cursor_x;
+    state.anchor_y = state.cursor_y;
+}
+
+bool cancelled() { return event_code() == KEY_ESC; }
+
+}  // namespace
+
+void tool_rectangle() {
+    state.tool = TOOL_RECTANGLE;
+    anchor_at_cursor();
+    track();
+    if (!cancelled()) {
+        draw_rect(state.anchor_x, state.anchor_y, state.cursor_x, state.cursor_y);
+    }
+}
+
+void tool_line() {
+    state.tool = TOOL_LINE;
+    anchor_at_cursor();
+    track();
+    if (!cancelled()) {
+        draw_line(state.anchor_x, state.anchor_y, state.cursor_x, state.cursor_y);
+    }
+}
+
+void tool_circle() {
+    state.tool = TOOL_CIRCLE;
+    anchor_at_cursor();
+    track();
+    if (!cancelled()) {
+        draw_circle(state.anchor_x, state.anchor_y, state.cursor_x, state.cursor_y);
+    }
+    state.cursor_x = state.anchor_x;
+    state.cursor_y = state.anchor_y;
+    mouse_set_position(state.cursor_x, state.cursor_y);
+}
+
+// A function key that ends a segment would stay pending and make every later
+// tracking call return at once, so that ESC could never arrive; it is dropped
+// like any other ending event before the next segment.
+void tool_polyline() {
+    bool first_segment = true;
+    do {
+        if (!first_segment) {
+            set_event(NO_EVENT);
+        }
+        first_segment = false;
+        anchor_at_cursor();
+        state.tool = TOOL_LINE;
+        track();
+    } while (!cancelled());
+}
+
+void tool_box() {
+    const std::uint8_t saved_mode = state.draw_mode;
+    state.draw_mode = DRAW_MODE_XOR;
+    state.shape_w = state.step_size;
+    state.shape_h = half16(state.step_size);
+    clamp_box_cursor();
+    draw_rect(state.cursor_x, state.cursor_y, add16(state.cursor_x, state.shape_w),
+              add16(state.cursor_y, state.shape_h));
+    state.draw_mode = saved_mode;
+    state.tool = TOOL_BOX;
+    track();
+}
+
+void tool_centred_box() {
+    state.tool = TOOL_CENTRED_BOX;
+    state.shape_w = 1;
+    state.shape_h = 1;
+    track();
+}
+
+}  // namespace zephyra

@@ -1,0 +1,15 @@
+// The drawing commands. Each sets its tool code and fixed points, lets the user
+// drag the shape through the tracking loop, and, for some, draws a final shape
+// once tracking has ended: ESC cancels it, any other ending event finishes it.
+#pragma once
+
+namespace zephyra {
+
+void tool_rectangle();    // R: rectangle from the anchor to the cursor
+void tool_box();          // B: a box of step_size by step_size / 2 carried by the cursor
+void tool_circle();       // C: circle about the anchor; the cursor returns to the centre
+void tool_line();         // L: line from the anchor to the cursor
+void tool_polyline();     // M: joined lines, one per tracking call, until ESC
+void tool_centred_box();  // V: box centred where tracking began, reaching to the cursor
+
+}  // namespace zephyra

@@ -1,0 +1,109 @@
+#include "test_support.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "platform/adapter_memory.h"
+#include "platform/host.h"
+#include "platform/input_script.h"
+#include "platform/keyboard.h"
+#include "platform/mouse_driver.h"
+#include "platform/speaker.h"
+#include "platform/video.h"
+#include "shell/program_state.h"
+
+namespace zephyra::test {
+
+void reset_world() {
+    reset_program_state();
+    select_host(HostKind::headless);
+    install_input_script({});
+    install_mouse_driver(true);
+    driver_reset();
+    set_mouse_buttons(0);
+    clear_keyboard();
+    speaker_off();
+    set_video_mode(VIDEO_MODE_GRAPHICS);
+}
+
+bool pixel_lit(int x, int y) {
+    const int offset = 0x2000 * (y & 1) + 80 * (y >> 1) + (x >> 3);
+    return (adapter_memory[static_cast<std::size_t>(offset)] & (0x80 >> (x & 7))) != 0;
+}
+
+PixelSet lit_pixels() {
+    PixelSet lit;
+    for (int y = 0; y < 200; ++y) {
+        for (int x = 0; x < 640; ++x) {
+            if (pixel_lit(x, y)) {
+                lit.insert({x, y});
+            }
+        }
+    }
+    return lit;
+}
+
+void light(const PixelSet& pixels) {
+    for (const auto& [x, y] : pixels) {
+        const int offset = 0x2000 * (y & 1) + 80 * (y >> 1) + (x >> 3);
+        adapter_memory[static_cast<std::size_t>(offset)] |= static_cast<std::uint8_t>(0x80 >> (x & 7));
+    }
+}
+
+void fill_frame_with_noise(std::uint32_t seed) {
+    std::uint32_t s = seed;
+    for (auto& byte : adapter_memory) {
+        s = s * 1664525u + 1013904223u;
+        byte = static_cast<std::uint8_t>(s >> 24);
+    }
+}
+
+std::string write_temp_file(const std::string& name, const std::string& content) {
+    const auto dir = std::filesystem::temp_directory_path() / ("zephyra-tests-" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    const auto path = (dir / name).string();
+    std::ofstream(path, std::ios::binary) << content;
+    return path;
+}
+
+std::string read_file(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+ProcessResult run_zephyra(const std::vector<std::string>& arguments) {
+    const auto out_path = write_temp_file("stdout.txt", "");
+    const auto err_path = write_temp_file("stderr.txt", "");
+    ProcessResult result;
+    const pid_t pid = fork();
+    if (pid == 0) {
+        std::vector<char*> argv;
+        std::string binary = ZEPHYRA_BINARY;
+        argv.push_back(binary.data());
+        std::vector<std::string> copies(arguments);
+        for (auto& a : copies) {
+            argv.push_back(a.data());
+        }
+        argv.push_back(nullptr);
+        if (!std::freopen(out_path.c_str(), "w", stdout) || !std::freopen(err_path.c_str(), "w", stderr)) {
+            _exit(127);
+        }
+        execv(binary.c_str(), argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    result.exit_status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    result.out = read_file(out_path);
+    result.err = read_file(err_path);
+    return result;
+}
+
+}  // namespace zephyra::test

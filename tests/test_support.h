@@ -1,0 +1,41 @@
+// Shared helpers for the tests: a clean program state and frame buffer, and the
+// picture read back as a set of lit pixels.
+#pragma once
+
+#include <cstdint>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace zephyra::test {
+
+using Pixel = std::pair<int, int>;  // (x, y)
+using PixelSet = std::set<Pixel>;
+
+// Program state at its load-time values, a blank frame buffer, platform devices
+// reset (headless host, mouse driver installed, empty keyboard, no script).
+void reset_world();
+
+bool pixel_lit(int x, int y);
+PixelSet lit_pixels();
+void light(const PixelSet& pixels);
+
+// A picture of pseudo-random bits, so that moves and inversions show.
+void fill_frame_with_noise(std::uint32_t seed);
+
+// A file in the test's temporary directory holding `content`; returns its path.
+std::string write_temp_file(const std::string& name, const std::string& content);
+
+// Runs the built zephyra binary with arguments; returns its exit status and
+// standard output.
+struct ProcessResult {
+    int exit_status = -1;
+    std::string out;
+    std::string err;
+};
+ProcessResult run_zephyra(const std::vector<std::string>& arguments);
+
+std::string read_file(const std::string& path);
+
+}  // namespace zephyra::test
