@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Installs the Debian packages Zephyra needs (when run as root; otherwise prints
+# the apt-get line to run) and configures and builds one preset. A second run
+# skips what is already done. Usage: scripts/setup.sh [release|sanitize|debug]
+set -euo pipefail
+
+preset="${1:-release}"
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+
+packages=(g++ cmake make pkg-config libsdl2-dev libpng-dev zlib1g-dev
+          libgtest-dev libbenchmark-dev xvfb xdotool xauth)
+
+missing=()
+for package in "${packages[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
+        missing+=("$package")
+    fi
+done
+
+if ((${#missing[@]} > 0)); then
+    if [[ $(id -u) -eq 0 ]]; then
+        echo "Installing: ${missing[*]}"
+        export DEBIAN_FRONTEND=noninteractive
+        apt-get update -qq
+        apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+    else
+        echo "Zephyra needs these Debian packages. Install them with:" >&2
+        echo "  sudo apt-get install ${missing[*]}" >&2
+        exit 1
+    fi
+fi
+
+cd "$root"
+if [[ ! -f "build/$preset/CMakeCache.txt" ]]; then
+    cmake --preset "$preset" >/dev/null
+fi
+cmake --build --preset "$preset" -j "$(nproc)"
