@@ -107,3 +107,15 @@ ProcessResult run_zephyra(const std::vector<std::string>& arguments) {
 }
 
 }  // namespace zephyra::test
+
+namespace zephyra::test {
+
+void use_replay(const std::string& bytes) {
+    state.replay_buffer.reset(new std::uint8_t[REPLAY_CAPACITY + 1]());
+    std::copy(bytes.begin(), bytes.end(), state.replay_buffer.get());
+    state.replay_length = static_cast<std::int16_t>(bytes.size());
+    state.replay_pos = 0;
+    state.replay_active = 1;
+}
+
+}  // namespace zephyra::test

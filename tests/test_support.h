@@ -39,3 +39,10 @@ ProcessResult run_zephyra(const std::vector<std::string>& arguments);
 std::string read_file(const std::string& path);
 
 }  // namespace zephyra::test
+
+namespace zephyra::test {
+
+// Makes `bytes` the active replay, as a successful load would.
+void use_replay(const std::string& bytes);
+
+}  // namespace zephyra::test

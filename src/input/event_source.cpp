@@ -96,7 +96,9 @@ void next_live_event() {
     for (;;) {
         set_event(NO_EVENT);
         state.extended_key = 0;
-        if (poll_mouse() == 0 && key_ready()) {
+        bool found = poll_mouse() != 0;
+        if (!found && key_ready()) {
+            found = true;
             const KeyPress key = read_key_code();
             set_event(key.character);
             if (key.character == 0) {
@@ -107,8 +109,10 @@ void next_live_event() {
         if (event_code() != NO_EVENT) {
             return;
         }
-        // Where the original polled on, we let the host wait until input arrives.
-        host_wait_for_input();
+        // Where the original polled on, the host waits until input arrives.
+        if (!found) {
+            host_wait_for_input();
+        }
     }
 }
 
