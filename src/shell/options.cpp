@@ -47,8 +47,75 @@ std::optional<std::uint16_t> parse_seed(std::string_view text) {
     return static_cast<std::uint16_t>(value & 0xFFFFu);
 }
 
+// "WIDTHxHEIGHT", each a whole number, at least the smallest window.
+bool parse_window_size(std::string_view text, HostSettings& host) {
+    const std::size_t cross = text.find('x');
+    if (cross == std::string_view::npos) {
+        return false;
+    }
+    const auto width = parse_count(text.substr(0, cross));
+    const auto height = parse_count(text.substr(cross + 1));
+    constexpr std::uint64_t LARGEST = 65535;
+    if (!width || !height || *width < MIN_WINDOW_WIDTH || *height < MIN_WINDOW_HEIGHT ||
+        *width > LARGEST || *height > LARGEST) {
+        return false;
+    }
+    host.window_width = static_cast<std::int32_t>(*width);
+    host.window_height = static_cast<std::int32_t>(*height);
+    return true;
+}
+
+// "max", or passes per second from 1 to a million.
+bool parse_speed(std::string_view text, HostSettings& host) {
+    if (text == "max") {
+        host.passes_per_second = PACE_MAX;
+        return true;
+    }
+    const auto speed = parse_count(text);
+    if (!speed || *speed < 1 || *speed > 1000000) {
+        return false;
+    }
+    host.passes_per_second = static_cast<std::uint32_t>(*speed);
+    return true;
+}
+
+// The window back end's options; returns an error text, empty when it was fine.
+std::string apply_host_option(std::string_view name, std::string_view value, HostSettings& host) {
+    const std::string quoted = "'" + std::string(value) + "'";
+    if (name == "--window") {
+        return parse_window_size(value, host)
+                   ? ""
+                   : "--window needs WIDTHxHEIGHT of at least 640x480, not " + quoted;
+    }
+    if (name == "--speed") {
+        return parse_speed(value, host) ? ""
+                                        : "--speed needs max or a number from 1 to 1000000, not " +
+                                              quoted;
+    }
+    if (name == "--volume") {
+        const auto volume = parse_count(value);
+        if (!volume || *volume > 100) {
+            return "--volume needs a number from 0 to 100, not " + quoted;
+        }
+        host.volume_percent = static_cast<std::int32_t>(*volume);
+        return "";
+    }
+    if (value == "sharp" || value == "nearest") {
+        host.filter = value == "sharp" ? ScaleFilter::sharp : ScaleFilter::nearest;
+        return "";
+    }
+    return "--filter needs sharp or nearest, not " + quoted;
+}
+
+bool is_host_option(std::string_view name) {
+    return name == "--window" || name == "--speed" || name == "--volume" || name == "--filter";
+}
+
 // Stores one option's value; returns an error text, empty when it was fine.
 std::string apply_option(std::string_view name, std::string_view value, RunOptions& options) {
+    if (is_host_option(name)) {
+        return apply_host_option(name, value, options.host);
+    }
     if (name == "--seed") {
         options.seed = parse_seed(value);
         return options.seed ? "" : "--seed needs a whole number, not '" + std::string(value) + "'";
@@ -79,6 +146,10 @@ void apply_switch(std::string_view name, CommandLine& line) {
         line.options.headless = true;
     } else if (name == "--no-mouse") {
         line.options.no_mouse = true;
+    } else if (name == "--fullscreen") {
+        line.options.host.fullscreen = true;
+    } else if (name == "--mute") {
+        line.options.host.mute = true;
     } else if (name == "--help" && line.action == CommandAction::run) {
         line.action = CommandAction::help;
     } else if (name == "--version" && line.action == CommandAction::run) {

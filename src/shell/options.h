@@ -13,6 +13,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/host_settings.h"
+
 namespace zephyra {
 
 struct OptionHelp {
@@ -21,7 +23,7 @@ struct OptionHelp {
     std::string_view text;
 };
 
-inline constexpr std::array<OptionHelp, 10> OPTION_HELP = {{
+inline constexpr std::array<OptionHelp, 16> OPTION_HELP = {{
     {"--headless", "", "no window and no sound; live input only from --input"},
     {"--no-mouse", "", "act as if no mouse driver were installed"},
     {"--seed", "N", "seed of auto-draw's random walk (taken to 16 bits); default: the clock"},
@@ -30,6 +32,12 @@ inline constexpr std::array<OptionHelp, 10> OPTION_HELP = {{
     {"--dump-frame", "FILE", "at the end, write the 16,384-byte frame buffer image"},
     {"--png", "FILE", "at the end, write the 640 x 200 picture as PNG"},
     {"--trace", "FILE", "write one line per tracking pass (see README: Trace)"},
+    {"--window", "WxH", "window size in points (at least 640x480); default: 3/4 of screen height"},
+    {"--fullscreen", "", "start in fullscreen (Alt+Enter toggles)"},
+    {"--filter", "NAME", "scaling: sharp (crisp, smooth final step; the default) or nearest"},
+    {"--speed", "N", "tracking passes per second, or max; default: 12, the original's pace"},
+    {"--volume", "N", "tone volume 0-100; default: 30"},
+    {"--mute", "", "no sound"},
     {"--help", "", "print this help and exit"},
     {"--version", "", "print the version and exit"},
 }};
@@ -45,6 +53,7 @@ struct RunOptions {
     std::string dump_path;
     std::string png_path;
     std::string trace_path;
+    HostSettings host;  // the window back end's settings; headless ignores them
 };
 
 enum class CommandAction : std::uint8_t { run, help, version, usage_error };

@@ -9,6 +9,7 @@
 #include "input/auto_draw.h"
 #include "input/replay.h"
 #include "platform/host.h"
+#include "platform/host_settings.h"
 #include "platform/input_script.h"
 #include "platform/keyboard.h"
 #include "platform/mouse_driver.h"
@@ -25,6 +26,7 @@ namespace {
 constexpr const char* BANNER = "\nRun time version: Zephyra (c) 2026 the Zephyra developers";
 
 void prepare_platform(const RunOptions& options) {
+    set_host_settings(options.host);
     select_host(options.headless ? HostKind::headless : HostKind::window);
     if (options.max_events) {
         set_event_limit(*options.max_events);

@@ -1,0 +1,129 @@
+// The device asks for 512 samples at a time at 48 kHz, about 11 ms: short enough
+// that the pitch follows the cursor within a few hundredths of a second, long
+// enough not to starve under a busy desktop. The program's thread only stores the
+// speaker's state in atomics; the synthesiser lives in the device's thread alone.
+#include "platform/audio_output.h"
+
+#include <SDL.h>
+
+#include <atomic>
+#include <cstdio>
+#include <memory>
+#include <span>
+
+#include "platform/audio_synth.h"
+
+namespace zephyra {
+
+namespace {
+
+constexpr int WANTED_RATE_HZ = 48000;
+constexpr std::uint16_t WANTED_BUFFER_SAMPLES = 512;
+// The BIOS's bell: count 1331 (about 896 Hz); ours lasts 150 ms.
+constexpr std::uint16_t BELL_DIVISOR = 1331;
+constexpr double BELL_SECONDS = 0.15;
+constexpr std::uint32_t SOUNDING_BIT = 0x10000;
+
+struct DeviceCloser {
+    SDL_AudioDeviceID id = 0;
+    ~DeviceCloser() {
+        if (id != 0) {
+            SDL_CloseAudioDevice(id);
+            SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        }
+    }
+};
+
+std::unique_ptr<DeviceCloser> device;
+AudioFormat format;
+bool reported_missing = false;
+
+// Written by the program's thread, read by the device's.
+std::atomic<std::uint32_t> speaker_state{0};  // SOUNDING_BIT | divisor
+std::atomic<std::uint32_t> bells_asked{0};
+std::atomic<bool> hold{false};
+
+// The device thread's own.
+ToneSynth synth;
+std::uint32_t bells_done = 0;
+std::int64_t bell_samples_left = 0;
+
+void apply_state() {
+    const std::uint32_t asked = bells_asked.load(std::memory_order_relaxed);
+    if (asked != bells_done) {
+        bells_done = asked;
+        bell_samples_left = static_cast<std::int64_t>(BELL_SECONDS * format.sample_rate_hz);
+    }
+    if (hold.load(std::memory_order_relaxed)) {
+        synth_set(synth, false, 0);
+    } else if (bell_samples_left > 0) {
+        synth_set(synth, true, BELL_DIVISOR);
+    } else {
+        const std::uint32_t state = speaker_state.load(std::memory_order_relaxed);
+        synth_set(synth, (state & SOUNDING_BIT) != 0, static_cast<std::uint16_t>(state & 0xFFFF));
+    }
+}
+
+void fill(void* /*user*/, Uint8* stream, int length) {
+    const std::span<float> out(reinterpret_cast<float*>(stream),
+                               static_cast<std::size_t>(length) / sizeof(float));
+    apply_state();
+    synth_render(synth, out);
+    bell_samples_left -= static_cast<std::int64_t>(out.size());
+}
+
+void report_missing(const char* reason) {
+    if (!reported_missing) {
+        std::fprintf(stderr, "zephyra: no sound device (%s); playing without sound\n", reason);
+        reported_missing = true;
+    }
+}
+
+}  // namespace
+
+bool audio_open(std::int32_t volume_percent) {
+    audio_close();
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        report_missing(SDL_GetError());
+        return false;
+    }
+    SDL_AudioSpec wanted{};
+    wanted.freq = WANTED_RATE_HZ;
+    wanted.format = AUDIO_F32SYS;
+    wanted.channels = 1;
+    wanted.samples = WANTED_BUFFER_SAMPLES;
+    wanted.callback = fill;
+    SDL_AudioSpec got{};
+    const SDL_AudioDeviceID id =
+        SDL_OpenAudioDevice(nullptr, 0, &wanted, &got, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+    if (id == 0) {
+        report_missing(SDL_GetError());
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return false;
+    }
+    format = AudioFormat{got.freq, got.samples};
+    synth_start(synth, got.freq, static_cast<float>(volume_percent) / 100.0f);
+    bells_done = bells_asked.load();
+    bell_samples_left = 0;
+    device = std::make_unique<DeviceCloser>();
+    device->id = id;
+    SDL_PauseAudioDevice(id, 0);
+    return true;
+}
+
+void audio_close() {
+    device.reset();
+    format = AudioFormat{};
+}
+
+void audio_tone(bool sounding, std::uint16_t divisor) {
+    speaker_state.store((sounding ? SOUNDING_BIT : 0) | divisor, std::memory_order_relaxed);
+}
+
+void audio_beep() { bells_asked.fetch_add(1, std::memory_order_relaxed); }
+
+void audio_hold(bool held) { hold.store(held, std::memory_order_relaxed); }
+
+AudioFormat audio_format() { return format; }
+
+}  // namespace zephyra

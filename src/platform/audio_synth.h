@@ -1,0 +1,57 @@
+// The speaker's square wave as band-limited audio. The speaker follows timer
+// channel 2 in square-wave mode: for a count N the output is high for N/2 timer
+// ticks and low for N/2 (an odd N stays high one tick longer). We place every edge
+// at its exact time between two samples and draw it as a band-limited step (a
+// windowed-sinc impulse, integrated), so high pitches come out clean instead of
+// aliasing into chords of wrong notes. A count whose wave is faster than half the
+// sample rate cannot be reproduced at all, just as the paper cone could not follow
+// it: the output then rests at the wave's average. Retuning takes effect at the
+// next edge, as the timer reloads its count there; starting and stopping are
+// themselves one edge each, and a gentle high-pass filter, like the speaker's
+// coupling, lets the resting level drift back to zero without a click.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+
+namespace zephyra {
+
+inline constexpr int BLEP_TAPS = 32;     // samples an edge is spread over
+inline constexpr int BLEP_PHASES = 64;   // positions of an edge between two samples
+inline constexpr int BLEP_RING = 64;     // power of two, at least BLEP_TAPS
+
+struct ToneSynth {
+    double ticks_per_sample = 0.0;  // timer ticks per output sample
+    float swing = 0.0f;             // level difference between the speaker's two positions
+    double high_pass = 0.0;         // coefficient of the coupling filter
+
+    bool want_sounding = false;  // as last set
+    std::uint32_t want_count = 65536;
+
+    bool oscillating = false;     // edges are being produced
+    bool high = false;            // the wave's current half
+    std::uint32_t count = 65536;  // the count in effect, 1-65536
+    double ticks_to_edge = 0.0;   // from the current sample to the next edge
+    double level = 0.0;           // the step-wise wave's current level
+
+    std::array<float, BLEP_RING> pending{};  // band-limited step slopes still to come
+    std::size_t ring_at = 0;
+    double integral = 0.0;  // the band-limited wave, before the coupling filter
+    double filter_in = 0.0;
+    double filter_out = 0.0;
+};
+
+// Sets up a silent synthesiser for a sample rate and a level swing (0-1).
+void synth_start(ToneSynth& synth, double sample_rate_hz, float swing);
+
+// The speaker as the program left it; divisor 0 counts as 65536.
+void synth_set(ToneSynth& synth, bool sounding, std::uint16_t divisor);
+
+// Appends samples to the output, continuing from the previous call.
+void synth_render(ToneSynth& synth, std::span<float> out);
+
+// The smallest count the sample rate can reproduce (shorter ones are silent).
+std::uint32_t shortest_audible_count(double sample_rate_hz);
+
+}  // namespace zephyra

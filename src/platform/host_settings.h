@@ -1,0 +1,53 @@
+// How the user wants the window back end to behave: window size, fullscreen,
+// scaling filter, pace and sound. The shell fills the record from the command line
+// before start-up; the window back end reads it, the headless one ignores it.
+#pragma once
+
+#include <cstdint>
+
+namespace zephyra {
+
+enum class ScaleFilter : std::uint8_t {
+    sharp,    // whole-number nearest-neighbour enlargement, then one smooth final step
+    nearest,  // hard pixels all the way
+};
+
+// passes_per_second value meaning "as fast as the machine allows".
+inline constexpr std::uint32_t PACE_MAX = 0;
+
+// The original machine's pace, estimated from what one tracking pass costs on a
+// 4.77 MHz 8088 writing to the colour adapter's memory:
+// - The scroll moves about 16,000 bytes of adapter memory every pass as block
+//   word moves (REP MOVSW): about 25 clocks a word on the 8088's 8-bit bus, plus
+//   the adapter's wait states, which hold every CPU access until the adapter's
+//   own memory cycle comes round, on average about 5 clocks per byte accessed.
+//   A word moved within adapter memory is two byte reads and two byte writes, so
+//   about 45 clocks a word: 8,000 words are 360,000 clocks, about 75 ms.
+// - Blanking the uncovered rows (1,280 bytes at the default step of 8), the
+//   stroke or outline of the pass drawn pixel by pixel through compiled C, the
+//   mouse driver's position call and the speaker's port writes add about 8 ms.
+// About 83 ms a pass: about 12 passes a second.
+inline constexpr std::uint32_t DEFAULT_PASSES_PER_SECOND = 12;
+
+// The tone's loudness: a square wave at full scale is harsh, so the default sits
+// well below it (about -16 dB of full scale).
+inline constexpr std::int32_t DEFAULT_VOLUME_PERCENT = 30;
+
+// The smallest window that still shows every pixel row of the 4:3 picture.
+inline constexpr std::int32_t MIN_WINDOW_WIDTH = 640;
+inline constexpr std::int32_t MIN_WINDOW_HEIGHT = 480;
+
+struct HostSettings {
+    std::int32_t window_width = 0;  // in desktop points; 0: about 3/4 of the desktop's height
+    std::int32_t window_height = 0;
+    bool fullscreen = false;  // start in fullscreen
+    ScaleFilter filter = ScaleFilter::sharp;
+    std::uint32_t passes_per_second = DEFAULT_PASSES_PER_SECOND;  // or PACE_MAX
+    std::int32_t volume_percent = DEFAULT_VOLUME_PERCENT;         // 0-100
+    bool mute = false;                                            // no sound device at all
+};
+
+void set_host_settings(const HostSettings& settings);
+const HostSettings& host_settings();
+
+}  // namespace zephyra

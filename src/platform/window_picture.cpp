@@ -1,0 +1,121 @@
+#include "platform/window_picture.h"
+
+#include <algorithm>
+#include <string_view>
+
+#include "platform/png_file.h"
+
+namespace zephyra {
+
+namespace {
+
+constexpr int CURSOR_ROWS = 16;
+constexpr int BYTES_PER_LINE = 80;
+
+// X: outline (background colour), o: fill (foreground colour), '.': the picture.
+// Each row reaches two columns further, as the pixels are 2.4 times as tall as wide.
+constexpr std::array<std::string_view, 10> ARROW = {
+    "XX..............", "XooXX...........", "XooooXX.........", "XooooooXX.......",
+    "XooooooooXX.....", "XooooooXXXX.....", "XooXXooX........", "XXX.XooX........",
+    "....XooX........", "....XXXX........",
+};
+
+constexpr std::array<std::uint16_t, 32> arrow_masks() {
+    std::array<std::uint16_t, 32> masks{};
+    for (std::size_t row = 0; row < 16; ++row) {
+        std::uint16_t screen = 0xFFFF;
+        std::uint16_t cursor = 0;
+        if (row < ARROW.size()) {
+            for (std::size_t column = 0; column < 16; ++column) {
+                const auto bit = static_cast<std::uint16_t>(0x8000u >> column);
+                const char cell = ARROW[row][column];
+                if (cell != '.') {
+                    screen = static_cast<std::uint16_t>(screen & ~bit);
+                }
+                if (cell == 'o') {
+                    cursor = static_cast<std::uint16_t>(cursor | bit);
+                }
+            }
+        }
+        masks[row] = screen;
+        masks[row + 16] = cursor;
+    }
+    return masks;
+}
+
+std::size_t line_offset(int y) {
+    return static_cast<std::size_t>(0x2000 * (y & 1) + BYTES_PER_LINE * (y >> 1));
+}
+
+void draw_cursor(std::span<const std::uint8_t> frame_buffer, std::uint32_t foreground,
+                 std::uint32_t background, const CursorView& view,
+                 std::span<std::uint32_t> pixels) {
+    const DriverCursor& cursor = *view.cursor;
+    const auto& masks = cursor.custom_shape ? cursor.masks : DEFAULT_ARROW_MASKS;
+    const int hot_x = cursor.custom_shape ? cursor.hot_x : DEFAULT_ARROW_HOT_X;
+    const int hot_y = cursor.custom_shape ? cursor.hot_y : DEFAULT_ARROW_HOT_Y;
+    for (int row = 0; row < CURSOR_ROWS; ++row) {
+        const int y = view.pointer_y - hot_y + row;
+        if (y < 0 || y >= PICTURE_HEIGHT) {
+            continue;
+        }
+        const auto r = static_cast<std::size_t>(row);
+        for (int column = 0; column < 16; ++column) {
+            const int x = view.pointer_x - hot_x + column;
+            if (x < 0 || x >= PICTURE_WIDTH) {
+                continue;
+            }
+            const auto bit = static_cast<std::uint16_t>(0x8000u >> column);
+            const std::uint8_t byte = frame_buffer[line_offset(y) + static_cast<std::size_t>(x >> 3)];
+            bool lit = ((byte << (x & 7)) & 0x80) != 0;
+            lit = (lit && (masks[r] & bit) != 0) != ((masks[r + 16] & bit) != 0);
+            pixels[static_cast<std::size_t>(y * PICTURE_WIDTH + x)] = lit ? foreground : background;
+        }
+    }
+}
+
+}  // namespace
+
+const std::array<std::uint16_t, 32> DEFAULT_ARROW_MASKS = arrow_masks();
+
+void compose_picture(std::span<const std::uint8_t> frame_buffer, Rgb foreground,
+                     const CursorView& cursor, std::span<std::uint32_t> argb_pixels) {
+    const std::uint32_t on = argb(foreground);
+    const std::uint32_t off = argb(BACKGROUND_RGB);
+    std::size_t out = 0;
+    for (int y = 0; y < PICTURE_HEIGHT; ++y) {
+        const std::size_t line = line_offset(y);
+        for (std::size_t byte = 0; byte < BYTES_PER_LINE; ++byte) {
+            const std::uint8_t bits = frame_buffer[line + byte];
+            for (int bit = 7; bit >= 0; --bit) {
+                argb_pixels[out++] = ((bits >> bit) & 1) != 0 ? on : off;
+            }
+        }
+    }
+    if (cursor.shown && cursor.cursor != nullptr) {
+        draw_cursor(frame_buffer, on, off, cursor, argb_pixels);
+    }
+}
+
+Rect letterbox(std::int32_t width, std::int32_t height) {
+    Rect rect;
+    if (std::int64_t{width} * 3 > std::int64_t{height} * 4) {
+        rect.h = height;
+        rect.w = static_cast<std::int32_t>((std::int64_t{height} * 4 + 1) / 3);
+    } else {
+        rect.w = width;
+        rect.h = static_cast<std::int32_t>((std::int64_t{width} * 3 + 2) / 4);
+    }
+    rect.w = std::min(rect.w, width);
+    rect.h = std::min(rect.h, height);
+    rect.x = (width - rect.w) / 2;
+    rect.y = (height - rect.h) / 2;
+    return rect;
+}
+
+Prescale prescale_for(const Rect& final_rect) {
+    return Prescale{std::max(1, final_rect.w / PICTURE_WIDTH),
+                    std::max(1, final_rect.h / PICTURE_HEIGHT)};
+}
+
+}  // namespace zephyra
