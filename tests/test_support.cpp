@@ -78,7 +78,7 @@ std::string read_file(const std::string& path) {
     return text.str();
 }
 
-ProcessResult run_zephyra(const std::vector<std::string>& arguments) {
+ProcessResult run_zephyra(const std::vector<std::string>& arguments, bool keep_display) {
     const auto out_path = write_temp_file("stdout.txt", "");
     const auto err_path = write_temp_file("stderr.txt", "");
     ProcessResult result;
@@ -94,6 +94,10 @@ ProcessResult run_zephyra(const std::vector<std::string>& arguments) {
         argv.push_back(nullptr);
         if (!std::freopen(out_path.c_str(), "w", stdout) || !std::freopen(err_path.c_str(), "w", stderr)) {
             _exit(127);
+        }
+        if (!keep_display) {
+            unsetenv("DISPLAY");
+            unsetenv("WAYLAND_DISPLAY");
         }
         execv(binary.c_str(), argv.data());
         _exit(127);

@@ -34,7 +34,8 @@ struct ProcessResult {
     std::string out;
     std::string err;
 };
-ProcessResult run_zephyra(const std::vector<std::string>& arguments);
+// The child runs without a display unless keep_display is set.
+ProcessResult run_zephyra(const std::vector<std::string>& arguments, bool keep_display = false);
 
 std::string read_file(const std::string& path);
 
