@@ -22,16 +22,15 @@ inline constexpr std::uint8_t DRAW_MODE_OR = 0x00;
 // Start of the frame buffer: the adapter's memory.
 inline std::array<std::uint8_t, ADAPTER_MEMORY_BYTES>& screen_base = adapter_memory;
 
-// Offset of the first byte of scan line y; defined for 0 <= y <= 199.
-std::uint16_t row_offset(std::int16_t y);
+// Offset of the first byte of scan line y; defined for 0 <= y <= 199. Computed
+// with shifts and adds only: 0x2000 * (y mod 2) + 80 * (y div 2).
+inline std::uint16_t row_offset(std::int16_t y) {
+    const auto uy = static_cast<std::uint16_t>(y);
+    const auto even = static_cast<std::uint16_t>(uy & 0xFFFEu);
+    return static_cast<std::uint16_t>(((uy & 1u) << 13) + (even << 5) + (even << 3));
+}
 
 // Draws pixel (x, y) in the current draw_mode if it lies inside the clip rectangle.
 void plot(std::int16_t x, std::int16_t y);
-
-// As plot, for coordinates that the primitives compute beyond 16 bits.
-void plot_wide(std::int32_t x, std::int32_t y);
-
-// Changes one frame-buffer byte with mask: exclusive-or in draw mode 0x80, or otherwise.
-void change_byte(int offset, std::uint8_t mask);
 
 }  // namespace zephyra

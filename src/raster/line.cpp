@@ -9,6 +9,7 @@
 #include <cstdlib>
 
 #include "raster/frame_buffer.h"
+#include "raster/pixel_access.h"
 #include "shell/program_state.h"
 
 namespace zephyra {

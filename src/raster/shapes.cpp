@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "raster/frame_buffer.h"
+#include "raster/pixel_access.h"
 #include "raster/line.h"
 #include "shell/wrap16.h"
 
@@ -18,18 +19,35 @@ void draw_rect(std::int16_t x0, std::int16_t y0, std::int16_t x1, std::int16_t y
 
 namespace {
 
-void plot_circle_pass(std::int32_t cx, std::int32_t cy, std::int32_t u, std::int32_t v) {
-    for (std::int32_t thicken = 0; thicken <= 1; ++thicken) {
-        const std::int32_t x = cx + thicken;
-        plot_wide(x + 2 * u, cy + v);
-        plot_wide(x - 2 * u, cy + v);
-        plot_wide(x - 2 * u, cy - v);
-        plot_wide(x + 2 * u, cy - v);
-        plot_wide(x + 2 * v, cy + u);
-        plot_wide(x - 2 * v, cy + u);
-        plot_wide(x - 2 * v, cy - u);
-        plot_wide(x + 2 * v, cy - u);
+// Two pixels side by side on one scan line: every point of the circle is
+// thickened by the pixel to its right.
+void plot_pair(std::int32_t x, std::int32_t y) {
+    if (!row_inside(y)) {
+        return;
     }
+    const int line = row_offset(static_cast<std::int16_t>(y));
+    const std::int32_t bit = x & 7;
+    if (bit != 7 && column_inside(x) && column_inside(x + 1)) {
+        // Both pixels in one byte: one change of two bits equals two changes of one.
+        const auto mask = static_cast<std::uint8_t>(pixel_mask[static_cast<std::size_t>(bit)] |
+                                                    pixel_mask[static_cast<std::size_t>(bit + 1)]);
+        change_byte(line + (x >> 3), mask);
+        return;
+    }
+    plot_in_line(line, x);
+    plot_in_line(line, x + 1);
+}
+
+// The eight points of one step of the walk, each with its right neighbour.
+void plot_circle_pass(std::int32_t cx, std::int32_t cy, std::int32_t u, std::int32_t v) {
+    plot_pair(cx + 2 * u, cy + v);
+    plot_pair(cx - 2 * u, cy + v);
+    plot_pair(cx - 2 * u, cy - v);
+    plot_pair(cx + 2 * u, cy - v);
+    plot_pair(cx + 2 * v, cy + u);
+    plot_pair(cx - 2 * v, cy + u);
+    plot_pair(cx - 2 * v, cy - u);
+    plot_pair(cx + 2 * v, cy - u);
 }
 
 }  // namespace
