@@ -1,5 +1,7 @@
 #include "input/count_prefix.h"
 
+#include <algorithm>
+
 #include "input/event_source.h"
 #include "shell/program_state.h"
 #include "shell/wrap16.h"
@@ -8,8 +10,11 @@ namespace zephyra {
 
 namespace {
 
+// One of the ten digit characters; the table's terminating zero is no digit.
 bool event_is_digit() {
-    return state.extended_key == 0 && event_code() >= '0' && event_code() <= '9';
+    const auto digits_end = count_digits.end() - 1;
+    return state.extended_key == 0 &&
+           std::find(count_digits.begin(), digits_end, static_cast<char>(event_code())) != digits_end;
 }
 
 }  // namespace

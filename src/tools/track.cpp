@@ -195,7 +195,10 @@ void read_event_and_count() {
     }
 }
 
-bool is_function_key(std::uint8_t code) { return code >= SCAN_F1 && code <= SCAN_F10; }
+bool is_function_key(std::uint8_t code) {
+    return std::find(function_key_codes.begin(), function_key_codes.end(), static_cast<char>(code)) !=
+           function_key_codes.end();
+}
 
 }  // namespace
 
@@ -208,22 +211,11 @@ void clamp_box_cursor() {
     }
 }
 
+// The movement table is searched with its terminating zero, so that code 0, a
+// recorded position, counts as a movement too.
 bool continues_tracking(std::uint8_t code) {
-    switch (code) {
-        case SCAN_POSITION:
-        case NO_EVENT:
-        case SCAN_UP:
-        case SCAN_DOWN:
-        case SCAN_LEFT:
-        case SCAN_RIGHT:
-        case SCAN_HOME:
-        case SCAN_PGUP:
-        case SCAN_PGDN:
-        case SCAN_END:
-            return true;
-        default:
-            return false;
-    }
+    return std::find(movement_codes.begin(), movement_codes.end(), static_cast<char>(code)) !=
+           movement_codes.end();
 }
 
 std::uint16_t tone_divisor(std::int16_t x, std::int16_t y) {
