@@ -81,7 +81,7 @@ void next_auto_event() {
             set_event('+');
             return;
         case CHOICE_SWITCH_MOVES:
-            state.auto_drift = state.auto_drift == 0 ? 1 : 0;
+            toggle_flag(state.auto_drift);
             return;
         default:
             break;

@@ -19,7 +19,7 @@ void mouse_toggle_visible() {
     } else {
         driver_hide_cursor();
     }
-    state.mouse_shown = state.mouse_shown == 0 ? 1 : 0;
+    toggle_flag(state.mouse_shown);
 }
 
 MouseStatus mouse_poll() {
@@ -65,7 +65,7 @@ void toggle_mouse_cursor() {
     } else {
         mouse_reset();
     }
-    state.mouse_shape_pending = state.mouse_shape_pending == 0 ? 1 : 0;
+    toggle_flag(state.mouse_shape_pending);
 }
 
 }  // namespace zephyra

@@ -12,8 +12,6 @@ namespace zephyra {
 namespace {
 
 constexpr int PROBE_OFFSET = 0x5A;
-constexpr std::int16_t HOME_X = 320;
-constexpr std::int16_t HOME_Y = 100;
 constexpr std::int16_t LAST_COLOUR = 15;
 
 std::uint16_t read_adapter_word(int offset) {
@@ -30,7 +28,7 @@ void write_adapter_word(int offset, std::uint16_t value) {
 void act_on_extended_event() {
     switch (event_code()) {
         case SCAN_F3:
-            state.marker_visible = state.marker_visible == 0 ? 1 : 0;
+            toggle_flag(state.marker_visible);
             break;
         case SCAN_F4:
             toggle_mouse_cursor();
@@ -56,9 +54,7 @@ void act_on_command() {
             state.tool = TOOL_FREEHAND;
             break;
         case 'H':
-            mouse_set_position(HOME_X, HOME_Y);
-            state.cursor_x = HOME_X;
-            state.cursor_y = HOME_Y;
+            home_cursor();
             break;
         case 'L':
             tool_line();

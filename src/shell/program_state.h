@@ -153,6 +153,16 @@ struct ProgramState {
 
 extern ProgramState state;
 
+// Flags are toggled by logical negation: zero becomes 1, anything else 0.
+template <typename Flag>
+void toggle_flag(Flag& flag) {
+    flag = flag == 0 ? 1 : 0;
+}
+
+// The cursor's home: the centre of the screen.
+inline constexpr std::int16_t HOME_X = 320;
+inline constexpr std::int16_t HOME_Y = 100;
+
 // The event code as the byte it is (the field is signed, codes run 0 to 255).
 inline std::uint8_t event_code() { return static_cast<std::uint8_t>(state.event_key); }
 inline void set_event(std::uint8_t code) { state.event_key = static_cast<std::int8_t>(code); }

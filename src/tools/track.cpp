@@ -19,8 +19,6 @@ namespace zephyra {
 namespace {
 
 constexpr std::int16_t MIRROR_ROW = 200;  // row y mirrors to 200 - y
-constexpr std::int16_t HOME_X = 320;
-constexpr std::int16_t HOME_Y = 100;
 
 struct Point {
     std::int16_t x;
@@ -121,10 +119,10 @@ bool apply_setting_key() {
             next_background();
             return true;
         case SCAN_F7:
-            state.rubber_band = state.rubber_band == 0 ? 1 : 0;
+            toggle_flag(state.rubber_band);
             return true;
         case SCAN_F8:
-            state.sound_on = state.sound_on == 0 ? 1 : 0;
+            toggle_flag(state.sound_on);
             tone_off();
             return true;
         case SCAN_SHIFT_F1:
@@ -169,15 +167,13 @@ void handle_ordinary_event(bool& keep_tracking) {
     switch (event_code()) {
         case 'A':
         case 'a':
-            state.auto_draw = state.auto_draw == 0 ? 1 : 0;
+            toggle_flag(state.auto_draw);
             keep_tracking = true;
             set_event(KEY_AUTO_DONE);
             break;
         case 'H':
         case 'h':
-            mouse_set_position(HOME_X, HOME_Y);
-            state.cursor_x = HOME_X;
-            state.cursor_y = HOME_Y;
+            home_cursor();
             break;
         default:
             break;
@@ -201,6 +197,12 @@ bool is_function_key(std::uint8_t code) {
 }
 
 }  // namespace
+
+void home_cursor() {
+    mouse_set_position(HOME_X, HOME_Y);
+    state.cursor_x = HOME_X;
+    state.cursor_y = HOME_Y;
+}
 
 void clamp_box_cursor() {
     if (add16(state.cursor_x, state.shape_w) > state.max_x) {

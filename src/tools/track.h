@@ -19,6 +19,10 @@ void track();
 // code; other codes do nothing. No clamping.
 void move_cursor();
 
+// Puts the mouse pointer and then the cursor at the centre (320, 100); nothing
+// is hidden, shown or clamped around the move.
+void home_cursor();
+
 // Pulls the cursor left or up so that a box of shape_w by shape_h at the cursor
 // ends on the right or bottom bound; nothing is clamped on the left or at the top.
 void clamp_box_cursor();
