@@ -1,0 +1,61 @@
+#include "fuzz_support.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+
+namespace zephyra::fuzz {
+
+namespace {
+
+// One directory a process, so that parallel fuzzing jobs never share a file.
+const std::filesystem::path& scratch_directory() {
+    static const std::filesystem::path directory = [] {
+        std::random_device random;
+        auto path = std::filesystem::temp_directory_path() /
+                    ("zephyra-fuzz-" + std::to_string(random()) + std::to_string(random()));
+        std::filesystem::create_directories(path);
+        return path;
+    }();
+    return directory;
+}
+
+}  // namespace
+
+void silence_standard_output() {
+    if (std::freopen("/dev/null", "w", stdout) == nullptr) {
+        std::fputs("cannot silence standard output\n", stderr);
+    }
+}
+
+std::string write_scratch_file(const std::string& name, const std::uint8_t* data, std::size_t size) {
+    const std::string path = (scratch_directory() / name).string();
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    file.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+    if (!file) {
+        std::fprintf(stderr, "cannot write the scratch file %s\n", path.c_str());
+        std::abort();
+    }
+    return path;
+}
+
+void expect(bool holds, const char* promise) {
+    if (!holds) {
+        std::fprintf(stderr, "broken promise: %s\n", promise);
+        std::abort();
+    }
+}
+
+void expect_status(int status, std::initializer_list<int> allowed) {
+    for (const int expected : allowed) {
+        if (status == expected) {
+            return;
+        }
+    }
+    std::fprintf(stderr, "unexpected exit status %d\n", status);
+    std::abort();
+}
+
+}  // namespace zephyra::fuzz
