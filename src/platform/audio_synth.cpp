@@ -81,6 +81,7 @@ void follow_request(ToneSynth& synth) {
     const double sample_rate_hz = TIMER_CLOCK_HZ / synth.ticks_per_sample;
     const bool audible = synth.want_count >= shortest_audible_count(sample_rate_hz);
     if (synth.want_sounding && audible) {
+        synth.stopping = false;
         if (!synth.oscillating) {
             synth.oscillating = true;
             synth.high = true;
@@ -91,16 +92,26 @@ void follow_request(ToneSynth& synth) {
         synth.count = synth.want_count;  // the timer reloads it at the next edge
         return;
     }
-    synth.oscillating = false;
-    const double resting = synth.want_sounding ? synth.swing * half_ticks(synth.want_count, true) /
-                                                     static_cast<double>(synth.want_count)
-                                               : 0.0;
-    move_to_level(synth, resting, 0.0);
+    // Silent, or too fast for the sample rate: the cone rests at the wave's average.
+    synth.resting = synth.want_sounding ? synth.swing * half_ticks(synth.want_count, true) /
+                                              static_cast<double>(synth.want_count)
+                                        : 0.0;
+    if (synth.oscillating) {
+        synth.stopping = true;
+    } else {
+        move_to_level(synth, synth.resting, 0.0);
+    }
 }
 
 void produce_edges(ToneSynth& synth) {
     while (synth.oscillating && synth.ticks_to_edge < synth.ticks_per_sample) {
         const double fraction = synth.ticks_to_edge / synth.ticks_per_sample;
+        if (synth.stopping) {
+            synth.oscillating = false;
+            synth.stopping = false;
+            move_to_level(synth, synth.resting, fraction);
+            break;
+        }
         synth.high = !synth.high;
         move_to_level(synth, synth.high ? synth.swing : 0.0, fraction);
         synth.ticks_to_edge += half_ticks(synth.count, synth.high);

@@ -6,9 +6,11 @@
 // aliasing into chords of wrong notes. A count whose wave is faster than half the
 // sample rate cannot be reproduced at all, just as the paper cone could not follow
 // it: the output then rests at the wave's average. Retuning takes effect at the
-// next edge, as the timer reloads its count there; starting and stopping are
-// themselves one edge each, and a gentle high-pass filter, like the speaker's
-// coupling, lets the resting level drift back to zero without a click.
+// next edge, as the timer reloads its count there. Starting is one rising edge;
+// stopping waits for the wave's next edge, which then goes to the resting level,
+// so no pulse comes out shorter than the wave's own. A gentle high-pass filter,
+// like the speaker's coupling, lets the resting level drift back to zero without
+// a click.
 #pragma once
 
 #include <array>
@@ -30,6 +32,8 @@ struct ToneSynth {
     std::uint32_t want_count = 65536;
 
     bool oscillating = false;     // edges are being produced
+    bool stopping = false;        // the next edge goes to the resting level instead
+    double resting = 0.0;         // the level once the wave stops
     bool high = false;            // the wave's current half
     std::uint32_t count = 65536;  // the count in effect, 1-65536
     double ticks_to_edge = 0.0;   // from the current sample to the next edge
