@@ -1,5 +1,6 @@
 #include "input/replay.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <filesystem>
@@ -18,14 +19,25 @@ constexpr std::uint8_t BYTE_CTRL_Z = 0x1A;
 constexpr std::uint8_t BYTE_EXTENDED = '^';
 constexpr int LINE_LIMIT = 8;
 
+// Reading stops after this many bytes of the file even when fewer than 32000
+// bytes have been kept. Dropping CR bytes means that a file of nothing but CRs
+// would otherwise be read to its end, and a device or pipe that never stops
+// sending CRs would never let the program start; 16 MiB takes a few milliseconds
+// to read and is hundreds of times more than any replay holds (at most 32000 data
+// bytes, with a CR before each LF at worst doubling that).
+constexpr std::size_t READ_LIMIT_BYTES = std::size_t{16} << 20;
+
 // Reads the open replay file into the buffer under the text rules. Returns false
 // when the file cannot be read at all.
 bool read_replay_text() {
     std::array<std::uint8_t, 4096> chunk{};
     int stored = 0;
     bool read_anything = false;
-    while (stored < REPLAY_CAPACITY) {
-        const std::size_t got = std::fread(chunk.data(), 1, chunk.size(), state.replay_file.get());
+    std::size_t read_bytes = 0;
+    while (stored < REPLAY_CAPACITY && read_bytes < READ_LIMIT_BYTES) {
+        const std::size_t wanted = std::min(chunk.size(), READ_LIMIT_BYTES - read_bytes);
+        const std::size_t got = std::fread(chunk.data(), 1, wanted, state.replay_file.get());
+        read_bytes += got;
         if (got == 0) {
             if (std::ferror(state.replay_file.get()) != 0 && !read_anything) {
                 return false;

@@ -2,11 +2,13 @@
 //
 // A replay is a text stream of one- and two-byte codes, one event a code. Loading
 // drops every CR byte, stops at the first Ctrl-Z and keeps the first 32000 bytes,
-// in a zero-filled buffer. Decoding: any plain byte is that character; '%' or
-// the end of the data ends the replay; '^' introduces a second byte: 'L' and 'R'
-// are the left and right mouse buttons (one more byte skipped), '[' both buttons
-// (ESC), 'x' a carriage return, '~' an absolute position on the next two lines
-// (x, then y), '%' the end, and any other byte is that keyboard scan code.
+// in a zero-filled buffer; it reads no more than the file's first 16 MiB, so that
+// it ends in bounded time even on a stream that never stops sending CRs.
+// Decoding: any plain byte is that character; '%' or the end of the data ends
+// the replay; '^' introduces a second byte: 'L' and 'R' are the left and right
+// mouse buttons (one more byte skipped), '[' both buttons (ESC), 'x' a carriage
+// return, '~' an absolute position on the next two lines (x, then y), '%' the
+// end, and any other byte is that keyboard scan code.
 #pragma once
 
 #include <cstdint>

@@ -25,11 +25,26 @@ bool create_output(OutputFile& output, const std::string& path, std::string& rea
         reason = "empty file name";
         return false;
     }
-    if (std::filesystem::is_directory(path, error)) {
+    std::filesystem::path target(path);
+    const std::filesystem::file_status status = std::filesystem::status(target, error);
+    if (std::filesystem::is_directory(status)) {
         reason = "is a directory";
         return false;
     }
-    const std::filesystem::path target(path);
+    // The rename at the end would put a plain file in place of a device or a
+    // pipe (as root even /dev/null), and in place of a symbolic link instead of
+    // the file it points to.
+    if (std::filesystem::exists(status)) {
+        if (!std::filesystem::is_regular_file(status)) {
+            reason = "not a regular file";
+            return false;
+        }
+        target = std::filesystem::canonical(target, error);
+        if (error) {
+            reason = error.message();
+            return false;
+        }
+    }
     const std::filesystem::path directory =
         target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
     std::string hidden_name = ".";
@@ -54,7 +69,7 @@ bool create_output(OutputFile& output, const std::string& path, std::string& rea
         unlink(name.data());
         return false;
     }
-    output.path = path;
+    output.path = target.string();
     output.temp_path = name.data();
     return true;
 }

@@ -1,10 +1,11 @@
 #include "shell/run.h"
 
+#include <array>
 #include <cstdio>
 #include <ctime>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <sstream>
 
 #include "input/auto_draw.h"
 #include "input/replay.h"
@@ -22,6 +23,10 @@
 namespace zephyra {
 
 namespace {
+
+// A script of a million entries takes about 16 MiB; a larger one is a mistake,
+// such as a device that never ends (/dev/zero), and reading it would fill memory.
+constexpr std::size_t SCRIPT_LIMIT_BYTES = std::size_t{16} << 20;
 
 constexpr const char* BANNER = "\nRun time version: Zephyra (c) 2026 the Zephyra developers";
 
@@ -61,14 +66,31 @@ int play() {
 }  // namespace
 
 bool install_script_file(const std::string& path, std::string& message) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        message = "cannot read input script '" + path + "'";
+    message = "cannot read input script '" + path + "'";
+    // A directory opens like a file and reads as empty, which would pass for a
+    // script with no entries.
+    std::error_code error;
+    if (std::filesystem::is_directory(path, error)) {
         return false;
     }
-    std::ostringstream text;
-    text << file.rdbuf();
-    ScriptParse parsed = parse_input_script(text.str());
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
+        return false;
+    }
+    std::string text;
+    std::array<char, 1 << 16> chunk{};
+    while (file.read(chunk.data(), chunk.size()) || file.gcount() > 0) {
+        text.append(chunk.data(), static_cast<std::size_t>(file.gcount()));
+        if (text.size() > SCRIPT_LIMIT_BYTES) {
+            message = "input script '" + path + "' is larger than 16 MiB";
+            return false;
+        }
+    }
+    if (file.bad()) {
+        return false;
+    }
+    message.clear();
+    ScriptParse parsed = parse_input_script(text);
     if (!parsed.error.empty()) {
         message = "input script '" + path + "', " + parsed.error;
         return false;

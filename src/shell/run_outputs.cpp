@@ -1,8 +1,10 @@
 #include "shell/run_outputs.h"
 
 #include <array>
+#include <cerrno>
 #include <cinttypes>
 #include <cstdio>
+#include <cstring>
 
 #include <zlib.h>
 
@@ -40,7 +42,7 @@ std::uint32_t frame_crc() {
 bool write_dump(std::string& reason) {
     std::FILE* file = dump_output.file.get();
     if (std::fwrite(adapter_memory.data(), 1, adapter_memory.size(), file) != adapter_memory.size()) {
-        reason = "write failed";
+        reason = std::strerror(errno);
         return false;
     }
     return true;
@@ -101,11 +103,15 @@ void record_pass() {
 bool finish_run_outputs(std::string& message) {
     bool complete = true;
     std::string reason;
+    // Each write runs before its reason is handed on: in one call's arguments the
+    // order of evaluation is unspecified, and the reason could be copied empty.
     if (dump_output.file) {
-        complete = complete_output(dump_output, write_dump(reason), reason, message) && complete;
+        const bool written = write_dump(reason);
+        complete = complete_output(dump_output, written, reason, message) && complete;
     }
     if (png_output.file) {
-        complete = complete_output(png_output, write_picture(reason), reason, message) && complete;
+        const bool written = write_picture(reason);
+        complete = complete_output(png_output, written, reason, message) && complete;
     }
     if (trace_output.file) {
         complete = complete_output(trace_output, true, reason, message) && complete;

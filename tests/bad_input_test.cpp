@@ -1,0 +1,328 @@
+// Bad input, one case for each row of the README's table "Bad input": every one
+// ends with its message and its exit status, never with a crash, a hang or a
+// partial output file. Cases whose replay is too long or endless say what the
+// run plays instead: the same trace as a plain replay file of what is kept.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <fcntl.h>
+#include <linux/capability.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "test_support.h"
+
+namespace zephyra {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string CANNOT_OPEN = "\nUnable to open file\n\n\n Not able to open specified file\n";
+
+// What the child gives up before it runs zephyra.
+enum class Limit : std::uint8_t {
+    none,
+    no_file_override,   // root loses the right to read and write any file
+    small_files,        // no file may grow past 4096 bytes (as on a full disk)
+};
+
+void apply_limit(Limit limit) {
+    if (limit == Limit::no_file_override) {
+        // Dropped from the bounding set, so that they stay dropped through exec.
+        prctl(PR_CAPBSET_DROP, CAP_DAC_OVERRIDE, 0, 0, 0);
+        prctl(PR_CAPBSET_DROP, CAP_DAC_READ_SEARCH, 0, 0, 0);
+    } else if (limit == Limit::small_files) {
+        std::signal(SIGXFSZ, SIG_IGN);  // a write past the limit fails instead of killing
+        const rlimit size{4096, 4096};
+        setrlimit(RLIMIT_FSIZE, &size);
+    }
+}
+
+test::ProcessResult run_limited(const std::vector<std::string>& arguments, Limit limit) {
+    const std::string out_path = test::write_temp_file("bad-stdout.txt", "");
+    const std::string err_path = test::write_temp_file("bad-stderr.txt", "");
+    const pid_t pid = fork();
+    if (pid == 0) {
+        std::vector<std::string> copies = arguments;
+        std::string binary = ZEPHYRA_BINARY;
+        std::vector<char*> argv = {binary.data()};
+        for (std::string& argument : copies) {
+            argv.push_back(argument.data());
+        }
+        argv.push_back(nullptr);
+        if (!std::freopen(out_path.c_str(), "w", stdout) || !std::freopen(err_path.c_str(), "w", stderr)) {
+            _exit(127);
+        }
+        unsetenv("DISPLAY");
+        unsetenv("WAYLAND_DISPLAY");
+        apply_limit(limit);
+        execv(binary.c_str(), argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    test::ProcessResult result;
+    result.exit_status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    result.out = test::read_file(out_path);
+    result.err = test::read_file(err_path);
+    return result;
+}
+
+// A directory of its own for each case, so that leftovers show.
+std::string case_directory(const std::string& name) {
+    const fs::path directory = fs::path(test::write_temp_file("bad-input-anchor", "")).parent_path() / name;
+    fs::remove_all(directory);
+    fs::create_directories(directory);
+    return directory.string();
+}
+
+std::string file_in(const std::string& directory, const std::string& name, const std::string& content) {
+    const std::string path = directory + "/" + name;
+    std::ofstream(path, std::ios::binary) << content;
+    return path;
+}
+
+std::vector<std::string> names_in(const std::string& directory) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(directory)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Sends CR bytes into the FIFO at `path` for as long as someone reads it, until
+// `done` is set.
+void send_carriage_returns(const std::string& path, const std::atomic<bool>& done) {
+    int fd = -1;
+    while (fd < 0 && !done) {  // a FIFO opens for writing once a reader is there
+        fd = open(path.c_str(), O_WRONLY | O_NONBLOCK);
+        if (fd < 0) {
+            std::this_thread::yield();
+        }
+    }
+    if (fd < 0) {
+        return;
+    }
+    fcntl(fd, F_SETFL, 0);
+    const std::string chunk(1 << 16, '\r');
+    while (write(fd, chunk.data(), chunk.size()) > 0) {
+    }
+    close(fd);
+}
+
+std::string trace_of(const std::string& directory, const std::vector<std::string>& arguments,
+                     const std::string& replay) {
+    const std::string trace = directory + "/plays-as.trace";
+    std::vector<std::string> full = {"--headless", "--seed", "1", "--max-events", "40000", "--trace", trace};
+    full.insert(full.end(), arguments.begin(), arguments.end());
+    full.push_back(replay);
+    const auto result = run_limited(full, Limit::none);
+    EXPECT_EQ(result.exit_status, 0) << replay << ": " << result.err;
+    std::string text = test::read_file(trace);
+    fs::remove(trace);
+    return text;
+}
+
+TEST(BadInput, ReplaysThatCannotBeLoaded) {
+    const std::string dir = case_directory("unloadable");
+    const std::string locked = file_in(dir, "locked.rep", "F^M");
+    chmod(locked.c_str(), 0);
+    struct Case {
+        const char* row;
+        std::string replay;
+        Limit limit;
+    };
+    const std::vector<Case> cases = {
+        {"missing file", dir + "/missing.rep", Limit::none},
+        {"directory", dir, Limit::none},
+        {"no read permission", locked, Limit::no_file_override},
+        {"reading fails at once", "/proc/self/mem", Limit::none},
+    };
+    for (const Case& c : cases) {
+        const std::string dump = dir + "/out.dump";
+        const auto result = run_limited({"--headless", "--dump-frame", dump, c.replay}, c.limit);
+        EXPECT_EQ(result.exit_status, 1) << c.row;
+        EXPECT_EQ(result.out, CANNOT_OPEN) << c.row;
+        EXPECT_EQ(result.err, "") << c.row;
+        EXPECT_FALSE(fs::exists(dump)) << c.row << ": nothing is written before the picture";
+    }
+    EXPECT_EQ(names_in(dir), std::vector<std::string>{"locked.rep"}) << "no file left behind";
+}
+
+TEST(BadInput, ReplaysThatPlayAsTheirFirst32000Bytes) {
+    const std::string dir = case_directory("oversized");
+    const std::string huge = dir + "/huge.rep";
+    {
+        std::ofstream(huge, std::ios::binary) << std::string(31990, 'q') + "F^M^M^M^P^P";
+    }
+    fs::resize_file(huge, std::uintmax_t{5} << 30);  // 5 GiB, sparse: zeros after the strokes
+    const std::string fifo = dir + "/cr-stream";
+    std::string junk;
+    std::uint32_t s = 12345;
+    for (int i = 0; i < 20000; ++i) {
+        s = s * 1664525u + 1013904223u;
+        junk.push_back(static_cast<char>(s >> 24));
+    }
+    struct Case {
+        const char* row;
+        std::string replay;
+        std::string plays_as;  // a plain replay file with the same effect
+    };
+    const std::vector<Case> cases = {
+        {"several gigabytes", huge, file_in(dir, "first.rep", std::string(31990, 'q') + "F^M^M^M^P^")},
+        {"/dev/zero", "/dev/zero", file_in(dir, "zeros.rep", std::string(32000, '\0'))},
+        {"endless CR bytes", fifo, file_in(dir, "empty.rep", "")},
+        {"binary junk", file_in(dir, "junk.rep", junk), file_in(dir, "junk-copy.rep", junk)},
+    };
+    std::signal(SIGPIPE, SIG_IGN);  // the stream's writer learns of the reader's end by EPIPE
+    for (const Case& c : cases) {
+        mkfifo(fifo.c_str(), 0600);
+        std::atomic<bool> done = false;
+        std::thread writer(send_carriage_returns, fifo, std::cref(done));
+        const std::string played = trace_of(dir, {}, c.replay);
+        done = true;
+        writer.join();
+        fs::remove(fifo);
+        const std::string expected = trace_of(dir, {}, c.plays_as);
+        EXPECT_FALSE(expected.empty()) << c.row;
+        EXPECT_TRUE(played == expected) << c.row << ": plays differently from its kept bytes";
+    }
+}
+
+TEST(BadInput, RandomBytesFromADeviceThatNeverEnds) {
+    const std::string dir = case_directory("urandom");
+    const std::string dump = dir + "/out.dump";
+    for (const bool mouse : {true, false}) {
+        std::vector<std::string> arguments = {"--headless", "--max-events", "100000", "--dump-frame", dump};
+        if (!mouse) {
+            arguments.push_back("--no-mouse");
+        }
+        arguments.push_back("/dev/urandom");
+        const auto result = run_limited(arguments, Limit::none);
+        EXPECT_EQ(result.exit_status, 0) << (mouse ? "with mouse" : "without mouse") << result.err;
+        EXPECT_EQ(test::read_file(dump).size(), 16384u);
+    }
+}
+
+TEST(BadInput, EmptyReplay) {
+    const std::string dir = case_directory("empty");
+    const std::string dump = dir + "/out.dump";
+    const auto result = run_limited({"--headless", "--dump-frame", dump, file_in(dir, "e.rep", "")}, Limit::none);
+    EXPECT_EQ(result.exit_status, 0);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(test::read_file(dump), std::string(16384, '\0'));
+}
+
+TEST(BadInput, CommandLinesAndScriptsThatAreRefused) {
+    const std::string dir = case_directory("usage");
+    const std::string replay = file_in(dir, "r.rep", "F^M");
+    const std::string script = file_in(dir, "bad.script", "1 key a\n2 key nosuchkey\n");
+    const std::string locked = file_in(dir, "locked.script", "1 key a\n");
+    chmod(locked.c_str(), 0);
+    struct Case {
+        const char* row;
+        std::vector<std::string> arguments;
+        std::string message;
+        Limit limit = Limit::none;
+    };
+    const std::vector<Case> cases = {
+        {"unknown option", {"--colour", replay}, "unknown option '--colour'"},
+        {"option without its value", {replay, "--seed"}, "--seed needs a value"},
+        {"bad number", {"--max-events", "-1", replay}, "--max-events needs a number of at least 0"},
+        {"bad window setting", {"--volume", "101", replay}, "--volume needs a number from 0 to 100"},
+        {"malformed input script", {"--input", script, replay}, "line 2: unknown key 'nosuchkey'"},
+        {"missing input script", {"--input", dir + "/none.script", replay}, "cannot read input script"},
+        {"input script is a directory", {"--input", dir, replay}, "cannot read input script"},
+        {"input script without read permission", {"--input", locked, replay}, "cannot read input script",
+         Limit::no_file_override},
+        {"input script that never ends", {"--input", "/dev/zero", replay}, "larger than 16 MiB"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> arguments = {"--headless", "--dump-frame", dir + "/out.dump"};
+        arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+        const auto result = run_limited(arguments, c.limit);
+        EXPECT_EQ(result.exit_status, 2) << c.row;
+        EXPECT_EQ(result.out, "") << c.row;
+        EXPECT_NE(result.err.find(c.message), std::string::npos) << c.row << ": " << result.err;
+    }
+    EXPECT_EQ(names_in(dir), (std::vector<std::string>{"bad.script", "locked.script", "r.rep"}))
+        << "no output left behind";
+}
+
+TEST(BadInput, OutputsThatCannotBeWritten) {
+    const std::string dir = case_directory("outputs");
+    const std::string replay = file_in(dir, "r.rep", "F^M^M");
+    const std::string locked_dir = dir + "/locked";
+    fs::create_directory(locked_dir);
+    chmod(locked_dir.c_str(), 0555);
+    const std::string fifo = dir + "/fifo";
+    mkfifo(fifo.c_str(), 0600);
+    struct Case {
+        const char* row;
+        std::string option;
+        std::string path;
+        std::string reason;
+        Limit limit = Limit::none;
+    };
+    const std::vector<Case> cases = {
+        {"directory that does not exist", "--png", dir + "/none/out.png", "No such file or directory"},
+        {"directory without write permission", "--trace", locked_dir + "/out.trace", "Permission denied",
+         Limit::no_file_override},
+        {"a directory", "--dump-frame", locked_dir, "is a directory"},
+        {"not a regular file", "--trace", fifo, "not a regular file"},
+    };
+    for (const Case& c : cases) {
+        const std::string other = dir + "/other.dump";
+        const auto result = run_limited({"--headless", "--dump-frame", other, c.option, c.path, replay}, c.limit);
+        EXPECT_EQ(result.exit_status, 1) << c.row;
+        EXPECT_EQ(result.out, "") << c.row;
+        EXPECT_EQ(result.err, "zephyra: cannot write '" + c.path + "': " + c.reason + "\n") << c.row;
+        EXPECT_FALSE(fs::exists(other)) << c.row << ": refused before the picture starts";
+    }
+    EXPECT_TRUE(fs::is_fifo(fifo)) << "the FIFO is left as it was";
+    EXPECT_EQ(names_in(dir), (std::vector<std::string>{"fifo", "locked", "r.rep"}));
+    EXPECT_TRUE(fs::is_empty(locked_dir));
+    chmod(locked_dir.c_str(), 0755);
+}
+
+TEST(BadInput, OutputThatFailsWhileWritten) {
+    const std::string dir = case_directory("full-disk");
+    const std::string replay = file_in(dir, "r.rep", "F^M^M");
+    const std::string dump = file_in(dir, "out.dump", "old content");
+    const std::string trace = dir + "/out.trace";
+    const auto result = run_limited({"--headless", "--trace", trace, "--dump-frame", dump, replay}, Limit::small_files);
+    EXPECT_EQ(result.exit_status, 1);
+    EXPECT_EQ(result.err, "zephyra: cannot write '" + dump + "': File too large\n");
+    EXPECT_EQ(test::read_file(dump), "old content") << "the old file stays whole";
+    const std::string small_trace = test::read_file(trace);
+    fs::remove(trace);
+    EXPECT_EQ(small_trace, trace_of(dir, {}, replay)) << "the small trace is still written whole";
+    EXPECT_EQ(names_in(dir), (std::vector<std::string>{"out.dump", "r.rep"}))
+        << "no temporary file left behind";
+}
+
+TEST(BadInput, OutputThroughASymbolicLink) {
+    const std::string dir = case_directory("link");
+    const std::string replay = file_in(dir, "r.rep", "F^M^M");
+    const std::string real = file_in(dir, "real.dump", "old content");
+    const std::string link = dir + "/link.dump";
+    fs::create_symlink(real, link);
+    const auto result = run_limited({"--headless", "--dump-frame", link, replay}, Limit::none);
+    EXPECT_EQ(result.exit_status, 0) << result.err;
+    EXPECT_TRUE(fs::is_symlink(link)) << "the link stays a link";
+    EXPECT_EQ(test::read_file(real).size(), 16384u) << "the file it points to is replaced";
+}
+
+}  // namespace
+}  // namespace zephyra
