@@ -1,0 +1,357 @@
+// The window back end without a desktop: SDL's offscreen video driver and pushed
+// host events. What is presented must be the frame buffer in its colours, with the
+// driver's cursor over it; keys, mouse motion and buttons must reach the keyboard
+// buffer and the driver stand-in as the PC gave them; closing the window and
+// terminal signals end the program.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "platform/adapter_memory.h"
+#include "platform/host.h"
+#include "platform/host_settings.h"
+#include "platform/keyboard.h"
+#include "platform/mouse_driver.h"
+#include "platform/program_end.h"
+#include "platform/video.h"
+#include "platform/window_display.h"
+#include "shell/program_state.h"
+#include "test_support.h"
+
+namespace zephyra {
+namespace {
+
+constexpr int WINDOW_W = 1280;
+constexpr int WINDOW_H = 960;
+
+void open_window(ScaleFilter filter = ScaleFilter::sharp) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("SDL_RENDER_DRIVER", "software", 1);
+    test::reset_world();
+    set_video_mode(VIDEO_MODE_TEXT);
+    HostSettings settings;
+    settings.window_width = WINDOW_W;
+    settings.window_height = WINDOW_H;
+    settings.filter = filter;
+    settings.mute = true;
+    set_host_settings(settings);
+    select_host(HostKind::window);
+    ASSERT_TRUE(host_has_display());
+    set_video_mode(VIDEO_MODE_GRAPHICS);
+    ASSERT_TRUE(display_is_open());
+}
+
+void close_window() {
+    set_video_mode(VIDEO_MODE_TEXT);
+    select_host(HostKind::headless);
+}
+
+class WindowHost : public ::testing::Test {
+protected:
+    void SetUp() override { open_window(); }
+    void TearDown() override { close_window(); }
+};
+
+// Lets the back end take what was pushed, presenting a changed picture first.
+void let_host_run() {
+    SDL_Event wake{};
+    wake.type = SDL_USEREVENT;
+    SDL_PushEvent(&wake);
+    host_wait_for_input();
+}
+
+struct Screen {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint32_t> pixels;
+    std::uint32_t at(int x, int y) const {
+        return pixels[static_cast<std::size_t>(y * width + x)] | 0xFF000000u;
+    }
+};
+
+Screen presented() {
+    SDL_Renderer* renderer = SDL_GetRenderer(SDL_GetWindowFromID(display_window_id()));
+    Screen screen;
+    SDL_GetRendererOutputSize(renderer, &screen.width, &screen.height);
+    screen.pixels.resize(static_cast<std::size_t>(screen.width * screen.height));
+    SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, screen.pixels.data(),
+                         screen.width * 4);
+    return screen;
+}
+
+// The middle of screen pixel (x, y) in the presented 1280 x 960 picture.
+std::uint32_t shown_pixel(const Screen& screen, int x, int y) {
+    return screen.at(x * WINDOW_W / 640 + 1, (2 * y + 1) * WINDOW_H / 400);
+}
+
+int mismatches(const Screen& screen, std::uint32_t foreground) {
+    int wrong = 0;
+    for (int y = 0; y < 200; ++y) {
+        for (int x = 0; x < 640; ++x) {
+            const std::uint32_t wanted = test::pixel_lit(x, y) ? foreground : 0xFF000000u;
+            wrong += shown_pixel(screen, x, y) == wanted ? 0 : 1;
+        }
+    }
+    return wrong;
+}
+
+TEST(WindowPresent, ShowsTheFrameBufferInItsColours) {
+    struct Case {
+        const char* name;
+        ScaleFilter filter;
+        int colour;  // -1: none selected
+        std::uint32_t foreground;
+    };
+    const std::vector<Case> cases = {
+        {"sharp, white", ScaleFilter::sharp, -1, 0xFFFFFFFF},
+        {"sharp, brown", ScaleFilter::sharp, 6, 0xFFAA5500},
+        {"nearest, light cyan", ScaleFilter::nearest, 11, 0xFF55FFFF},
+        {"nearest, colour 17 is blue", ScaleFilter::nearest, 17, 0xFF0000AA},
+    };
+    for (const Case& c : cases) {
+        open_window(c.filter);
+        test::fill_frame_with_noise(3);
+        if (c.colour >= 0) {
+            set_background(static_cast<std::int16_t>(c.colour));
+        }
+        let_host_run();
+        EXPECT_EQ(mismatches(presented(), c.foreground), 0) << c.name;
+        close_window();
+    }
+}
+
+TEST_F(WindowHost, LetterBoxesAWindowOfAnotherShape) {
+    adapter_memory.fill(0xFF);
+    SDL_SetWindowSize(SDL_GetWindowFromID(display_window_id()), 1600, 960);
+    let_host_run();
+    const Screen screen = presented();
+    ASSERT_EQ(screen.width, 1600);
+    EXPECT_EQ(screen.at(100, 480), 0xFF000000u) << "left bar";
+    EXPECT_EQ(screen.at(1500, 480), 0xFF000000u) << "right bar";
+    EXPECT_EQ(screen.at(170, 480), 0xFFFFFFFFu) << "picture's left edge";
+    EXPECT_EQ(screen.at(1430, 480), 0xFFFFFFFFu) << "picture's right edge";
+}
+
+TEST_F(WindowHost, DrawsTheDriversCursorOverThePresentedPicture) {
+    driver_set_cursor_shape(mouse_cursor_masks, MOUSE_CURSOR_HOT_X, MOUSE_CURSOR_HOT_Y);
+    driver_set_position(320, 100);
+    driver_show_cursor();
+    let_host_run();
+    const Screen screen = presented();
+    // Row 4 of the cross: columns 1-6 and 9-14 lit, 7 and 8 show the picture.
+    EXPECT_EQ(shown_pixel(screen, 314, 100), 0xFFFFFFFFu);
+    EXPECT_EQ(shown_pixel(screen, 320, 100), 0xFF000000u);
+    EXPECT_EQ(shown_pixel(screen, 322, 100), 0xFFFFFFFFu);
+    EXPECT_EQ(shown_pixel(screen, 320, 99), 0xFFFFFFFFu);
+    EXPECT_EQ(test::lit_pixels().size(), 0u) << "nothing went into the frame buffer";
+    driver_hide_cursor();
+    let_host_run();
+    EXPECT_EQ(shown_pixel(presented(), 314, 100), 0xFF000000u) << "hidden again";
+}
+
+void push_key(SDL_Keycode key, std::uint16_t modifiers, bool down = true) {
+    SDL_Event event{};
+    event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    event.key.windowID = display_window_id();
+    event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    event.key.keysym.sym = key;
+    event.key.keysym.scancode = SDL_GetScancodeFromKey(key);
+    event.key.keysym.mod = modifiers;
+    SDL_PushEvent(&event);
+}
+
+TEST_F(WindowHost, KeysReachTheKeyboardBufferAsTheBiosGaveThem) {
+    struct Case {
+        const char* name;
+        SDL_Keycode key;
+        std::uint16_t modifiers;
+        std::uint8_t character;
+        std::uint8_t scan;
+    };
+    const std::vector<Case> cases = {
+        {"y", SDLK_y, 0, 'y', 0x15},
+        {"Shift+y", SDLK_y, KMOD_LSHIFT, 'Y', 0x15},
+        {"Enter", SDLK_RETURN, 0, 13, 0x1C},
+        {"Right", SDLK_RIGHT, 0, 0, 0x4D},
+        {"keypad Home", SDLK_KP_7, 0, 0, 0x47},
+        {"F8", SDLK_F8, 0, 0, 0x42},
+        {"Shift+F2", SDLK_F2, KMOD_RSHIFT, 0, 0x55},
+    };
+    for (const Case& c : cases) {
+        push_key(c.key, c.modifiers);
+        push_key(c.key, c.modifiers, false);
+    }
+    let_host_run();
+    for (const Case& c : cases) {
+        ASSERT_TRUE(key_ready()) << c.name;
+        const KeyPress press = read_key_code();
+        EXPECT_EQ(press.character, c.character) << c.name;
+        EXPECT_EQ(press.scan_code, c.scan) << c.name;
+    }
+    EXPECT_FALSE(key_ready());
+}
+
+TEST_F(WindowHost, HotkeysChangeThePaceAndStayOutOfTheBuffer) {
+    SDL_Window* window = SDL_GetWindowFromID(display_window_id());
+    EXPECT_STREQ(SDL_GetWindowTitle(window), "Zephyra - 12 passes/s (original pace)");
+    push_key(SDLK_F12, KMOD_LCTRL);
+    let_host_run();
+    EXPECT_STREQ(SDL_GetWindowTitle(window), "Zephyra - 20 passes/s");
+    push_key(SDLK_F11, KMOD_LCTRL);
+    push_key(SDLK_F11, KMOD_LCTRL);
+    let_host_run();
+    EXPECT_STREQ(SDL_GetWindowTitle(window), "Zephyra - 8 passes/s");
+    push_key(SDLK_F12, KMOD_LALT);
+    let_host_run();
+    EXPECT_STREQ(SDL_GetWindowTitle(window), "Zephyra - fast forward");
+    push_key(SDLK_F12, KMOD_LALT, false);
+    let_host_run();
+    EXPECT_STREQ(SDL_GetWindowTitle(window), "Zephyra - 8 passes/s");
+    push_key(SDLK_PAUSE, 0);
+    let_host_run();
+    EXPECT_STREQ(SDL_GetWindowTitle(window), "Zephyra - paused (Pause resumes)");
+    push_key(SDLK_PAUSE, KMOD_LALT);
+    let_host_run();
+    EXPECT_STREQ(SDL_GetWindowTitle(window), "Zephyra - 8 passes/s");
+    EXPECT_FALSE(key_ready()) << "the program saw a hotkey";
+}
+
+TEST_F(WindowHost, CtrlCEndsTheProgramAtTheNextKeyTest) {
+    push_key(SDLK_c, KMOD_LCTRL);
+    let_host_run();
+    try {
+        key_ready();
+        FAIL() << "Ctrl+C did not end the program";
+    } catch (const ProgramEnd& end) {
+        EXPECT_EQ(end.exit_status, EXIT_INTERRUPTED);
+    }
+}
+
+void push_motion(int dx, int dy) {
+    SDL_Event event{};
+    event.type = SDL_MOUSEMOTION;
+    event.motion.windowID = display_window_id();
+    event.motion.xrel = dx;
+    event.motion.yrel = dy;
+    SDL_PushEvent(&event);
+}
+
+void push_button(std::uint8_t button, bool down) {
+    SDL_Event event{};
+    event.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+    event.button.windowID = display_window_id();
+    event.button.button = button;
+    event.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+    SDL_PushEvent(&event);
+}
+
+// The 1280 x 960 picture: a point across is half a screen pixel, 4.8 points down
+// are one screen row.
+TEST_F(WindowHost, MotionMovesTheDriversPointerAcrossTheScreen) {
+    struct Case {
+        const char* name;
+        int dx, dy;
+        int x, y;
+    };
+    const std::vector<Case> cases = {
+        {"right and down", 20, 48, 330, 110},
+        {"left and up", -40, -96, 310, 90},
+        {"half pixels add up", 1, 0, 310, 90},
+        {"the other half", 1, 0, 311, 90},
+        {"stops at the right edge", 2000, 0, 639, 90},
+        {"stops at the bottom", 0, 2000, 639, 199},
+        {"stops at the top left", -5000, -5000, 0, 0},
+    };
+    for (const Case& c : cases) {
+        push_motion(c.dx, c.dy);
+        let_host_run();
+        const MouseStatus pointer = driver_status();
+        EXPECT_EQ(pointer.x, c.x) << c.name;
+        EXPECT_EQ(pointer.y, c.y) << c.name;
+    }
+}
+
+TEST_F(WindowHost, AClickCapturesThenButtonsReportTheirMasks) {
+    SDL_Window* window = SDL_GetWindowFromID(display_window_id());
+    struct Case {
+        const char* name;
+        std::uint8_t button;
+        bool down;
+        std::uint16_t mask;
+    };
+    const std::vector<Case> cases = {
+        {"the capturing click", SDL_BUTTON_LEFT, true, 0},
+        {"its release", SDL_BUTTON_LEFT, false, 0},
+        {"left", SDL_BUTTON_LEFT, true, 1},
+        {"and right", SDL_BUTTON_RIGHT, true, 3},
+        {"and middle", SDL_BUTTON_MIDDLE, true, 7},
+        {"left let go", SDL_BUTTON_LEFT, false, 6},
+        {"right let go", SDL_BUTTON_RIGHT, false, 4},
+        {"middle let go", SDL_BUTTON_MIDDLE, false, 0},
+        {"right alone", SDL_BUTTON_RIGHT, true, 2},
+    };
+    for (const Case& c : cases) {
+        push_button(c.button, c.down);
+        let_host_run();
+        EXPECT_EQ(driver_status().buttons, c.mask) << c.name;
+    }
+    EXPECT_NE(std::string(SDL_GetWindowTitle(window)).find("mouse captured"), std::string::npos);
+    push_key(SDLK_F10, KMOD_LCTRL);
+    let_host_run();
+    EXPECT_EQ(driver_status().buttons, 0) << "releasing the mouse lets go of its buttons";
+    EXPECT_EQ(std::string(SDL_GetWindowTitle(window)).find("mouse captured"), std::string::npos);
+    EXPECT_FALSE(key_ready()) << "Ctrl+F10 is the window's own";
+}
+
+TEST(WindowEnd, ClosingOrSignalsEndTheProgram) {
+    struct Case {
+        const char* name;
+        int signal_number;  // 0: close the window
+        int status;
+    };
+    const std::vector<Case> cases = {
+        {"window closed", 0, 0},
+        {"SIGINT", SIGINT, 130},
+        {"SIGTERM", SIGTERM, 143},
+    };
+    for (const Case& c : cases) {
+        open_window();
+        if (c.signal_number == 0) {
+            SDL_Event event{};
+            event.type = SDL_WINDOWEVENT;
+            event.window.windowID = display_window_id();
+            event.window.event = SDL_WINDOWEVENT_CLOSE;
+            SDL_PushEvent(&event);
+        } else {
+            std::raise(c.signal_number);
+        }
+        try {
+            host_wait_for_input();
+            ADD_FAILURE() << c.name << " did not end the program";
+        } catch (const ProgramEnd& end) {
+            EXPECT_EQ(end.exit_status, c.status) << c.name;
+        }
+        close_window();
+    }
+}
+
+TEST(WindowEnd, WithoutADisplayTheAdapterTestFails) {
+    unsetenv("SDL_VIDEODRIVER");
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
+    const auto result = test::run_zephyra({"whatever.rep"});
+    EXPECT_EQ(result.exit_status, 1);
+    EXPECT_EQ(result.out, "\nIBM Graphics display required!\n");
+    EXPECT_NE(result.err.find("no display found"), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("--headless renders without a window"), std::string::npos)
+        << result.err;
+    EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
+}
+
+}  // namespace
+}  // namespace zephyra
