@@ -1,0 +1,240 @@
+// Zephyra in a real X server (Xvfb): a replay plays in a window, a key press
+// brings up "Stop re-play?", a screenshot taken meanwhile shows the expected
+// picture, and answering y ends the replay and the program.
+//
+// The replay (e2e/blank_moves.rep) selects colour 1 with F2 and then only moves
+// the cursor with no tool, so nothing is drawn and the picture at the prompt is
+// known exactly: the prompt in blue on black, whichever pass the key arrives at.
+#include <gtest/gtest.h>
+
+#include <png.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "platform/console_font.h"
+#include "test_support.h"
+
+namespace zephyra {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr std::string_view PROMPT = "Stop re-play?";
+constexpr int PROMPT_COLUMN = 1;
+constexpr int PROMPT_ROW = 22;
+constexpr int SHOT_W = 3200;
+constexpr int SHOT_H = 2400;
+
+struct Child {
+    pid_t pid = -1;
+    ~Child() {
+        if (pid > 0) {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+    }
+};
+
+// Starts Xvfb on a free display; returns its number, or -1.
+int start_xvfb(Child& server) {
+    int fds[2];
+    if (pipe(fds) != 0) {
+        return -1;
+    }
+    server.pid = fork();
+    if (server.pid == 0) {
+        close(fds[0]);
+        const std::string fd = std::to_string(fds[1]);
+        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24",
+               "-nolisten", "tcp", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(fds[1]);
+    std::string number;
+    char c = 0;
+    while (read(fds[0], &c, 1) == 1 && c != '\n') {
+        number += c;
+    }
+    close(fds[0]);
+    return number.empty() ? -1 : std::stoi(number);
+}
+
+std::string run_tool(const std::string& display, const std::string& command) {
+    const std::string line = "DISPLAY=" + display + " " + command + " 2>/dev/null";
+    std::FILE* pipe = popen(line.c_str(), "r");
+    if (pipe == nullptr) {
+        return "";
+    }
+    std::string out;
+    char buffer[256];
+    while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) {
+        out += buffer;
+    }
+    pclose(pipe);
+    return out;
+}
+
+void start_zephyra(Child& program, const std::string& display, const std::string& directory,
+                   const std::string& replay) {
+    program.pid = fork();
+    if (program.pid == 0) {
+        if (chdir(directory.c_str()) != 0) {
+            _exit(127);
+        }
+        setenv("DISPLAY", display.c_str(), 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        unsetenv("SDL_VIDEODRIVER");
+        const std::string log = directory + "/zephyra.log";
+        if (std::freopen(log.c_str(), "w", stderr) == nullptr ||
+            std::freopen("/dev/null", "w", stdout) == nullptr) {
+            _exit(127);
+        }
+        execl(ZEPHYRA_BINARY, "zephyra", replay.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+}
+
+// Waits up to `limit` for the program to end; returns its status, or -1.
+int wait_for_exit(Child& program, std::chrono::seconds limit) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < end) {
+        int status = 0;
+        if (waitpid(program.pid, &status, WNOHANG) == program.pid) {
+            program.pid = -1;
+            return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        }
+        std::this_thread::sleep_for(50ms);
+    }
+    return -1;
+}
+
+struct Picture {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> rgb;
+};
+
+Picture read_png(const std::string& path) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    Picture picture;
+    if (png_image_begin_read_from_file(&image, path.c_str()) == 0) {
+        return picture;
+    }
+    image.format = PNG_FORMAT_RGB;
+    picture.rgb.resize(PNG_IMAGE_SIZE(image));
+    if (png_image_finish_read(&image, nullptr, picture.rgb.data(), 0, nullptr) == 0) {
+        picture.rgb.clear();
+        return picture;
+    }
+    picture.width = static_cast<int>(image.width);
+    picture.height = static_cast<int>(image.height);
+    return picture;
+}
+
+bool prompt_pixel(int x, int y) {
+    const int column = x / 8 - PROMPT_COLUMN;
+    if (y / 8 != PROMPT_ROW || column < 0 || column >= static_cast<int>(PROMPT.size())) {
+        return false;
+    }
+    const auto& glyph = glyph_for(static_cast<std::uint8_t>(PROMPT[static_cast<std::size_t>(column)]));
+    return ((glyph[static_cast<std::size_t>(y % 8)] << (x % 8)) & 0x80) != 0;
+}
+
+// Screen pixels whose 5 x 12 block is not wholly the expected colour.
+int wrong_pixels(const Picture& shot) {
+    int wrong = 0;
+    for (int y = 0; y < 200; ++y) {
+        for (int x = 0; x < 640; ++x) {
+            const bool lit = prompt_pixel(x, y);
+            bool right = true;
+            for (int dy = 0; dy < 12 && right; ++dy) {
+                for (int dx = 0; dx < 5 && right; ++dx) {
+                    const auto at = static_cast<std::size_t>(((12 * y + dy) * SHOT_W + 5 * x + dx) * 3);
+                    right = shot.rgb[at] == 0 && shot.rgb[at + 1] == 0 &&
+                            shot.rgb[at + 2] == (lit ? 0xAA : 0);
+                }
+            }
+            wrong += right ? 0 : 1;
+        }
+    }
+    return wrong;
+}
+
+// Waits until the screenshot is complete in its claimed name (it is renamed into
+// place whole).
+Picture wait_for_screenshot(const std::string& path) {
+    for (int tries = 0; tries < 100; ++tries) {
+        if (std::filesystem::exists(path) && std::filesystem::file_size(path) > 0) {
+            const Picture shot = read_png(path);
+            if (!shot.rgb.empty()) {
+                return shot;
+            }
+        }
+        std::this_thread::sleep_for(100ms);
+    }
+    return Picture{};
+}
+
+TEST(WindowEndToEnd, ReplayPlaysPromptStopsItScreenshotShowsThePicture) {
+    Child server;
+    const int number = start_xvfb(server);
+    ASSERT_GE(number, 0) << "Xvfb did not start (scripts/setup.sh installs it)";
+    const std::string display = ":" + std::to_string(number);
+    const std::string directory =
+        std::filesystem::path(test::write_temp_file("e2e-marker", "")).parent_path().string();
+    for (const auto& entry : std::filesystem::directory_iterator(directory)) {
+        if (entry.path().filename().string().starts_with("zephyra-")) {
+            std::filesystem::remove(entry.path());
+        }
+    }
+    Child program;
+    start_zephyra(program, display, directory,
+                  std::string(ZEPHYRA_SOURCE_DIR) + "/tests/e2e/blank_moves.rep");
+
+    std::string window;
+    for (int tries = 0; tries < 200 && window.empty(); ++tries) {
+        window = run_tool(display, "xdotool search --name '^Zephyra'");
+        if (window.empty()) {
+            std::this_thread::sleep_for(100ms);
+        }
+    }
+    ASSERT_FALSE(window.empty()) << "no window appeared; " << test::read_file(directory + "/zephyra.log");
+    window = window.substr(0, window.find('\n'));
+    EXPECT_NE(run_tool(display, "xdotool getwindowname " + window).find("passes/s"),
+              std::string::npos);
+    run_tool(display, "xdotool windowfocus --sync " + window);
+    run_tool(display, "xdotool key space");
+
+    // The key reaches the program within a pass; shoot until the prompt shows.
+    Picture shot;
+    int wrong = -1;
+    for (int n = 1; n <= 10 && wrong != 0; ++n) {
+        std::this_thread::sleep_for(300ms);
+        run_tool(display, "xdotool key ctrl+F5");
+        char name[32];
+        std::snprintf(name, sizeof name, "zephyra-%04d.png", n);
+        shot = wait_for_screenshot(directory + "/" + name);
+        ASSERT_EQ(shot.width, SHOT_W) << name;
+        ASSERT_EQ(shot.height, SHOT_H) << name;
+        wrong = wrong_pixels(shot);
+    }
+    EXPECT_EQ(wrong, 0) << "screen pixels differing from the prompt in blue on black";
+
+    run_tool(display, "xdotool key y Return");
+    EXPECT_EQ(wait_for_exit(program, std::chrono::seconds(20)), 0)
+        << test::read_file(directory + "/zephyra.log");
+}
+
+}  // namespace
+}  // namespace zephyra
