@@ -94,6 +94,16 @@ void start_zephyra(Child& program, const std::string& display, const std::string
         setenv("DISPLAY", display.c_str(), 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         unsetenv("SDL_VIDEODRIVER");
+#if defined(__SANITIZE_ADDRESS__)
+        // Under LeakSanitizer: no GL driver (Mesa's allocations outlive its
+        // unloading, where no suppression can name them), and the session bus
+        // library's lifetime allocations are not ours.
+        setenv("SDL_RENDER_DRIVER", "software", 1);
+        setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 1);
+        const std::string suppressions =
+            std::string("suppressions=") + ZEPHYRA_SOURCE_DIR + "/tests/e2e/lsan.supp";
+        setenv("LSAN_OPTIONS", suppressions.c_str(), 1);
+#endif
         const std::string log = directory + "/zephyra.log";
         if (std::freopen(log.c_str(), "w", stderr) == nullptr ||
             std::freopen("/dev/null", "w", stdout) == nullptr) {

@@ -30,8 +30,11 @@ constexpr int WINDOW_W = 1280;
 constexpr int WINDOW_H = 960;
 
 void open_window(ScaleFilter filter = ScaleFilter::sharp) {
+    // The software renderer on a plain memory framebuffer: pixels can be read back,
+    // and no GL driver is loaded (Mesa's leave allocations behind for LeakSanitizer).
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     setenv("SDL_RENDER_DRIVER", "software", 1);
+    setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 1);
     test::reset_world();
     set_video_mode(VIDEO_MODE_TEXT);
     HostSettings settings;
