@@ -6,6 +6,9 @@
 
 #include <SDL.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <cstdio>
 #include <memory>
@@ -72,6 +75,43 @@ void fill(void* /*user*/, Uint8* stream, int length) {
     bell_samples_left -= static_cast<std::int64_t>(out.size());
 }
 
+// While the host library probes its sound back ends, a machine without sound
+// makes some of their libraries write pages of complaints; the one line that
+// matters is ours (report_missing), so standard error is closed meanwhile.
+struct QuietStandardError {
+    int saved = -1;
+    QuietStandardError() {
+        std::fflush(stderr);
+        saved = dup(STDERR_FILENO);
+        const int null = open("/dev/null", O_WRONLY);
+        if (null >= 0) {
+            dup2(null, STDERR_FILENO);
+            close(null);
+        }
+    }
+    ~QuietStandardError() {
+        if (saved >= 0) {
+            dup2(saved, STDERR_FILENO);
+            close(saved);
+        }
+    }
+    QuietStandardError(const QuietStandardError&) = delete;
+    QuietStandardError& operator=(const QuietStandardError&) = delete;
+};
+
+SDL_AudioDeviceID open_device(const SDL_AudioSpec& wanted, SDL_AudioSpec& got) {
+    const QuietStandardError quiet;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        return 0;
+    }
+    const SDL_AudioDeviceID id =
+        SDL_OpenAudioDevice(nullptr, 0, &wanted, &got, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+    if (id == 0) {
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+    return id;
+}
+
 void report_missing(const char* reason) {
     if (!reported_missing) {
         std::fprintf(stderr, "zephyra: no sound device (%s); playing without sound\n", reason);
@@ -83,10 +123,6 @@ void report_missing(const char* reason) {
 
 bool audio_open(std::int32_t volume_percent) {
     audio_close();
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        report_missing(SDL_GetError());
-        return false;
-    }
     SDL_AudioSpec wanted{};
     wanted.freq = WANTED_RATE_HZ;
     wanted.format = AUDIO_F32SYS;
@@ -94,11 +130,9 @@ bool audio_open(std::int32_t volume_percent) {
     wanted.samples = WANTED_BUFFER_SAMPLES;
     wanted.callback = fill;
     SDL_AudioSpec got{};
-    const SDL_AudioDeviceID id =
-        SDL_OpenAudioDevice(nullptr, 0, &wanted, &got, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+    const SDL_AudioDeviceID id = open_device(wanted, got);
     if (id == 0) {
         report_missing(SDL_GetError());
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     }
     format = AudioFormat{got.freq, got.samples};
