@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Zephyra needs (when run as root; otherwise prints
 # the apt-get line to run) and configures and builds one preset. A second run
-# skips what is already done. Usage: scripts/setup.sh [release|sanitize|debug]
+# skips what is already done. Usage: scripts/setup.sh [release|sanitize|debug|fuzz]
 set -euo pipefail
 
 preset="${1:-release}"
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
 packages=(g++ cmake make pkg-config libsdl2-dev libpng-dev zlib1g-dev
-          libgtest-dev libbenchmark-dev xvfb xdotool xauth)
+          libgtest-dev libbenchmark-dev xvfb xdotool xauth
+          clang-14 libclang-rt-14-dev clang-tidy-14)
 
 missing=()
 for package in "${packages[@]}"; do
