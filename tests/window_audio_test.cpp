@@ -95,8 +95,8 @@ TEST(WindowTone, PitchIsTheTimerClockOverTheCount) {
         std::uint16_t divisor;
         double expected_hz;
     };
-    const std::array<Case, 4> cases = {{{1193, 1000.15}, {0, 18.21}, {2711, 440.12},
-                                        {119, 10026.7}}};
+    const std::array<Case, 4> cases = {
+        {{1193, 1000.15}, {0, 18.21}, {2711, 440.12}, {119, 10026.7}}};
     for (const Case& c : cases) {
         ToneSynth synth;
         synth_start(synth, RATE_HZ, 0.3f);
@@ -136,8 +136,11 @@ TEST(WindowTone, CountsTooShortForTheSampleRateAreSilent) {
         bool sounding;
         bool audible;
     };
-    const std::array<Case, 5> cases = {{{1, true, false}, {20, true, false}, {49, true, false},
-                                        {1193, true, true}, {1193, false, false}}};
+    const std::array<Case, 5> cases = {{{1, true, false},
+                                        {20, true, false},
+                                        {49, true, false},
+                                        {1193, true, true},
+                                        {1193, false, false}}};
     for (const Case& c : cases) {
         ToneSynth synth;
         synth_start(synth, RATE_HZ, 0.3f);

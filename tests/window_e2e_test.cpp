@@ -157,7 +157,8 @@ bool prompt_pixel(int x, int y) {
     if (y / 8 != PROMPT_ROW || column < 0 || column >= static_cast<int>(PROMPT.size())) {
         return false;
     }
-    const auto& glyph = glyph_for(static_cast<std::uint8_t>(PROMPT[static_cast<std::size_t>(column)]));
+    const auto& glyph =
+        glyph_for(static_cast<std::uint8_t>(PROMPT[static_cast<std::size_t>(column)]));
     return ((glyph[static_cast<std::size_t>(y % 8)] << (x % 8)) & 0x80) != 0;
 }
 
@@ -170,7 +171,8 @@ int wrong_pixels(const Picture& shot) {
             bool right = true;
             for (int dy = 0; dy < 12 && right; ++dy) {
                 for (int dx = 0; dx < 5 && right; ++dx) {
-                    const auto at = static_cast<std::size_t>(((12 * y + dy) * SHOT_W + 5 * x + dx) * 3);
+                    const auto at =
+                        static_cast<std::size_t>(((12 * y + dy) * SHOT_W + 5 * x + dx) * 3);
                     right = shot.rgb[at] == 0 && shot.rgb[at + 1] == 0 &&
                             shot.rgb[at + 2] == (lit ? 0xAA : 0);
                 }
@@ -219,7 +221,8 @@ TEST(WindowEndToEnd, ReplayPlaysPromptStopsItScreenshotShowsThePicture) {
             std::this_thread::sleep_for(100ms);
         }
     }
-    ASSERT_FALSE(window.empty()) << "no window appeared; " << test::read_file(directory + "/zephyra.log");
+    ASSERT_FALSE(window.empty()) << "no window appeared; "
+                                 << test::read_file(directory + "/zephyra.log");
     window = window.substr(0, window.find('\n'));
     EXPECT_NE(run_tool(display, "xdotool getwindowname " + window).find("passes/s"),
               std::string::npos);

@@ -262,12 +262,9 @@ TEST_F(WindowHost, MotionMovesTheDriversPointerAcrossTheScreen) {
         int x, y;
     };
     const std::vector<Case> cases = {
-        {"right and down", 20, 48, 330, 110},
-        {"left and up", -40, -96, 310, 90},
-        {"half pixels add up", 1, 0, 310, 90},
-        {"the other half", 1, 0, 311, 90},
-        {"stops at the right edge", 2000, 0, 639, 90},
-        {"stops at the bottom", 0, 2000, 639, 199},
+        {"right and down", 20, 48, 330, 110},          {"left and up", -40, -96, 310, 90},
+        {"half pixels add up", 1, 0, 310, 90},         {"the other half", 1, 0, 311, 90},
+        {"stops at the right edge", 2000, 0, 639, 90}, {"stops at the bottom", 0, 2000, 639, 199},
         {"stops at the top left", -5000, -5000, 0, 0},
     };
     for (const Case& c : cases) {

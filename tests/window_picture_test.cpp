@@ -74,11 +74,11 @@ TEST(WindowPicture, DrawsTheDriversCursorOverThePictureOnly) {
         const char* name;
         int pointer_x, pointer_y;
     };
-    const std::array<Case, 3> cases = {{{"middle", 320, 100}, {"top left", 0, 0},
-                                        {"bottom right", 639, 199}}};
+    const std::array<Case, 3> cases = {
+        {{"middle", 320, 100}, {"top left", 0, 0}, {"bottom right", 639, 199}}};
     for (const Case& c : cases) {
-        const Pixels pixels = compose(foreground_rgb(-1), CursorView{true, &cursor, c.pointer_x,
-                                                                      c.pointer_y});
+        const Pixels pixels =
+            compose(foreground_rgb(-1), CursorView{true, &cursor, c.pointer_x, c.pointer_y});
         for (int row = 0; row < 16; ++row) {
             for (int column = 0; column < 16; ++column) {
                 const int x = c.pointer_x - MOUSE_CURSOR_HOT_X + column;
@@ -192,7 +192,8 @@ TEST(WindowPace, TitleShowsTheSpeed) {
     };
     const std::array<Case, 5> cases = {{
         {"default", {12, false, false, false}, "Zephyra - 12 passes/s (original pace)"},
-        {"other", {50, false, false, true},
+        {"other",
+         {50, false, false, true},
          "Zephyra - 50 passes/s - mouse captured, Ctrl+F10 releases"},
         {"max", {PACE_MAX, false, false, false}, "Zephyra - full speed"},
         {"fast forward", {12, false, true, false}, "Zephyra - fast forward"},

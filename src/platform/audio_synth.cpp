@@ -29,8 +29,8 @@ Kernel make_kernel() {
         for (int k = 0; k < BLEP_TAPS; ++k) {
             const double t = k - half - offset + 1.0;
             const double x = 2.0 * CUTOFF_OF_SAMPLE_RATE * t;
-            const double sinc = std::abs(x) < 1e-12 ? 1.0 : std::sin(std::numbers::pi * x) /
-                                                                (std::numbers::pi * x);
+            const double sinc =
+                std::abs(x) < 1e-12 ? 1.0 : std::sin(std::numbers::pi * x) / (std::numbers::pi * x);
             const double w = std::abs(t) >= half
                                  ? 0.0
                                  : 0.42 + 0.5 * std::cos(std::numbers::pi * t / half) +

@@ -19,9 +19,9 @@
 
 namespace zephyra {
 
-inline constexpr int BLEP_TAPS = 32;     // samples an edge is spread over
-inline constexpr int BLEP_PHASES = 64;   // positions of an edge between two samples
-inline constexpr int BLEP_RING = 64;     // power of two, at least BLEP_TAPS
+inline constexpr int BLEP_TAPS = 32;    // samples an edge is spread over
+inline constexpr int BLEP_PHASES = 64;  // positions of an edge between two samples
+inline constexpr int BLEP_RING = 64;    // power of two, at least BLEP_TAPS
 
 struct ToneSynth {
     double ticks_per_sample = 0.0;  // timer ticks per output sample

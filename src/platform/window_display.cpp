@@ -132,8 +132,8 @@ bool display_open(const HostSettings& settings, std::string& reason) {
     }
     auto opened = std::make_unique<Display>();
     opened->filter = settings.filter;
-    opened->window.reset(SDL_CreateWindow("Zephyra", SDL_WINDOWPOS_CENTERED,
-                                          SDL_WINDOWPOS_CENTERED, width, height, flags));
+    opened->window.reset(SDL_CreateWindow("Zephyra", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                          width, height, flags));
     if (!opened->window) {
         reason = SDL_GetError();
         return false;
@@ -165,7 +165,9 @@ void display_close() {
     display.reset();
 }
 
-bool display_is_open() { return display != nullptr; }
+bool display_is_open() {
+    return display != nullptr;
+}
 
 void display_present(const CursorView& cursor) {
     if (!display) {
@@ -184,7 +186,9 @@ void display_present(const CursorView& cursor) {
     SDL_RenderPresent(renderer);
 }
 
-double display_refresh_hz() { return display ? display->refresh_hz : FALLBACK_REFRESH_HZ; }
+double display_refresh_hz() {
+    return display ? display->refresh_hz : FALLBACK_REFRESH_HZ;
+}
 
 void display_toggle_fullscreen() {
     if (!display) {

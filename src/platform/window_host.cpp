@@ -212,8 +212,8 @@ void present_if_changed() {
 }
 
 void update_title() {
-    const std::string title = window_title(PaceView{session.pace, session.paused,
-                                                    session.fast_forward, session.captured});
+    const std::string title = window_title(
+        PaceView{session.pace, session.paused, session.fast_forward, session.captured});
     if (title != session.title) {
         session.title = title;
         display_set_title(title);
@@ -351,8 +351,8 @@ void on_motion(const SDL_MouseMotionEvent& event) {
         return;
     }
     const Rect picture = display_picture_in_window();
-    const PointerStep step = pointer_step(session.remainder, event.xrel, event.yrel, picture.w,
-                                          picture.h);
+    const PointerStep step =
+        pointer_step(session.remainder, event.xrel, event.yrel, picture.w, picture.h);
     if (step.dx != 0 || step.dy != 0) {
         const MouseStatus pointer = driver_status();
         move_pointer_to(pointer.x + step.dx, pointer.y + step.dy);
@@ -576,8 +576,12 @@ void window_pass_done() {
     keep_pace();
 }
 
-void window_speaker(bool sounding, std::uint16_t divisor) { audio_tone(sounding, divisor); }
+void window_speaker(bool sounding, std::uint16_t divisor) {
+    audio_tone(sounding, divisor);
+}
 
-void window_beep() { audio_beep(); }
+void window_beep() {
+    audio_beep();
+}
 
 }  // namespace zephyra

@@ -56,12 +56,24 @@ struct Cursor {
 
 // The grey cursor block, and the keypad's keys when they are not digits.
 constexpr std::array<Cursor, 18> CURSOR_KEYS = {{
-    {SDLK_HOME, 0x47, 0x77},     {SDLK_UP, 0x48, 0},        {SDLK_PAGEUP, 0x49, 0x84},
-    {SDLK_LEFT, 0x4B, 0x73},     {SDLK_RIGHT, 0x4D, 0x74},  {SDLK_END, 0x4F, 0x75},
-    {SDLK_DOWN, 0x50, 0},        {SDLK_PAGEDOWN, 0x51, 0x76}, {SDLK_INSERT, 0x52, 0},
-    {SDLK_DELETE, 0x53, 0},      {SDLK_KP_7, 0x47, 0x77},   {SDLK_KP_8, 0x48, 0},
-    {SDLK_KP_9, 0x49, 0x84},     {SDLK_KP_4, 0x4B, 0x73},   {SDLK_KP_6, 0x4D, 0x74},
-    {SDLK_KP_1, 0x4F, 0x75},     {SDLK_KP_2, 0x50, 0},      {SDLK_KP_3, 0x51, 0x76},
+    {SDLK_HOME, 0x47, 0x77},
+    {SDLK_UP, 0x48, 0},
+    {SDLK_PAGEUP, 0x49, 0x84},
+    {SDLK_LEFT, 0x4B, 0x73},
+    {SDLK_RIGHT, 0x4D, 0x74},
+    {SDLK_END, 0x4F, 0x75},
+    {SDLK_DOWN, 0x50, 0},
+    {SDLK_PAGEDOWN, 0x51, 0x76},
+    {SDLK_INSERT, 0x52, 0},
+    {SDLK_DELETE, 0x53, 0},
+    {SDLK_KP_7, 0x47, 0x77},
+    {SDLK_KP_8, 0x48, 0},
+    {SDLK_KP_9, 0x49, 0x84},
+    {SDLK_KP_4, 0x4B, 0x73},
+    {SDLK_KP_6, 0x4D, 0x74},
+    {SDLK_KP_1, 0x4F, 0x75},
+    {SDLK_KP_2, 0x50, 0},
+    {SDLK_KP_3, 0x51, 0x76},
 }};
 
 struct KeypadKey {
@@ -72,9 +84,17 @@ struct KeypadKey {
 
 // Keypad keys as characters: the digits and point with Num Lock, the rest always.
 constexpr std::array<KeypadKey, 11> KEYPAD_DIGITS = {{
-    {SDLK_KP_0, '0', 0x52}, {SDLK_KP_1, '1', 0x4F}, {SDLK_KP_2, '2', 0x50}, {SDLK_KP_3, '3', 0x51},
-    {SDLK_KP_4, '4', 0x4B}, {SDLK_KP_5, '5', 0x4C}, {SDLK_KP_6, '6', 0x4D}, {SDLK_KP_7, '7', 0x47},
-    {SDLK_KP_8, '8', 0x48}, {SDLK_KP_9, '9', 0x49}, {SDLK_KP_PERIOD, '.', 0x53},
+    {SDLK_KP_0, '0', 0x52},
+    {SDLK_KP_1, '1', 0x4F},
+    {SDLK_KP_2, '2', 0x50},
+    {SDLK_KP_3, '3', 0x51},
+    {SDLK_KP_4, '4', 0x4B},
+    {SDLK_KP_5, '5', 0x4C},
+    {SDLK_KP_6, '6', 0x4D},
+    {SDLK_KP_7, '7', 0x47},
+    {SDLK_KP_8, '8', 0x48},
+    {SDLK_KP_9, '9', 0x49},
+    {SDLK_KP_PERIOD, '.', 0x53},
 }};
 constexpr std::array<KeypadKey, 5> KEYPAD_SIGNS = {{
     {SDLK_KP_DIVIDE, '/', 0x35},
@@ -84,13 +104,17 @@ constexpr std::array<KeypadKey, 5> KEYPAD_SIGNS = {{
     {SDLK_KP_ENTER, CHAR_ENTER, SCAN_ENTER},
 }};
 
-bool held(const HostKey& key, std::uint16_t mask) { return (key.modifiers & mask) != 0; }
+bool held(const HostKey& key, std::uint16_t mask) {
+    return (key.modifiers & mask) != 0;
+}
 
 std::uint8_t scan_of(std::uint8_t character) {
     return SCAN_OF_CHAR[static_cast<std::size_t>(character - 0x20)];
 }
 
-bool is_printable(SDL_Keycode key) { return key >= 0x20 && key <= 0x7E; }
+bool is_printable(SDL_Keycode key) {
+    return key >= 0x20 && key <= 0x7E;
+}
 
 std::optional<KeyPress> function_key(const HostKey& key) {
     if (key.key_code < SDLK_F1 || key.key_code > SDLK_F10) {

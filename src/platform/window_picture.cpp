@@ -66,7 +66,8 @@ void draw_cursor(std::span<const std::uint8_t> frame_buffer, std::uint32_t foreg
                 continue;
             }
             const auto bit = static_cast<std::uint16_t>(0x8000u >> column);
-            const std::uint8_t byte = frame_buffer[line_offset(y) + static_cast<std::size_t>(x >> 3)];
+            const std::uint8_t byte =
+                frame_buffer[line_offset(y) + static_cast<std::size_t>(x >> 3)];
             bool lit = ((byte << (x & 7)) & 0x80) != 0;
             lit = (lit && (masks[r] & bit) != 0) != ((masks[r + 16] & bit) != 0);
             pixels[static_cast<std::size_t>(y * PICTURE_WIDTH + x)] = lit ? foreground : background;
