@@ -1,0 +1,65 @@
+#!/usr/bin/env bash
+# Prints Zephyra's speed figures from one run on this machine, each as a ratio to
+# its floor measured in the same run: a plain 16,000-byte memmove inside a
+# 16,384-byte buffer, the bulk of the scroll that every tracking pass makes.
+# - the raster primitives, each call against one memmove;
+# - headless playback (auto-draw for 1,000,000 events; a 32,000-byte replay),
+#   against one memmove per tracking pass;
+# - the window's paced playback under Xvfb at the default pace (12 passes a
+#   second, sound on through SDL's dummy device): its CPU time per pass against
+#   one memmove, and its share of one core.
+# Times are CPU times (medians of 3 repetitions), so other load on the machine
+# disturbs them less than it would wall time. Usage: bench/run-benchmarks.sh
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+"$root/scripts/setup.sh" release >/dev/null
+build="$root/build/release"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+
+echo "Zephyra benchmarks, $(date -u '+%Y-%m-%d %H:%M UTC')"
+echo "Machine: $(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -n 1)," \
+     "$(nproc) cores, $(awk '/MemTotal/ { printf "%.0f GiB", $2 / 1048576 }' /proc/meminfo)"
+
+"$build/bench/zephyra_bench" --benchmark_format=csv --benchmark_repetitions=3 \
+    --benchmark_report_aggregates_only=true > "$work/bench.csv" 2> "$work/bench.err"
+
+# name cpu_ns passes, for the median of each benchmark.
+awk -F, 'NR > 1 && $1 ~ /_median"$/ {
+    name = $1; gsub(/"/, "", name); sub(/(\/iterations:[0-9]+)?(\/repeats:[0-9]+)?_median$/, "", name)
+    scale = ($5 == "ns") ? 1 : ($5 == "us") ? 1e3 : ($5 == "ms") ? 1e6 : 1e9
+    print name, $4 * scale, ($11 == "" ? 0 : $11)
+}' "$work/bench.csv" > "$work/medians.txt"
+
+median() { awk -v n="$1" '$1 == n { print $2 }' "$work/medians.txt"; }
+passes() { awk -v n="$1" '$1 == n { print $3 }' "$work/medians.txt"; }
+row() { awk -v f="$1" -v t="$2" -v l="$3" 'BEGIN { printf "%-40s %14.0f ns %14.0f ns %8.2f\n", f, t, l, t / l }'; }
+
+floor=$(median BM_MemmoveFloor)
+printf '\n%-40s %17s %17s %8s\n' figure time floor ratio
+for bench in BM_ScrollUp8 BM_ScrollConverge8 BM_HorizontalLineFullWidth BM_DiagonalLineLong BM_CircleRadius90; do
+    row "${bench#BM_}" "$(median "$bench")" "$floor"
+done
+row "AutoDraw1M (1,000,000 passes)" "$(median BM_AutoDraw1M)" "$(median BM_Memmove1M)"
+replay_passes=$(passes BM_Replay32000)
+row "Replay32000 ($replay_passes passes)" "$(median BM_Replay32000)" \
+    "$(awk -v p="$replay_passes" -v f="$floor" 'BEGIN { print p * f }')"
+
+# The paced window: auto-draw for 240 passes, 20 seconds at 12 passes a second.
+if ! command -v Xvfb >/dev/null; then
+    echo "window: Xvfb is not installed (scripts/setup.sh installs it)"
+    exit 0
+fi
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3> "$work/display" 2>/dev/null &
+xvfb=$!
+trap 'kill "$xvfb" 2>/dev/null; rm -rf "$work"' EXIT
+for _ in $(seq 50); do [[ -s "$work/display" ]] && break; sleep 0.1; done
+window_passes=240
+DISPLAY=":$(cat "$work/display")" SDL_AUDIODRIVER=dummy /usr/bin/time -f '%e %U %S' -o "$work/time" \
+    "$build/src/zephyra" --seed 1 --max-events "$window_passes" "$root/examples/auto-draw.rep" \
+    > /dev/null 2> "$work/window.err" || { cat "$work/window.err" >&2; exit 1; }
+read -r wall user system < "$work/time"
+cpu_ns=$(awk -v u="$user" -v s="$system" -v p="$window_passes" 'BEGIN { print (u + s) * 1e9 / p }')
+row "window, paced, CPU per pass" "$cpu_ns" "$floor"
+awk -v w="$wall" -v u="$user" -v s="$system" -v p="$window_passes" \
+    'BEGIN { printf "window: %d passes in %.1f s (%.1f passes a second), %.1f%% of one core\n", p, w, p / w, 100 * (u + s) / w }'
