@@ -30,7 +30,8 @@ void silence_standard_output() {
     }
 }
 
-std::string write_scratch_file(const std::string& name, const std::uint8_t* data, std::size_t size) {
+std::string write_scratch_file(const std::string& name, const std::uint8_t* data,
+                               std::size_t size) {
     const std::string path = (scratch_directory() / name).string();
     std::ofstream file(path, std::ios::binary | std::ios::trunc);
     file.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));

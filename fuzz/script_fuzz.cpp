@@ -18,12 +18,12 @@ namespace {
 
 // Each ends its recorded part inside a tool that goes on with live input.
 constexpr std::array<std::string_view, 6> REPLAYS = {
-    "F^M^P",          // freehand
-    "L^M^M^P",        // line
-    "M^M^L ^P",       // joined lines, a left click between
+    "F^M^P",                // freehand
+    "L^M^M^P",              // line
+    "M^M^L ^P",             // joined lines, a left click between
     "2C^M^M^P^~\n7\n-3\n",  // circle after a count and a recorded position
-    "B^H^<^B^U",      // box, colour and marker changed, converging scroll
-    "A",              // auto-draw, stopped by the first scripted key
+    "B^H^<^B^U",            // box, colour and marker changed, converging scroll
+    "A",                    // auto-draw, stopped by the first scripted key
 };
 
 constexpr std::uint64_t MAX_EVENTS = 4000;
@@ -37,8 +37,8 @@ extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
     for (std::size_t i = 0; i < REPLAYS.size(); ++i) {
         const std::string_view replay = REPLAYS[i];
         replay_paths[i] = zephyra::fuzz::write_scratch_file(
-            "script-replay-" + std::to_string(i), reinterpret_cast<const std::uint8_t*>(replay.data()),
-            replay.size());
+            "script-replay-" + std::to_string(i),
+            reinterpret_cast<const std::uint8_t*>(replay.data()), replay.size());
     }
     return 0;
 }

@@ -32,8 +32,8 @@ const std::string CANNOT_OPEN = "\nUnable to open file\n\n\n Not able to open sp
 // What the child gives up before it runs zephyra.
 enum class Limit : std::uint8_t {
     none,
-    no_file_override,   // root loses the right to read and write any file
-    small_files,        // no file may grow past 4096 bytes (as on a full disk)
+    no_file_override,  // root loses the right to read and write any file
+    small_files,       // no file may grow past 4096 bytes (as on a full disk)
 };
 
 void apply_limit(Limit limit) {
@@ -60,7 +60,8 @@ test::ProcessResult run_limited(const std::vector<std::string>& arguments, Limit
             argv.push_back(argument.data());
         }
         argv.push_back(nullptr);
-        if (!std::freopen(out_path.c_str(), "w", stdout) || !std::freopen(err_path.c_str(), "w", stderr)) {
+        if (!std::freopen(out_path.c_str(), "w", stdout) ||
+            !std::freopen(err_path.c_str(), "w", stderr)) {
             _exit(127);
         }
         unsetenv("DISPLAY");
@@ -80,13 +81,15 @@ test::ProcessResult run_limited(const std::vector<std::string>& arguments, Limit
 
 // A directory of its own for each case, so that leftovers show.
 std::string case_directory(const std::string& name) {
-    const fs::path directory = fs::path(test::write_temp_file("bad-input-anchor", "")).parent_path() / name;
+    const fs::path directory =
+        fs::path(test::write_temp_file("bad-input-anchor", "")).parent_path() / name;
     fs::remove_all(directory);
     fs::create_directories(directory);
     return directory.string();
 }
 
-std::string file_in(const std::string& directory, const std::string& name, const std::string& content) {
+std::string file_in(const std::string& directory, const std::string& name,
+                    const std::string& content) {
     const std::string path = directory + "/" + name;
     std::ofstream(path, std::ios::binary) << content;
     return path;
@@ -124,7 +127,8 @@ void send_carriage_returns(const std::string& path, const std::atomic<bool>& don
 std::string trace_of(const std::string& directory, const std::vector<std::string>& arguments,
                      const std::string& replay) {
     const std::string trace = directory + "/plays-as.trace";
-    std::vector<std::string> full = {"--headless", "--seed", "1", "--max-events", "40000", "--trace", trace};
+    std::vector<std::string> full = {"--headless", "--seed",  "1",  "--max-events",
+                                     "40000",      "--trace", trace};
     full.insert(full.end(), arguments.begin(), arguments.end());
     full.push_back(replay);
     const auto result = run_limited(full, Limit::none);
@@ -144,10 +148,10 @@ TEST(BadInput, ReplaysThatCannotBeLoaded) {
         Limit limit;
     };
     const std::vector<Case> cases = {
-        {"missing file", dir + "/missing.rep", Limit::none},
-        {"directory", dir, Limit::none},
-        {"no read permission", locked, Limit::no_file_override},
-        {"reading fails at once", "/proc/self/mem", Limit::none},
+        {"replay: missing file", dir + "/missing.rep", Limit::none},
+        {"replay: a directory", dir, Limit::none},
+        {"replay: no read permission", locked, Limit::no_file_override},
+        {"replay: reading fails at once", "/proc/self/mem", Limit::none},
     };
     for (const Case& c : cases) {
         const std::string dump = dir + "/out.dump";
@@ -163,9 +167,7 @@ TEST(BadInput, ReplaysThatCannotBeLoaded) {
 TEST(BadInput, ReplaysThatPlayAsTheirFirst32000Bytes) {
     const std::string dir = case_directory("oversized");
     const std::string huge = dir + "/huge.rep";
-    {
-        std::ofstream(huge, std::ios::binary) << std::string(31990, 'q') + "F^M^M^M^P^P";
-    }
+    { std::ofstream(huge, std::ios::binary) << std::string(31990, 'q') + "F^M^M^M^P^P"; }
     fs::resize_file(huge, std::uintmax_t{5} << 30);  // 5 GiB, sparse: zeros after the strokes
     const std::string fifo = dir + "/cr-stream";
     std::string junk;
@@ -180,10 +182,12 @@ TEST(BadInput, ReplaysThatPlayAsTheirFirst32000Bytes) {
         std::string plays_as;  // a plain replay file with the same effect
     };
     const std::vector<Case> cases = {
-        {"several gigabytes", huge, file_in(dir, "first.rep", std::string(31990, 'q') + "F^M^M^M^P^")},
-        {"/dev/zero", "/dev/zero", file_in(dir, "zeros.rep", std::string(32000, '\0'))},
-        {"endless CR bytes", fifo, file_in(dir, "empty.rep", "")},
-        {"binary junk", file_in(dir, "junk.rep", junk), file_in(dir, "junk-copy.rep", junk)},
+        {"replay: several gigabytes", huge,
+         file_in(dir, "first.rep", std::string(31990, 'q') + "F^M^M^M^P^")},
+        {"replay: /dev/zero", "/dev/zero", file_in(dir, "zeros.rep", std::string(32000, '\0'))},
+        {"replay: endless CR bytes (a pipe)", fifo, file_in(dir, "empty.rep", "")},
+        {"replay: binary junk", file_in(dir, "junk.rep", junk),
+         file_in(dir, "junk-copy.rep", junk)},
     };
     std::signal(SIGPIPE, SIG_IGN);  // the stream's writer learns of the reader's end by EPIPE
     for (const Case& c : cases) {
@@ -204,13 +208,15 @@ TEST(BadInput, RandomBytesFromADeviceThatNeverEnds) {
     const std::string dir = case_directory("urandom");
     const std::string dump = dir + "/out.dump";
     for (const bool mouse : {true, false}) {
-        std::vector<std::string> arguments = {"--headless", "--max-events", "100000", "--dump-frame", dump};
+        std::vector<std::string> arguments = {"--headless", "--max-events", "100000",
+                                              "--dump-frame", dump};
         if (!mouse) {
             arguments.push_back("--no-mouse");
         }
         arguments.push_back("/dev/urandom");
         const auto result = run_limited(arguments, Limit::none);
-        EXPECT_EQ(result.exit_status, 0) << (mouse ? "with mouse" : "without mouse") << result.err;
+        EXPECT_EQ(result.exit_status, 0)
+            << "replay: /dev/urandom, " << (mouse ? "with mouse" : "without mouse") << result.err;
         EXPECT_EQ(test::read_file(dump).size(), 16384u);
     }
 }
@@ -218,10 +224,11 @@ TEST(BadInput, RandomBytesFromADeviceThatNeverEnds) {
 TEST(BadInput, EmptyReplay) {
     const std::string dir = case_directory("empty");
     const std::string dump = dir + "/out.dump";
-    const auto result = run_limited({"--headless", "--dump-frame", dump, file_in(dir, "e.rep", "")}, Limit::none);
-    EXPECT_EQ(result.exit_status, 0);
+    const auto result =
+        run_limited({"--headless", "--dump-frame", dump, file_in(dir, "e.rep", "")}, Limit::none);
+    EXPECT_EQ(result.exit_status, 0) << "replay: empty file";
     EXPECT_EQ(result.out, "");
-    EXPECT_EQ(test::read_file(dump), std::string(16384, '\0'));
+    EXPECT_EQ(test::read_file(dump), std::string(16384, '\0')) << "a blank picture";
 }
 
 TEST(BadInput, CommandLinesAndScriptsThatAreRefused) {
@@ -240,11 +247,17 @@ TEST(BadInput, CommandLinesAndScriptsThatAreRefused) {
         {"unknown option", {"--colour", replay}, "unknown option '--colour'"},
         {"option without its value", {replay, "--seed"}, "--seed needs a value"},
         {"bad number", {"--max-events", "-1", replay}, "--max-events needs a number of at least 0"},
-        {"bad window setting", {"--volume", "101", replay}, "--volume needs a number from 0 to 100"},
+        {"bad window setting",
+         {"--volume", "101", replay},
+         "--volume needs a number from 0 to 100"},
         {"malformed input script", {"--input", script, replay}, "line 2: unknown key 'nosuchkey'"},
-        {"missing input script", {"--input", dir + "/none.script", replay}, "cannot read input script"},
+        {"missing input script",
+         {"--input", dir + "/none.script", replay},
+         "cannot read input script"},
         {"input script is a directory", {"--input", dir, replay}, "cannot read input script"},
-        {"input script without read permission", {"--input", locked, replay}, "cannot read input script",
+        {"input script without read permission",
+         {"--input", locked, replay},
+         "cannot read input script",
          Limit::no_file_override},
         {"input script that never ends", {"--input", "/dev/zero", replay}, "larger than 16 MiB"},
     };
@@ -276,18 +289,22 @@ TEST(BadInput, OutputsThatCannotBeWritten) {
         Limit limit = Limit::none;
     };
     const std::vector<Case> cases = {
-        {"directory that does not exist", "--png", dir + "/none/out.png", "No such file or directory"},
-        {"directory without write permission", "--trace", locked_dir + "/out.trace", "Permission denied",
-         Limit::no_file_override},
-        {"a directory", "--dump-frame", locked_dir, "is a directory"},
-        {"not a regular file", "--trace", fifo, "not a regular file"},
+        {"output in a directory that does not exist", "--png", dir + "/none/out.png",
+         "No such file or directory"},
+        {"output in a directory without write permission", "--trace", locked_dir + "/out.trace",
+         "Permission denied", Limit::no_file_override},
+        {"output path is a directory", "--dump-frame", locked_dir, "is a directory"},
+        {"output path is not a regular file (a FIFO, a device)", "--trace", fifo,
+         "not a regular file"},
     };
     for (const Case& c : cases) {
         const std::string other = dir + "/other.dump";
-        const auto result = run_limited({"--headless", "--dump-frame", other, c.option, c.path, replay}, c.limit);
+        const auto result =
+            run_limited({"--headless", "--dump-frame", other, c.option, c.path, replay}, c.limit);
         EXPECT_EQ(result.exit_status, 1) << c.row;
         EXPECT_EQ(result.out, "") << c.row;
-        EXPECT_EQ(result.err, "zephyra: cannot write '" + c.path + "': " + c.reason + "\n") << c.row;
+        EXPECT_EQ(result.err, "zephyra: cannot write '" + c.path + "': " + c.reason + "\n")
+            << c.row;
         EXPECT_FALSE(fs::exists(other)) << c.row << ": refused before the picture starts";
     }
     EXPECT_TRUE(fs::is_fifo(fifo)) << "the FIFO is left as it was";
@@ -301,8 +318,9 @@ TEST(BadInput, OutputThatFailsWhileWritten) {
     const std::string replay = file_in(dir, "r.rep", "F^M^M");
     const std::string dump = file_in(dir, "out.dump", "old content");
     const std::string trace = dir + "/out.trace";
-    const auto result = run_limited({"--headless", "--trace", trace, "--dump-frame", dump, replay}, Limit::small_files);
-    EXPECT_EQ(result.exit_status, 1);
+    const auto result = run_limited({"--headless", "--trace", trace, "--dump-frame", dump, replay},
+                                    Limit::small_files);
+    EXPECT_EQ(result.exit_status, 1) << "output fails while written (a full disk)";
     EXPECT_EQ(result.err, "zephyra: cannot write '" + dump + "': File too large\n");
     EXPECT_EQ(test::read_file(dump), "old content") << "the old file stays whole";
     const std::string small_trace = test::read_file(trace);
@@ -319,7 +337,7 @@ TEST(BadInput, OutputThroughASymbolicLink) {
     const std::string link = dir + "/link.dump";
     fs::create_symlink(real, link);
     const auto result = run_limited({"--headless", "--dump-frame", link, replay}, Limit::none);
-    EXPECT_EQ(result.exit_status, 0) << result.err;
+    EXPECT_EQ(result.exit_status, 0) << "output path is a symbolic link: " << result.err;
     EXPECT_TRUE(fs::is_symlink(link)) << "the link stays a link";
     EXPECT_EQ(test::read_file(real).size(), 16384u) << "the file it points to is replaced";
 }
