@@ -22,7 +22,7 @@ constexpr std::array<std::string_view, 6> REPLAYS = {
     "L^M^M^P",              // line
     "M^M^L ^P",             // joined lines, a left click between
     "2C^M^M^P^~\n7\n-3\n",  // circle after a count and a recorded position
-    "B^H^<^B^U",            // box, colour and marker changed, converging scroll
+    "B^H^<^=^U",            // box; F2 colour, F3 marker, Shift-F2 converging scroll
     "A",                    // auto-draw, stopped by the first scripted key
 };
 

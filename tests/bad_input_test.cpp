@@ -4,6 +4,7 @@
 // run plays instead: the same trace as a plain replay file of what is kept.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <csignal>
 #include <filesystem>
@@ -124,14 +125,11 @@ void send_carriage_returns(const std::string& path, const std::atomic<bool>& don
     close(fd);
 }
 
-std::string trace_of(const std::string& directory, const std::vector<std::string>& arguments,
-                     const std::string& replay) {
+std::string trace_of(const std::string& directory, const std::string& replay) {
     const std::string trace = directory + "/plays-as.trace";
-    std::vector<std::string> full = {"--headless", "--seed",  "1",  "--max-events",
-                                     "40000",      "--trace", trace};
-    full.insert(full.end(), arguments.begin(), arguments.end());
-    full.push_back(replay);
-    const auto result = run_limited(full, Limit::none);
+    const auto result = run_limited(
+        {"--headless", "--seed", "1", "--max-events", "40000", "--trace", trace, replay},
+        Limit::none);
     EXPECT_EQ(result.exit_status, 0) << replay << ": " << result.err;
     std::string text = test::read_file(trace);
     fs::remove(trace);
@@ -191,14 +189,19 @@ TEST(BadInput, ReplaysThatPlayAsTheirFirst32000Bytes) {
     };
     std::signal(SIGPIPE, SIG_IGN);  // the stream's writer learns of the reader's end by EPIPE
     for (const Case& c : cases) {
-        mkfifo(fifo.c_str(), 0600);
-        std::atomic<bool> done = false;
-        std::thread writer(send_carriage_returns, fifo, std::cref(done));
-        const std::string played = trace_of(dir, {}, c.replay);
-        done = true;
-        writer.join();
-        fs::remove(fifo);
-        const std::string expected = trace_of(dir, {}, c.plays_as);
+        std::string played;
+        if (c.replay == fifo) {
+            mkfifo(fifo.c_str(), 0600);
+            std::atomic<bool> done = false;
+            std::thread writer(send_carriage_returns, fifo, std::cref(done));
+            played = trace_of(dir, c.replay);
+            done = true;
+            writer.join();
+            fs::remove(fifo);
+        } else {
+            played = trace_of(dir, c.replay);
+        }
+        const std::string expected = trace_of(dir, c.plays_as);
         EXPECT_FALSE(expected.empty()) << c.row;
         EXPECT_TRUE(played == expected) << c.row << ": plays differently from its kept bytes";
     }
@@ -325,7 +328,7 @@ TEST(BadInput, OutputThatFailsWhileWritten) {
     EXPECT_EQ(test::read_file(dump), "old content") << "the old file stays whole";
     const std::string small_trace = test::read_file(trace);
     fs::remove(trace);
-    EXPECT_EQ(small_trace, trace_of(dir, {}, replay)) << "the small trace is still written whole";
+    EXPECT_EQ(small_trace, trace_of(dir, replay)) << "the small trace is still written whole";
     EXPECT_EQ(names_in(dir), (std::vector<std::string>{"out.dump", "r.rep"}))
         << "no temporary file left behind";
 }
