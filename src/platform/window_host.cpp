@@ -94,13 +94,22 @@ void on_signal(int signal_number) {
     }
 }
 
-void catch_signals() {
-    caught_signal = 0;
+// A signal ignored when we started (a background job of a script, nohup) stays
+// ignored, as the shell meant.
+void catch_signal(int signal_number, struct sigaction& previous) {
     struct sigaction action {};
     action.sa_handler = on_signal;
     sigemptyset(&action.sa_mask);
-    sigaction(SIGINT, &action, &host_sigint);
-    sigaction(SIGTERM, &action, &host_sigterm);
+    sigaction(signal_number, &action, &previous);
+    if ((previous.sa_flags & SA_SIGINFO) == 0 && previous.sa_handler == SIG_IGN) {
+        sigaction(signal_number, &previous, nullptr);
+    }
+}
+
+void catch_signals() {
+    caught_signal = 0;
+    catch_signal(SIGINT, host_sigint);
+    catch_signal(SIGTERM, host_sigterm);
 }
 
 void release_signals() {
@@ -409,6 +418,14 @@ void handle_event(const SDL_Event& event) {
     }
 }
 
+// A signal ends the program even when the host library did not turn it into a
+// quit event (its own handlers switched off).
+void end_if_signalled() {
+    if (caught_signal != 0) {
+        end_program(SIGNAL_STATUS_BASE + caught_signal);
+    }
+}
+
 void pump_events() {
     const HostGuard guard;
     session.last_pump = Clock::now();
@@ -416,6 +433,7 @@ void pump_events() {
     while (SDL_PollEvent(&event) != 0) {
         handle_event(event);
     }
+    end_if_signalled();
 }
 
 // Sleeps on the event queue for up to wait_ms, handling whatever arrives.
