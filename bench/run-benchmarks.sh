@@ -33,14 +33,24 @@ awk -F, 'NR > 1 && $1 ~ /_median"$/ {
 
 median() { awk -v n="$1" '$1 == n { print $2 }' "$work/medians.txt"; }
 passes() { awk -v n="$1" '$1 == n { print $3 }' "$work/medians.txt"; }
-row() { awk -v f="$1" -v t="$2" -v l="$3" 'BEGIN { printf "%-40s %14.0f ns %14.0f ns %8.2f\n", f, t, l, t / l }'; }
+row() {
+    awk -v f="$1" -v t="$2" -v l="$3" '
+        function show(ns) {
+            if (ns >= 1e6) return sprintf("%.1f ms", ns / 1e6)
+            if (ns >= 1e4) return sprintf("%.1f us", ns / 1e3)
+            return sprintf("%.0f ns", ns)
+        }
+        BEGIN { printf "%-36s %12s %12s %9.2f\n", f, show(t), show(l), t / l }'
+}
 
 floor=$(median BM_MemmoveFloor)
-printf '\n%-40s %17s %17s %8s\n' figure time floor ratio
+printf '\n%-36s %12s %12s %9s\n' figure time floor ratio
 for bench in BM_ScrollUp8 BM_ScrollConverge8 BM_HorizontalLineFullWidth BM_DiagonalLineLong BM_CircleRadius90; do
     row "${bench#BM_}" "$(median "$bench")" "$floor"
 done
-row "AutoDraw1M (1,000,000 passes)" "$(median BM_AutoDraw1M)" "$(median BM_Memmove1M)"
+auto_passes=$(passes BM_AutoDraw1M)
+row "AutoDraw1M ($auto_passes passes)" "$(median BM_AutoDraw1M)" \
+    "$(awk -v p="$auto_passes" -v m="$(median BM_Memmove1M)" 'BEGIN { print p * m / 1e6 }')"
 replay_passes=$(passes BM_Replay32000)
 row "Replay32000 ($replay_passes passes)" "$(median BM_Replay32000)" \
     "$(awk -v p="$replay_passes" -v f="$floor" 'BEGIN { print p * f }')"
