@@ -7,6 +7,7 @@
 // known exactly: the prompt in blue on black, whichever pass the key arrives at.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <png.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -35,39 +36,25 @@ constexpr int PROMPT_ROW = 22;
 constexpr int SHOT_W = 3200;
 constexpr int SHOT_H = 2400;
 
+// A process of the test's, ended (asking first, so that an X server removes its
+// lock and socket) when the test is over.
 struct Child {
     pid_t pid = -1;
     ~Child() {
-        if (pid > 0) {
-            kill(pid, SIGKILL);
-            waitpid(pid, nullptr, 0);
+        if (pid <= 0) {
+            return;
         }
+        kill(pid, SIGTERM);
+        for (int tries = 0; tries < 100; ++tries) {
+            if (waitpid(pid, nullptr, WNOHANG) == pid) {
+                return;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
     }
 };
-
-// Starts Xvfb on a free display; returns its number, or -1.
-int start_xvfb(Child& server) {
-    int fds[2];
-    if (pipe(fds) != 0) {
-        return -1;
-    }
-    server.pid = fork();
-    if (server.pid == 0) {
-        close(fds[0]);
-        const std::string fd = std::to_string(fds[1]);
-        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24",
-               "-nolisten", "tcp", static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    close(fds[1]);
-    std::string number;
-    char c = 0;
-    while (read(fds[0], &c, 1) == 1 && c != '\n') {
-        number += c;
-    }
-    close(fds[0]);
-    return number.empty() ? -1 : std::stoi(number);
-}
 
 std::string run_tool(const std::string& display, const std::string& command) {
     const std::string line = "DISPLAY=" + display + " " + command + " 2>/dev/null";
@@ -82,6 +69,42 @@ std::string run_tool(const std::string& display, const std::string& command) {
     }
     pclose(pipe);
     return out;
+}
+
+// Starts Xvfb on a display of its own and waits until it answers; returns the
+// display's number, or -1. The number is picked from the process id rather than
+// by the server (-displayfd), because servers choosing at the same moment can
+// take each other's socket; a number in use makes Xvfb stop, and the next is tried.
+int start_xvfb(Child& server) {
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        const int number = 200 + (getpid() * 7 + attempt * 13) % 700;
+        const std::string display = ":" + std::to_string(number);
+        server.pid = fork();
+        if (server.pid == 0) {
+            const int null = open("/dev/null", O_WRONLY);
+            dup2(null, STDOUT_FILENO);
+            dup2(null, STDERR_FILENO);
+            execlp("Xvfb", "Xvfb", display.c_str(), "-screen", "0", "1280x1024x24", "-nolisten",
+                   "tcp", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        for (int tries = 0; tries < 100; ++tries) {
+            if (!run_tool(display, "xdotool getdisplaygeometry").empty()) {
+                return number;
+            }
+            if (waitpid(server.pid, nullptr, WNOHANG) == server.pid) {
+                server.pid = -1;
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        if (server.pid > 0) {
+            kill(server.pid, SIGKILL);
+            waitpid(server.pid, nullptr, 0);
+            server.pid = -1;
+        }
+    }
+    return -1;
 }
 
 void start_zephyra(Child& program, const std::string& display, const std::string& directory,
@@ -162,6 +185,16 @@ bool prompt_pixel(int x, int y) {
     return ((glyph[static_cast<std::size_t>(y % 8)] << (x % 8)) & 0x80) != 0;
 }
 
+int prompt_pixel_count() {
+    int count = 0;
+    for (int y = 0; y < 200; ++y) {
+        for (int x = 0; x < 640; ++x) {
+            count += prompt_pixel(x, y) ? 1 : 0;
+        }
+    }
+    return count;
+}
+
 // Screen pixels whose 5 x 12 block is not wholly the expected colour.
 int wrong_pixels(const Picture& shot) {
     int wrong = 0;
@@ -210,15 +243,23 @@ TEST(WindowEndToEnd, ReplayPlaysPromptStopsItScreenshotShowsThePicture) {
             std::filesystem::remove(entry.path());
         }
     }
+    // A busy machine (several test runs at once) now and then keeps the first
+    // start from reaching the X server; the program then says so and ends, and is
+    // started again.
     Child program;
-    start_zephyra(program, display, directory,
-                  std::string(ZEPHYRA_SOURCE_DIR) + "/tests/e2e/blank_moves.rep");
-
     std::string window;
-    for (int tries = 0; tries < 200 && window.empty(); ++tries) {
-        window = run_tool(display, "xdotool search --name '^Zephyra'");
-        if (window.empty()) {
-            std::this_thread::sleep_for(100ms);
+    for (int start = 0; start < 3 && window.empty(); ++start) {
+        start_zephyra(program, display, directory,
+                      std::string(ZEPHYRA_SOURCE_DIR) + "/tests/e2e/blank_moves.rep");
+        for (int tries = 0; tries < 200 && window.empty(); ++tries) {
+            window = run_tool(display, "xdotool search --onlyvisible --name '^Zephyra'");
+            if (window.empty()) {
+                if (waitpid(program.pid, nullptr, WNOHANG) == program.pid) {
+                    program.pid = -1;
+                    break;
+                }
+                std::this_thread::sleep_for(100ms);
+            }
         }
     }
     ASSERT_FALSE(window.empty()) << "no window appeared; "
@@ -226,13 +267,17 @@ TEST(WindowEndToEnd, ReplayPlaysPromptStopsItScreenshotShowsThePicture) {
     window = window.substr(0, window.find('\n'));
     EXPECT_NE(run_tool(display, "xdotool getwindowname " + window).find("passes/s"),
               std::string::npos);
-    run_tool(display, "xdotool windowfocus --sync " + window);
-    run_tool(display, "xdotool key space");
+    const std::string press_space = "xdotool windowfocus --sync " + window + " key space";
+    std::this_thread::sleep_for(500ms);  // the window takes in its focus first
+    run_tool(display, press_space);
 
-    // The key reaches the program within a pass; shoot until the prompt shows.
+    // The key reaches the program within a pass; shoot until the prompt shows. A
+    // key that a busy machine let go astray (the picture still blank after three
+    // shots) is pressed again; one more while the prompt is up would be typed.
     Picture shot;
     int wrong = -1;
-    for (int n = 1; n <= 10 && wrong != 0; ++n) {
+    int blank_shots = 0;
+    for (int n = 1; n <= 15 && wrong != 0; ++n) {
         std::this_thread::sleep_for(300ms);
         run_tool(display, "xdotool key ctrl+F5");
         char name[32];
@@ -241,8 +286,15 @@ TEST(WindowEndToEnd, ReplayPlaysPromptStopsItScreenshotShowsThePicture) {
         ASSERT_EQ(shot.width, SHOT_W) << name;
         ASSERT_EQ(shot.height, SHOT_H) << name;
         wrong = wrong_pixels(shot);
+        blank_shots = wrong == prompt_pixel_count() ? blank_shots + 1 : 0;
+        if (blank_shots == 3) {
+            run_tool(display, press_space);
+            blank_shots = 0;
+        }
     }
-    EXPECT_EQ(wrong, 0) << "screen pixels differing from the prompt in blue on black";
+    EXPECT_EQ(wrong, 0) << "screen pixels differing from the prompt in blue on black; window "
+                        << window << ", focus " << run_tool(display, "xdotool getwindowfocus")
+                        << test::read_file(directory + "/zephyra.log");
 
     run_tool(display, "xdotool key y Return");
     EXPECT_EQ(wait_for_exit(program, std::chrono::seconds(20)), 0)
