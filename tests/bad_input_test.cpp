@@ -21,6 +21,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "input/replay.h"
+#include "shell/program_state.h"
 #include "test_support.h"
 
 namespace zephyra {
@@ -205,6 +207,35 @@ TEST(BadInput, ReplaysThatPlayAsTheirFirst32000Bytes) {
         EXPECT_FALSE(expected.empty()) << c.row;
         EXPECT_TRUE(played == expected) << c.row << ": plays differently from its kept bytes";
     }
+}
+
+// The bound behind "replay: endless CR bytes": bytes after the first 16 MiB of a
+// file are never read, whatever was kept before them.
+TEST(BadInput, LoadingReadsNoMoreThan16MiB) {
+    constexpr std::size_t LIMIT = std::size_t{16} << 20;
+    struct Case {
+        const char* name;
+        std::size_t carriage_returns;
+        std::string kept;
+    };
+    const std::vector<Case> cases = {
+        {"data ending at the 16 MiB mark", LIMIT - 3, "abc"},
+        {"data straddling the mark", LIMIT - 1, "a"},
+        {"data just past the mark", LIMIT, ""},
+    };
+    for (const Case& c : cases) {
+        test::reset_world();
+        const std::string path =
+            test::write_temp_file("crs.rep", std::string(c.carriage_returns, '\r') + "abc");
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(load_replay(path.c_str()), 1) << c.name;
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << c.name;
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(state.replay_buffer.get()),
+                              static_cast<std::size_t>(state.replay_length)),
+                  c.kept)
+            << c.name;
+    }
+    test::reset_world();
 }
 
 TEST(BadInput, RandomBytesFromADeviceThatNeverEnds) {
