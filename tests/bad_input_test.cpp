@@ -170,11 +170,21 @@ TEST(BadInput, ReplaysThatPlayAsTheirFirst32000Bytes) {
     { std::ofstream(huge, std::ios::binary) << std::string(31990, 'q') + "F^M^M^M^P^P"; }
     fs::resize_file(huge, std::uintmax_t{5} << 30);  // 5 GiB, sparse: zeros after the strokes
     const std::string fifo = dir + "/cr-stream";
+    // Every byte value but Ctrl-Z, which comes once, at 20000: the text rules
+    // then keep the bytes before it less their CRs.
     std::string junk;
+    std::string junk_kept;
     std::uint32_t s = 12345;
-    for (int i = 0; i < 20000; ++i) {
+    while (junk.size() < 30000) {
         s = s * 1664525u + 1013904223u;
-        junk.push_back(static_cast<char>(s >> 24));
+        const char byte = junk.size() == 20000 ? '\x1a' : static_cast<char>(s >> 24);
+        if (byte == '\x1a' && junk.size() != 20000) {
+            continue;
+        }
+        if (junk.size() < 20000 && byte != '\r') {
+            junk_kept.push_back(byte);
+        }
+        junk.push_back(byte);
     }
     struct Case {
         const char* row;
@@ -187,7 +197,7 @@ TEST(BadInput, ReplaysThatPlayAsTheirFirst32000Bytes) {
         {"replay: /dev/zero", "/dev/zero", file_in(dir, "zeros.rep", std::string(32000, '\0'))},
         {"replay: endless CR bytes (a pipe)", fifo, file_in(dir, "empty.rep", "")},
         {"replay: binary junk", file_in(dir, "junk.rep", junk),
-         file_in(dir, "junk-copy.rep", junk)},
+         file_in(dir, "junk-kept.rep", junk_kept)},
     };
     std::signal(SIGPIPE, SIG_IGN);  // the stream's writer learns of the reader's end by EPIPE
     for (const Case& c : cases) {
