@@ -224,7 +224,8 @@ std::string help_text() {
     }
     text +=
         "\nExit status: 0 normal end or quit; 1 no display, no replay named, replay or\n"
-        "output file unusable; 2 bad command line or input script; 130 Ctrl-C.\n";
+        "output file unusable; 2 bad command line or input script; 130 Ctrl-C or\n"
+        "SIGINT; 143 SIGTERM.\n";
     return text;
 }
 
