@@ -10,16 +10,24 @@ namespace zephyra::fuzz {
 
 namespace {
 
-// One directory a process, so that parallel fuzzing jobs never share a file.
+std::filesystem::path scratch;
+
+void remove_scratch_directory() {
+    std::error_code error;
+    std::filesystem::remove_all(scratch, error);
+}
+
+// One directory a process, so that parallel fuzzing jobs never share a file;
+// removed when the fuzzer exits normally (a crash leaves it for inspection).
 const std::filesystem::path& scratch_directory() {
-    static const std::filesystem::path directory = [] {
+    if (scratch.empty()) {
         std::random_device random;
-        auto path = std::filesystem::temp_directory_path() /
-                    ("zephyra-fuzz-" + std::to_string(random()) + std::to_string(random()));
-        std::filesystem::create_directories(path);
-        return path;
-    }();
-    return directory;
+        scratch = std::filesystem::temp_directory_path() /
+                  ("zephyra-fuzz-" + std::to_string(random()) + std::to_string(random()));
+        std::filesystem::create_directories(scratch);
+        std::atexit(remove_scratch_directory);
+    }
+    return scratch;
 }
 
 }  // namespace
