@@ -25,8 +25,8 @@ inline std::array<std::uint8_t, ADAPTER_MEMORY_BYTES>& screen_base = adapter_mem
 // Offset of the first byte of scan line y; defined for 0 <= y <= 199. Computed
 // with shifts and adds only: 0x2000 * (y mod 2) + 80 * (y div 2).
 inline std::uint16_t row_offset(std::int16_t y) {
-    const auto uy = static_cast<std::uint16_t>(y);
-    const auto even = static_cast<std::uint16_t>(uy & 0xFFFEu);
+    const std::uint32_t uy = static_cast<std::uint16_t>(y);
+    const std::uint32_t even = uy & 0xFFFEu;
     return static_cast<std::uint16_t>(((uy & 1u) << 13) + (even << 5) + (even << 3));
 }
 
