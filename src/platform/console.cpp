@@ -5,15 +5,12 @@
 #include "platform/adapter_memory.h"
 #include "platform/console_font.h"
 #include "platform/host.h"
+#include "platform/key_codes.h"
 
 namespace zephyra {
 
 namespace {
 
-constexpr std::uint8_t CHAR_BELL = 7;
-constexpr std::uint8_t CHAR_BACKSPACE = 8;
-constexpr std::uint8_t CHAR_LINE_FEED = 10;
-constexpr std::uint8_t CHAR_CARRIAGE_RETURN = 13;
 constexpr int CELL_PIXELS = 8;
 constexpr int LINE_BYTES = 80;
 
@@ -61,7 +58,7 @@ void write_char(std::uint8_t character) {
         case CHAR_LINE_FEED:
             next_line();
             return;
-        case CHAR_CARRIAGE_RETURN:
+        case CHAR_ENTER:
             cursor.column = 0;
             return;
         default:

@@ -16,23 +16,21 @@ struct NamedKey {
 };
 
 constexpr std::array<NamedKey, 13> NAMED_KEYS = {{
-    {"space", {0x20, 0}},
-    {"enter", {0x0D, 0}},
-    {"esc", {0x1B, 0}},
-    {"backspace", {0x08, 0}},
-    {"tab", {0x09, 0}},
-    {"up", {0, 0x48}},
-    {"down", {0, 0x50}},
-    {"left", {0, 0x4B}},
-    {"right", {0, 0x4D}},
-    {"home", {0, 0x47}},
-    {"end", {0, 0x4F}},
-    {"pgup", {0, 0x49}},
-    {"pgdn", {0, 0x51}},
+    {"space", {' ', 0}},
+    {"enter", {CHAR_ENTER, 0}},
+    {"esc", {CHAR_ESC, 0}},
+    {"backspace", {CHAR_BACKSPACE, 0}},
+    {"tab", {CHAR_TAB, 0}},
+    {"up", {0, SCAN_UP}},
+    {"down", {0, SCAN_DOWN}},
+    {"left", {0, SCAN_LEFT}},
+    {"right", {0, SCAN_RIGHT}},
+    {"home", {0, SCAN_HOME}},
+    {"end", {0, SCAN_END}},
+    {"pgup", {0, SCAN_PGUP}},
+    {"pgdn", {0, SCAN_PGDN}},
 }};
 
-constexpr std::uint8_t SCAN_F1 = 0x3B;
-constexpr std::uint8_t SCAN_SHIFT_F1 = 0x54;
 
 std::vector<ScriptEntry> script;
 std::size_t next_entry = 0;

@@ -14,8 +14,6 @@ namespace zephyra {
 namespace {
 
 constexpr std::size_t BUFFER_KEYS = 64;
-constexpr std::uint8_t CHAR_BACKSPACE = 8;
-constexpr std::uint8_t CHAR_ENTER = 13;
 
 std::array<KeyPress, BUFFER_KEYS> buffer;
 std::size_t head = 0;

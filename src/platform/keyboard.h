@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <optional>
 
-namespace zephyra {
+#include "platform/key_codes.h"
 
-inline constexpr std::uint8_t CHAR_CTRL_C = 3;
+namespace zephyra {
 
 // One key press as the BIOS keyboard service gives it: a character, or character
 // 0 and a scan code for an extended key.

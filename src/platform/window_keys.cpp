@@ -6,6 +6,8 @@
 // combinations the BIOS dropped give nothing.
 #include "platform/window_keys.h"
 
+#include "platform/key_codes.h"
+
 #include <SDL.h>
 
 #include <array>
@@ -15,19 +17,12 @@ namespace zephyra {
 
 namespace {
 
-constexpr std::uint8_t CHAR_BACKSPACE = 8;
-constexpr std::uint8_t CHAR_TAB = 9;
-constexpr std::uint8_t CHAR_LINE_FEED = 10;
-constexpr std::uint8_t CHAR_ENTER = 13;
-constexpr std::uint8_t CHAR_ESC = 27;
 constexpr std::uint8_t CHAR_DELETE = 127;
 
 constexpr std::uint8_t SCAN_ESC = 0x01;
 constexpr std::uint8_t SCAN_BACKSPACE = 0x0E;
 constexpr std::uint8_t SCAN_TAB = 0x0F;
 constexpr std::uint8_t SCAN_ENTER = 0x1C;
-constexpr std::uint8_t SCAN_F1 = 0x3B;
-constexpr std::uint8_t SCAN_SHIFT_F1 = 0x54;
 constexpr std::uint8_t SCAN_CTRL_F1 = 0x5E;
 constexpr std::uint8_t SCAN_ALT_F1 = 0x68;
 constexpr std::uint8_t SCAN_ALT_1 = 0x78;

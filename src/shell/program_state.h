@@ -12,6 +12,8 @@
 #include <cstdio>
 #include <memory>
 
+#include "platform/key_codes.h"
+
 namespace zephyra {
 
 // Replay data is at most this many bytes after the text rules.
@@ -38,23 +40,7 @@ inline constexpr std::uint8_t KEY_AUTO_DONE = 0x7E;   // '~', left in place of a
 // Extended codes (`extended_key` set): scan codes, mouse events, recorded positions.
 inline constexpr std::uint8_t SCAN_POSITION = 0x00;  // recorded absolute position
 inline constexpr std::uint8_t SCAN_BUTTON = 0x20;    // mouse button, see the button flags
-inline constexpr std::uint8_t SCAN_F1 = 0x3B;
-inline constexpr std::uint8_t SCAN_F2 = 0x3C;
-inline constexpr std::uint8_t SCAN_F3 = 0x3D;
-inline constexpr std::uint8_t SCAN_F4 = 0x3E;
-inline constexpr std::uint8_t SCAN_F7 = 0x41;
-inline constexpr std::uint8_t SCAN_F8 = 0x42;
-inline constexpr std::uint8_t SCAN_F10 = 0x44;
-inline constexpr std::uint8_t SCAN_HOME = 0x47;
-inline constexpr std::uint8_t SCAN_UP = 0x48;
-inline constexpr std::uint8_t SCAN_PGUP = 0x49;
-inline constexpr std::uint8_t SCAN_LEFT = 0x4B;
-inline constexpr std::uint8_t SCAN_RIGHT = 0x4D;
-inline constexpr std::uint8_t SCAN_END = 0x4F;
-inline constexpr std::uint8_t SCAN_DOWN = 0x50;
-inline constexpr std::uint8_t SCAN_PGDN = 0x51;
-inline constexpr std::uint8_t SCAN_SHIFT_F1 = 0x54;
-inline constexpr std::uint8_t SCAN_SHIFT_F2 = 0x55;
+// The keyboard's scan codes (SCAN_F1, SCAN_UP, ...) are in platform/key_codes.h.
 
 // Extended codes that count as cursor movement: NO_EVENT and the eight
 // directions, followed by a zero byte. The zero is part of the table on purpose:
