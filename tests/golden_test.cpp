@@ -36,9 +36,9 @@ TEST(Golden, ExampleReplaysPlayExactlyAsRecorded) {
         fields >> replay >> max_events >> passes >> frame_crc >> trace_crc;
         const std::string dump = test::write_temp_file("golden.dump", "");
         const std::string trace = test::write_temp_file("golden.trace", "");
-        const auto result = test::run_zephyra({"--headless", "--seed", "1", "--max-events", max_events,
-                                               "--dump-frame", dump, "--trace", trace,
-                                               source + "/" + replay});
+        const auto result =
+            test::run_zephyra({"--headless", "--seed", "1", "--max-events", max_events,
+                               "--dump-frame", dump, "--trace", trace, source + "/" + replay});
         ASSERT_EQ(result.exit_status, 0) << replay << "\n" << result.err;
         const std::string trace_text = test::read_file(trace);
         const auto lines = std::count(trace_text.begin(), trace_text.end(), '\n');

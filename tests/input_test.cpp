@@ -32,21 +32,16 @@ TEST_F(Input, CountPrefix) {
         int key;
         int extended;
     };
-    const std::vector<Case> cases = {
-        {"x", 0, 'x', 0},
-        {"12^H", 12, 0x48, 1},
-        {"0R", 0, 'R', 0},
-        {"00R", 0, 'R', 0},
-        {"007x", 7, 'x', 0},
-        {"1`2x", 12, 'x', 0},
-        {"5^;", 5, 0x3B, 1},
-        {"5", 5, ' ', 0},
-        {"65536x", 0, 'x', 0},
-        {"32768x", -32768, 'x', 0},
-        {"`5x", 0, 0x60, 0},   // a NO_EVENT before any digit comes back at once
-        {"^5x", 0, '5', 1},    // an extended code equal to a digit is no digit
-        {"3^`x", 3, '0', 1},   // an extended NO_EVENT after a digit turns into '0' and ends
-    };
+    const std::vector<Case> cases =
+        {
+            {"x", 0, 'x', 0},           {"12^H", 12, 0x48, 1}, {"0R", 0, 'R', 0},
+            {"00R", 0, 'R', 0},         {"007x", 7, 'x', 0},   {"1`2x", 12, 'x', 0},
+            {"5^;", 5, 0x3B, 1},        {"5", 5, ' ', 0},      {"65536x", 0, 'x', 0},
+            {"32768x", -32768, 'x', 0}, {"`5x", 0, 0x60, 0},  // a NO_EVENT before any digit comes
+                                                              // back at once
+            {"^5x", 0, '5', 1},   // an extended code equal to a digit is no digit
+            {"3^`x", 3, '0', 1},  // an extended NO_EVENT after a digit turns into '0' and ends
+        };
     for (const Case& c : cases) {
         test::reset_world();
         test::use_replay(c.replay);
@@ -134,9 +129,7 @@ TEST_F(Input, LiveEvents) {
     EXPECT_TRUE(key_ready());
 }
 
-TEST_F(Input, LiveInputRunningOutEndsTheRun) {
-    EXPECT_THROW(next_live_event(), ProgramEnd);
-}
+TEST_F(Input, LiveInputRunningOutEndsTheRun) { EXPECT_THROW(next_live_event(), ProgramEnd); }
 
 TEST_F(Input, CtrlCAtTheKeyReadyTestEnds130) {
     push_key({3, 0x2E});
@@ -301,7 +294,8 @@ TEST_F(Input, AutoDrawMovesAndBounces) {
     // A fresh move takes both directions and steps from the draws, in order.
     test::reset_world();
     const std::uint16_t seed = seed_where([](const auto& d) {
-        return d[0] % 100 > 4 && d[1] % 8 + 1 >= 6 && d[2] % 8 + 1 <= 3 && d[3] % 20 > 0 && d[4] % 10 > 0;
+        return d[0] % 100 > 4 && d[1] % 8 + 1 >= 6 && d[2] % 8 + 1 <= 3 && d[3] % 20 > 0 &&
+               d[4] % 10 > 0;
     });
     seed_random(seed);
     std::uint32_t s = seed;

@@ -60,8 +60,8 @@ PixelSet declared_line(int x0, int y0, int x1, int y1) {
 }
 
 TEST_F(Raster, RowOffsetInterleavesTheBanks) {
-    const std::array<std::pair<int, int>, 5> cases = {{{0, 0}, {1, 0x2000}, {2, 80}, {198, 99 * 80},
-                                                       {199, 0x2000 + 99 * 80}}};
+    const std::array<std::pair<int, int>, 5> cases = {
+        {{0, 0}, {1, 0x2000}, {2, 80}, {198, 99 * 80}, {199, 0x2000 + 99 * 80}}};
     for (const auto& [y, offset] : cases) {
         EXPECT_EQ(row_offset(static_cast<std::int16_t>(y)), offset) << "y = " << y;
     }
@@ -72,8 +72,8 @@ TEST_F(Raster, PlotSetsOneBitAndClips) {
         int x, y, offset;
         std::uint8_t mask;
     };
-    const std::array<Case, 3> cases = {{{0, 0, 0, 0x80}, {1, 1, 0x2000, 0x40},
-                                        {639, 199, 0x2000 + 99 * 80 + 79, 0x01}}};
+    const std::array<Case, 3> cases = {
+        {{0, 0, 0, 0x80}, {1, 1, 0x2000, 0x40}, {639, 199, 0x2000 + 99 * 80 + 79, 0x01}}};
     for (const Case& c : cases) {
         test::reset_world();
         plot(static_cast<std::int16_t>(c.x), static_cast<std::int16_t>(c.y));
@@ -81,8 +81,8 @@ TEST_F(Raster, PlotSetsOneBitAndClips) {
         EXPECT_EQ(test::lit_pixels().size(), 1u);
     }
     test::reset_world();
-    for (const auto& [x, y] : std::array<Pixel, 6>{{{-1, 5}, {640, 5}, {5, -1}, {5, 200},
-                                                    {-32768, -32768}, {32767, 32767}}}) {
+    for (const auto& [x, y] : std::array<Pixel, 6>{
+             {{-1, 5}, {640, 5}, {5, -1}, {5, 200}, {-32768, -32768}, {32767, 32767}}}) {
         plot(static_cast<std::int16_t>(x), static_cast<std::int16_t>(y));
     }
     EXPECT_TRUE(test::lit_pixels().empty());
@@ -108,13 +108,13 @@ TEST_F(Raster, HorizontalRunSplitsIntoHeadBytesAndTail) {
         int x, n, head, bytes, tail;
     };
     const std::array<Case, 9> cases = {{
-        {0, 8, 0, 0, 8},    // exactly 8 remaining pixels go to the tail
-        {0, 9, 0, 1, 1},    // (0,0)-(8,0): byte 0 whole, pixel 8 singly
-        {0, 16, 0, 1, 8},   // (0,0)-(15,0): byte 0 whole, then 8 singly
+        {0, 8, 0, 0, 8},   // exactly 8 remaining pixels go to the tail
+        {0, 9, 0, 1, 1},   // (0,0)-(8,0): byte 0 whole, pixel 8 singly
+        {0, 16, 0, 1, 8},  // (0,0)-(15,0): byte 0 whole, then 8 singly
         {0, 17, 0, 2, 1},
-        {3, 18, 5, 1, 5},   // (3,5)-(20,5): 3..7 singly, 8..15 whole, 16..20 singly
-        {5, 2, 2, 0, 0},    // short run: all head
-        {8, 7, 7, 0, 0},    // on a boundary but shorter than a byte
+        {3, 18, 5, 1, 5},  // (3,5)-(20,5): 3..7 singly, 8..15 whole, 16..20 singly
+        {5, 2, 2, 0, 0},   // short run: all head
+        {8, 7, 7, 0, 0},   // on a boundary but shorter than a byte
         {-20, 41, 4, 4, 5},
         {7, 1, 1, 0, 0},
     }};
@@ -137,18 +137,37 @@ TEST_F(Raster, LinesDrawTheirDeclaredPixels) {
         {0, 0, 4, 1, {{0, 0}, {1, 0}, {2, 1}, {3, 1}}},
         {4, 1, 0, 0, {{4, 1}, {3, 1}, {2, 0}, {1, 0}}},
         {0, 0, 1, 4, {{0, 0}, {0, 1}, {1, 2}, {1, 3}}},
-        {0, 0, 3, 10, {{0, 0}, {0, 1}, {1, 2}, {1, 3}, {1, 4}, {2, 5}, {2, 6}, {2, 7}, {2, 8}, {3, 9}}},
+        {0,
+         0,
+         3,
+         10,
+         {{0, 0}, {0, 1}, {1, 2}, {1, 3}, {1, 4}, {2, 5}, {2, 6}, {2, 7}, {2, 8}, {3, 9}}},
         {5, 0, 5, 3, {{5, 0}, {5, 1}, {5, 2}, {5, 3}}},
         // The eight octants around (320, 100), both axes leading.
-        {320, 100, 400, 130, {}}, {320, 100, 350, 180, {}}, {320, 100, 290, 180, {}},
-        {320, 100, 240, 130, {}}, {320, 100, 240, 70, {}},  {320, 100, 290, 20, {}},
-        {320, 100, 350, 20, {}},  {320, 100, 400, 70, {}},  {320, 100, 380, 160, {}},
+        {320, 100, 400, 130, {}},
+        {320, 100, 350, 180, {}},
+        {320, 100, 290, 180, {}},
+        {320, 100, 240, 130, {}},
+        {320, 100, 240, 70, {}},
+        {320, 100, 290, 20, {}},
+        {320, 100, 350, 20, {}},
+        {320, 100, 400, 70, {}},
+        {320, 100, 380, 160, {}},
         // Clipped at every edge and far outside.
-        {-20, 50, 20, 50, {}}, {600, 10, 700, 10, {}}, {-50, -50, 50, 50, {}},
-        {600, 190, 700, 250, {}}, {10, -7, 10, 3, {}}, {10, -8, 10, 3, {}},
-        {10, 195, 10, 400, {}}, {640, 0, 640, 199, {}}, {-1, 0, -1, 199, {}},
-        {0, 200, 639, 200, {}}, {0, -1, 639, -1, {}}, {-32768, 100, 32767, 100, {}},
-        {100, -32768, 100, 32767, {}}, {-30000, -100, 600, 150, {}},
+        {-20, 50, 20, 50, {}},
+        {600, 10, 700, 10, {}},
+        {-50, -50, 50, 50, {}},
+        {600, 190, 700, 250, {}},
+        {10, -7, 10, 3, {}},
+        {10, -8, 10, 3, {}},
+        {10, 195, 10, 400, {}},
+        {640, 0, 640, 199, {}},
+        {-1, 0, -1, 199, {}},
+        {0, 200, 639, 200, {}},
+        {0, -1, 639, -1, {}},
+        {-32768, 100, 32767, 100, {}},
+        {100, -32768, 100, 32767, {}},
+        {-30000, -100, 600, 150, {}},
     };
     for (const Case& c : cases) {
         test::reset_world();
@@ -168,8 +187,11 @@ TEST_F(Raster, ExclusiveOrLinesUndoThemselves) {
     test::fill_frame_with_noise(7);
     const auto before = adapter_memory;
     state.draw_mode = DRAW_MODE_XOR;
-    const std::array<std::array<std::int16_t, 4>, 5> lines = {{
-        {3, 5, 620, 5}, {7, 3, 7, 190}, {0, 0, 639, 199}, {639, 0, 0, 100}, {-100, 300, 700, -50}}};
+    const std::array<std::array<std::int16_t, 4>, 5> lines = {{{3, 5, 620, 5},
+                                                               {7, 3, 7, 190},
+                                                               {0, 0, 639, 199},
+                                                               {639, 0, 0, 100},
+                                                               {-100, 300, 700, -50}}};
     for (const auto& l : lines) {
         draw_line(l[0], l[1], l[2], l[3]);
         draw_line(l[0], l[1], l[2], l[3]);
@@ -220,12 +242,41 @@ TEST_F(Raster, CirclePixels) {
     const std::vector<Case> cases = {
         {100, 100, 99, 100, DRAW_MODE_OR, {{100, 100}, {101, 100}}},
         {100, 100, 99, 100, DRAW_MODE_XOR, {}},
-        {100, 100, 101, 100, DRAW_MODE_OR,
-         {{98, 100}, {99, 100}, {102, 100}, {103, 100}, {100, 99}, {101, 99}, {100, 101}, {101, 101}}},
+        {100,
+         100,
+         101,
+         100,
+         DRAW_MODE_OR,
+         {{98, 100},
+          {99, 100},
+          {102, 100},
+          {103, 100},
+          {100, 99},
+          {101, 99},
+          {100, 101},
+          {101, 101}}},
         {100, 100, 101, 100, DRAW_MODE_XOR, {}},
-        {100, 100, 106, 100, DRAW_MODE_XOR,
-         {{94, 99}, {95, 99}, {106, 99}, {107, 99}, {94, 101}, {95, 101}, {106, 101}, {107, 101},
-          {98, 97}, {99, 97}, {102, 97}, {103, 97}, {98, 103}, {99, 103}, {102, 103}, {103, 103}}},
+        {100,
+         100,
+         106,
+         100,
+         DRAW_MODE_XOR,
+         {{94, 99},
+          {95, 99},
+          {106, 99},
+          {107, 99},
+          {94, 101},
+          {95, 101},
+          {106, 101},
+          {107, 101},
+          {98, 97},
+          {99, 97},
+          {102, 97},
+          {103, 97},
+          {98, 103},
+          {99, 103},
+          {102, 103},
+          {103, 103}}},
     };
     for (const Case& c : cases) {
         test::reset_world();
@@ -303,10 +354,22 @@ TEST_F(Raster, ScrollEffectsMoveWholeRows) {
         int acts_as;
     };
     const std::array<Case, 16> cases = {{
-        {false, 0, 0}, {false, 1, 1}, {false, 8, 8}, {false, 99, 99}, {false, 100, 100},
-        {false, 101, 100}, {false, 32767, 100}, {false, -1, 0},
-        {true, 0, 0}, {true, 1, 1}, {true, 8, 8}, {true, 30, 30}, {true, 49, 49},
-        {true, 50, 50}, {true, 51, 50}, {true, -32768, 0},
+        {false, 0, 0},
+        {false, 1, 1},
+        {false, 8, 8},
+        {false, 99, 99},
+        {false, 100, 100},
+        {false, 101, 100},
+        {false, 32767, 100},
+        {false, -1, 0},
+        {true, 0, 0},
+        {true, 1, 1},
+        {true, 8, 8},
+        {true, 30, 30},
+        {true, 49, 49},
+        {true, 50, 50},
+        {true, 51, 50},
+        {true, -32768, 0},
     }};
     for (const Case& c : cases) {
         test::fill_frame_with_noise(static_cast<std::uint32_t>(c.count + 1000));

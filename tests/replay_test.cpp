@@ -105,11 +105,23 @@ TEST_F(Replay, AbsolutePositions) {
 
 TEST_F(Replay, LineNumbers) {
     const std::vector<std::pair<std::string, int>> cases = {
-        {"0", 0}, {"-5", -5}, {"+5", 5}, {"  \t\v\f\r42", 42}, {"32767", 32767}, {"32768", -32768},
-        {"65535", -1}, {"65536", 0}, {"-1x9", -1}, {"- 5", 0}, {"", 0}, {"x1", 0}, {"99999999", 99999999 % 65536 - 65536 * (99999999 % 65536 > 32767)},
+        {"0", 0},
+        {"-5", -5},
+        {"+5", 5},
+        {"  \t\v\f\r42", 42},
+        {"32767", 32767},
+        {"32768", -32768},
+        {"65535", -1},
+        {"65536", 0},
+        {"-1x9", -1},
+        {"- 5", 0},
+        {"", 0},
+        {"x1", 0},
+        {"99999999", 99999999 % 65536 - 65536 * (99999999 % 65536 > 32767)},
     };
     for (const auto& [text, value] : cases) {
-        const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+        const std::span<const std::uint8_t> bytes(
+            reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
         EXPECT_EQ(replay_line_number(bytes), value) << "'" << text << "'";
     }
 }
@@ -154,7 +166,8 @@ TEST_F(ReplayFile, TextRules) {
         {"CR before Ctrl-Z", std::string("\r\r\x1A\r", 4), ""},
         {"nul bytes kept", std::string("a\0b", 3), std::string("a\0b", 3)},
         {"first 32000 kept", std::string(40000, 'x'), std::string(32000, 'x')},
-        {"32000 after dropping CR", std::string(20000, 'y') + std::string(30000, '\r') + std::string(20000, 'z'),
+        {"32000 after dropping CR",
+         std::string(20000, 'y') + std::string(30000, '\r') + std::string(20000, 'z'),
          std::string(20000, 'y') + std::string(12000, 'z')},
     };
     for (const Case& c : cases) {
@@ -169,8 +182,8 @@ TEST_F(ReplayFile, TextRules) {
 
 TEST_F(ReplayFile, UnopenablePathsAreReported) {
     const std::string directory = test::write_temp_file("dir-marker", "");
-    for (const std::string& path : {std::string("/nonexistent/replay.rep"),
-                                    directory.substr(0, directory.rfind('/'))}) {
+    for (const std::string& path :
+         {std::string("/nonexistent/replay.rep"), directory.substr(0, directory.rfind('/'))}) {
         test::reset_world();
         ::testing::internal::CaptureStdout();
         EXPECT_EQ(load_replay(path.c_str()), 0) << path;

@@ -41,9 +41,13 @@ TEST(Run, StartUpFailures) {
         {"no display, no argument", {}, 1, "\nIBM Graphics display required!\n"},
         {"no display", {"x.rep"}, 1, "\nIBM Graphics display required!\n"},
         {"no argument", {"--headless"}, 1, BANNER + "\nRequires filename command line argument\n"},
-        {"missing file", {"--headless", "/nonexistent.rep"}, 1,
+        {"missing file",
+         {"--headless", "/nonexistent.rep"},
+         1,
          "\nUnable to open file\n\n\n Not able to open specified file\n"},
-        {"directory", {"--headless", "/tmp"}, 1,
+        {"directory",
+         {"--headless", "/tmp"},
+         1,
          "\nUnable to open file\n\n\n Not able to open specified file\n"},
     };
     for (const Case& c : cases) {
@@ -105,7 +109,8 @@ TEST(Run, ReadmeOptionsMatchHelp) {
 TEST(Run, EmptyReplayPassesThroughGraphics) {
     const std::string dump = missing_output("empty.dump");
     const std::string trace = missing_output("empty.trace");
-    const auto result = run_zephyra({"--headless", "--dump-frame", dump, "--trace", trace, temp("empty.rep")});
+    const auto result =
+        run_zephyra({"--headless", "--dump-frame", dump, "--trace", trace, temp("empty.rep")});
     EXPECT_EQ(result.exit_status, 0);
     EXPECT_EQ(result.out, "");
     EXPECT_EQ(test::read_file(dump), std::string(16384, '\0'));
@@ -142,7 +147,8 @@ TEST(Run, QuitsWriteWhatTheyHave) {
         EXPECT_EQ(result.exit_status, c.status) << c.name;
         EXPECT_EQ(test::read_file(dump).size(), 16384u) << c.name;
         const std::string lines = test::read_file(trace);
-        EXPECT_EQ(static_cast<std::size_t>(std::count(lines.begin(), lines.end(), '\n')), c.trace_lines)
+        EXPECT_EQ(static_cast<std::size_t>(std::count(lines.begin(), lines.end(), '\n')),
+                  c.trace_lines)
             << c.name;
     }
 }
@@ -150,7 +156,8 @@ TEST(Run, QuitsWriteWhatTheyHave) {
 TEST(Run, NoOutputsBeforeGraphicsMode) {
     const std::string dump = missing_output("early.dump");
     const std::string png = missing_output("early.png");
-    const auto result = run_zephyra({"--headless", "--dump-frame", dump, "--png", png, "/nonexistent.rep"});
+    const auto result =
+        run_zephyra({"--headless", "--dump-frame", dump, "--png", png, "/nonexistent.rep"});
     EXPECT_EQ(result.exit_status, 1);
     EXPECT_FALSE(std::filesystem::exists(dump));
     EXPECT_FALSE(std::filesystem::exists(png));

@@ -51,7 +51,8 @@ PixelSet lit_pixels() {
 void light(const PixelSet& pixels) {
     for (const auto& [x, y] : pixels) {
         const int offset = 0x2000 * (y & 1) + 80 * (y >> 1) + (x >> 3);
-        adapter_memory[static_cast<std::size_t>(offset)] |= static_cast<std::uint8_t>(0x80 >> (x & 7));
+        adapter_memory[static_cast<std::size_t>(offset)] |=
+            static_cast<std::uint8_t>(0x80 >> (x & 7));
     }
 }
 
@@ -64,7 +65,8 @@ void fill_frame_with_noise(std::uint32_t seed) {
 }
 
 std::string write_temp_file(const std::string& name, const std::string& content) {
-    const auto dir = std::filesystem::temp_directory_path() / ("zephyra-tests-" + std::to_string(getpid()));
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("zephyra-tests-" + std::to_string(getpid()));
     std::filesystem::create_directories(dir);
     const auto path = (dir / name).string();
     std::ofstream(path, std::ios::binary) << content;
@@ -92,7 +94,8 @@ ProcessResult run_zephyra(const std::vector<std::string>& arguments, bool keep_d
             argv.push_back(a.data());
         }
         argv.push_back(nullptr);
-        if (!std::freopen(out_path.c_str(), "w", stdout) || !std::freopen(err_path.c_str(), "w", stderr)) {
+        if (!std::freopen(out_path.c_str(), "w", stdout) ||
+            !std::freopen(err_path.c_str(), "w", stderr)) {
             _exit(127);
         }
         if (!keep_display) {

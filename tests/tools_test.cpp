@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/adapter_memory.h"
 #include "input/auto_draw.h"
+#include "platform/adapter_memory.h"
 #include "platform/input_script.h"
 #include "platform/keyboard.h"
 #include "platform/mouse_driver.h"
@@ -147,7 +147,6 @@ TEST_F(Tracking, MouseMovementsAndButtons) {
     EXPECT_EQ(state.cursor_x, 400);
     EXPECT_EQ(state.cursor_y, 20);
     EXPECT_EQ(event_code(), 'q');
-
 }
 
 // Both buttons still set while an extended event is handled (auto-draw leaves
@@ -167,8 +166,8 @@ TEST_F(Tracking, BothButtonsCycleTheTool) {
         ++seed;
     }
     seed_random(seed);
-    install_input_script({{2, true, {}, 320, 100, 0}, {2, false, {'k', 0}, 0, 0, 0},
-                          {3, false, {'q', 0}, 0, 0, 0}});
+    install_input_script(
+        {{2, true, {}, 320, 100, 0}, {2, false, {'k', 0}, 0, 0, 0}, {3, false, {'q', 0}, 0, 0, 0}});
     set_event(NO_EVENT);
     track();
     ASSERT_TRUE(finish_run_outputs(message)) << message;
@@ -192,7 +191,8 @@ TEST_F(Tracking, ToneFollowsTheCursor) {
     };
     for (const Case c : {Case{320, 100, 0}, Case{0, 199, 320}, Case{319, 0, 200}, Case{0, 0, 64000},
                          Case{639, 0, 63800}, Case{321, 199, 1}}) {
-        EXPECT_EQ(tone_divisor(static_cast<std::int16_t>(c.x), static_cast<std::int16_t>(c.y)), c.divisor)
+        EXPECT_EQ(tone_divisor(static_cast<std::int16_t>(c.x), static_cast<std::int16_t>(c.y)),
+                  c.divisor)
             << c.x << "," << c.y;
     }
     track_replay("^M");
@@ -230,9 +230,7 @@ TEST_F(Tracking, MarkerCross) {
 class Redraw : public Tracking {
 protected:
     std::array<std::uint8_t, ADAPTER_MEMORY_BYTES> expected{};
-    void expect_frame(const char* name) {
-        EXPECT_EQ(adapter_memory, expected) << name;
-    }
+    void expect_frame(const char* name) { EXPECT_EQ(adapter_memory, expected) << name; }
     template <typename Draw>
     void build(Draw draw) {
         const auto actual = adapter_memory;

@@ -17,9 +17,7 @@
 namespace zephyra {
 namespace {
 
-CommandLine parse(std::vector<std::string_view> arguments) {
-    return parse_command_line(arguments);
-}
+CommandLine parse(std::vector<std::string_view> arguments) { return parse_command_line(arguments); }
 
 TEST(WindowOptions, SetTheWindowBackEnd) {
     struct Case {

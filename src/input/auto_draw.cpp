@@ -74,17 +74,10 @@ void next_auto_event() {
             state.extended_key = 1;
             set_event(SCAN_F2);
             return;
-        case CHOICE_MINUS:
-            set_event('-');
-            return;
-        case CHOICE_PLUS:
-            set_event('+');
-            return;
-        case CHOICE_SWITCH_MOVES:
-            toggle_flag(state.auto_drift);
-            return;
-        default:
-            break;
+        case CHOICE_MINUS: set_event('-'); return;
+        case CHOICE_PLUS: set_event('+'); return;
+        case CHOICE_SWITCH_MOVES: toggle_flag(state.auto_drift); return;
+        default: break;
     }
     if (state.auto_drift != 0) {
         drift_move();

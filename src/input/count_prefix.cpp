@@ -13,8 +13,8 @@ namespace {
 // One of the ten digit characters; the table's terminating zero is no digit.
 bool event_is_digit() {
     const auto digits_end = count_digits.end() - 1;
-    return state.extended_key == 0 &&
-           std::find(count_digits.begin(), digits_end, static_cast<char>(event_code())) != digits_end;
+    return state.extended_key == 0 && std::find(count_digits.begin(), digits_end,
+                                                static_cast<char>(event_code())) != digits_end;
 }
 
 }  // namespace

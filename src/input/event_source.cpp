@@ -23,19 +23,14 @@ void report_buttons(std::uint16_t buttons) {
     set_event(KEY_SPACE);
     state.extended_key = 1;
     switch (buttons) {
-        case 1:
-            state.left_button = 1;
-            break;
-        case 2:
-            state.right_button = 1;
-            break;
+        case 1: state.left_button = 1; break;
+        case 2: state.right_button = 1; break;
         case 3:
             state.both_buttons = 1;
             state.extended_key = 0;
             set_event(KEY_ESC);
             break;
-        default:
-            break;  // a middle button: a space with no button flag
+        default: break;  // a middle button: a space with no button flag
     }
 }
 
@@ -43,24 +38,15 @@ void report_buttons(std::uint16_t buttons) {
 
 std::uint8_t movement_scan_code(int bits) {
     switch (bits) {
-        case MOVE_LEFT:
-            return SCAN_LEFT;
-        case MOVE_RIGHT:
-            return SCAN_RIGHT;
-        case MOVE_UP:
-            return SCAN_UP;
-        case MOVE_DOWN:
-            return SCAN_DOWN;
-        case MOVE_UP + MOVE_LEFT:
-            return SCAN_HOME;
-        case MOVE_UP + MOVE_RIGHT:
-            return SCAN_PGUP;
-        case MOVE_DOWN + MOVE_LEFT:
-            return SCAN_END;
-        case MOVE_DOWN + MOVE_RIGHT:
-            return SCAN_PGDN;
-        default:
-            return NO_EVENT;
+        case MOVE_LEFT: return SCAN_LEFT;
+        case MOVE_RIGHT: return SCAN_RIGHT;
+        case MOVE_UP: return SCAN_UP;
+        case MOVE_DOWN: return SCAN_DOWN;
+        case MOVE_UP + MOVE_LEFT: return SCAN_HOME;
+        case MOVE_UP + MOVE_RIGHT: return SCAN_PGUP;
+        case MOVE_DOWN + MOVE_LEFT: return SCAN_END;
+        case MOVE_DOWN + MOVE_RIGHT: return SCAN_PGDN;
+        default: return NO_EVENT;
     }
 }
 

@@ -74,7 +74,8 @@ std::uint8_t take_follow_up_byte() {
 std::int16_t read_position_line() {
     std::array<std::uint8_t, LINE_LIMIT> line{};
     const int length = read_replay_line(line, LINE_LIMIT);
-    return replay_line_number(std::span<const std::uint8_t>(line.data(), static_cast<std::size_t>(length)));
+    return replay_line_number(
+        std::span<const std::uint8_t>(line.data(), static_cast<std::size_t>(length)));
 }
 
 void decode_extended() {
@@ -106,8 +107,7 @@ void decode_extended() {
             state.cursor_y = read_position_line();
             set_event(SCAN_POSITION);
             break;
-        default:
-            break;
+        default: break;
     }
 }
 

@@ -154,16 +154,10 @@ void audio_tone(bool sounding, std::uint16_t divisor) {
     speaker_state.store((sounding ? SOUNDING_BIT : 0) | divisor, std::memory_order_relaxed);
 }
 
-void audio_beep() {
-    bells_asked.fetch_add(1, std::memory_order_relaxed);
-}
+void audio_beep() { bells_asked.fetch_add(1, std::memory_order_relaxed); }
 
-void audio_hold(bool held) {
-    hold.store(held, std::memory_order_relaxed);
-}
+void audio_hold(bool held) { hold.store(held, std::memory_order_relaxed); }
 
-AudioFormat audio_format() {
-    return format;
-}
+AudioFormat audio_format() { return format; }
 
 }  // namespace zephyra

@@ -47,22 +47,15 @@ void next_line() {
 
 void write_char(std::uint8_t character) {
     switch (character) {
-        case CHAR_BELL:
-            host_beep();
-            return;
+        case CHAR_BELL: host_beep(); return;
         case CHAR_BACKSPACE:
             if (cursor.column > 0) {
                 --cursor.column;
             }
             return;
-        case CHAR_LINE_FEED:
-            next_line();
-            return;
-        case CHAR_ENTER:
-            cursor.column = 0;
-            return;
-        default:
-            break;
+        case CHAR_LINE_FEED: next_line(); return;
+        case CHAR_ENTER: cursor.column = 0; return;
+        default: break;
     }
     draw_cell(cursor.column, cursor.row, character);
     if (++cursor.column >= TEXT_COLUMNS) {

@@ -30,82 +30,58 @@ HostKind selected_host() { return host; }
 
 bool host_has_display() {
     switch (host) {
-        case HostKind::headless:
-            return headless_has_display();
-        case HostKind::window:
-            return window_has_display();
+        case HostKind::headless: return headless_has_display();
+        case HostKind::window: return window_has_display();
     }
     return false;
 }
 
 void host_enter_graphics() {
     switch (host) {
-        case HostKind::headless:
-            return;
-        case HostKind::window:
-            window_enter_graphics();
-            return;
+        case HostKind::headless: return;
+        case HostKind::window: window_enter_graphics(); return;
     }
 }
 
 void host_leave_graphics() {
     switch (host) {
-        case HostKind::headless:
-            return;
-        case HostKind::window:
-            window_leave_graphics();
-            return;
+        case HostKind::headless: return;
+        case HostKind::window: window_leave_graphics(); return;
     }
 }
 
 void host_poll_input() {
     switch (host) {
-        case HostKind::headless:
-            return;
-        case HostKind::window:
-            window_poll_input();
-            return;
+        case HostKind::headless: return;
+        case HostKind::window: window_poll_input(); return;
     }
 }
 
 void host_wait_for_input() {
     switch (host) {
-        case HostKind::headless:
-            headless_wait_for_input();
-            return;
-        case HostKind::window:
-            window_wait_for_input();
-            return;
+        case HostKind::headless: headless_wait_for_input(); return;
+        case HostKind::window: window_wait_for_input(); return;
     }
 }
 
 void host_pass_done() {
     switch (host) {
-        case HostKind::headless:
-            return;
-        case HostKind::window:
-            window_pass_done();
-            return;
+        case HostKind::headless: return;
+        case HostKind::window: window_pass_done(); return;
     }
 }
 
 void host_speaker(bool sounding, std::uint16_t divisor) {
     switch (host) {
-        case HostKind::headless:
-            return;
-        case HostKind::window:
-            window_speaker(sounding, divisor);
-            return;
+        case HostKind::headless: return;
+        case HostKind::window: window_speaker(sounding, divisor); return;
     }
 }
 
 void host_beep() {
     switch (host) {
-        case HostKind::headless:
-            return;
-        case HostKind::window:
-            window_beep();
-            return;
+        case HostKind::headless: return;
+        case HostKind::window: window_beep(); return;
     }
 }
 

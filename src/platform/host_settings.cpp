@@ -8,12 +8,8 @@ HostSettings settings;
 
 }  // namespace
 
-void set_host_settings(const HostSettings& wanted) {
-    settings = wanted;
-}
+void set_host_settings(const HostSettings& wanted) { settings = wanted; }
 
-const HostSettings& host_settings() {
-    return settings;
-}
+const HostSettings& host_settings() { return settings; }
 
 }  // namespace zephyra

@@ -31,7 +31,6 @@ constexpr std::array<NamedKey, 13> NAMED_KEYS = {{
     {"pgdn", {0, SCAN_PGDN}},
 }};
 
-
 std::vector<ScriptEntry> script;
 std::size_t next_entry = 0;
 

@@ -24,8 +24,8 @@ namespace zephyra {
 struct ScriptEntry {
     std::uint64_t request = 0;
     bool is_mouse = false;
-    KeyPress key;                 // for a key entry
-    std::int32_t mouse_x = 0;     // for a mouse entry
+    KeyPress key;              // for a key entry
+    std::int32_t mouse_x = 0;  // for a mouse entry
     std::int32_t mouse_y = 0;
     std::uint16_t buttons = 0;
 };

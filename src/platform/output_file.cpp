@@ -6,8 +6,8 @@
 #include <vector>
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace zephyra {
@@ -80,7 +80,8 @@ bool commit_output(OutputFile& output, std::string& reason) {
         return false;
     }
     std::FILE* file = output.file.get();
-    const bool written = std::fflush(file) == 0 && std::ferror(file) == 0 && fsync(fileno(file)) == 0;
+    const bool written =
+        std::fflush(file) == 0 && std::ferror(file) == 0 && fsync(fileno(file)) == 0;
     if (!written) {
         reason = system_reason();
         discard_output(output);

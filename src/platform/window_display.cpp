@@ -165,9 +165,7 @@ void display_close() {
     display.reset();
 }
 
-bool display_is_open() {
-    return display != nullptr;
-}
+bool display_is_open() { return display != nullptr; }
 
 void display_present(const CursorView& cursor) {
     if (!display) {
@@ -186,9 +184,7 @@ void display_present(const CursorView& cursor) {
     SDL_RenderPresent(renderer);
 }
 
-double display_refresh_hz() {
-    return display ? display->refresh_hz : FALLBACK_REFRESH_HZ;
-}
+double display_refresh_hz() { return display ? display->refresh_hz : FALLBACK_REFRESH_HZ; }
 
 void display_toggle_fullscreen() {
     if (!display) {
@@ -222,8 +218,6 @@ void display_textures_lost() {
     }
 }
 
-std::uint32_t display_window_id() {
-    return display ? SDL_GetWindowID(display->window.get()) : 0;
-}
+std::uint32_t display_window_id() { return display ? SDL_GetWindowID(display->window.get()) : 0; }
 
 }  // namespace zephyra

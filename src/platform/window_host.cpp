@@ -210,9 +210,7 @@ Clock::duration frame_interval() {
         std::chrono::duration<double>(1.0 / display_refresh_hz()));
 }
 
-bool present_due(Clock::time_point now) {
-    return now - session.last_present >= frame_interval();
-}
+bool present_due(Clock::time_point now) { return now - session.last_present >= frame_interval(); }
 
 void present_if_changed() {
     if (picture_changed(session.shown, pointer_now())) {
@@ -270,29 +268,14 @@ void act_on_hotkey(Hotkey hotkey, bool repeat) {
         return;
     }
     switch (hotkey) {
-        case Hotkey::slower:
-            session.pace = slower_pace(session.pace);
-            break;
-        case Hotkey::faster:
-            session.pace = faster_pace(session.pace);
-            break;
-        case Hotkey::fast_forward:
-            session.fast_forward = true;
-            break;
-        case Hotkey::pause:
-            set_paused(!session.paused);
-            break;
-        case Hotkey::fullscreen:
-            display_toggle_fullscreen();
-            break;
-        case Hotkey::screenshot:
-            take_screenshot();
-            break;
-        case Hotkey::release_mouse:
-            release_mouse();
-            break;
-        case Hotkey::none:
-            break;
+        case Hotkey::slower: session.pace = slower_pace(session.pace); break;
+        case Hotkey::faster: session.pace = faster_pace(session.pace); break;
+        case Hotkey::fast_forward: session.fast_forward = true; break;
+        case Hotkey::pause: set_paused(!session.paused); break;
+        case Hotkey::fullscreen: display_toggle_fullscreen(); break;
+        case Hotkey::screenshot: take_screenshot(); break;
+        case Hotkey::release_mouse: release_mouse(); break;
+        case Hotkey::none: break;
     }
     session.next_pass_due = Clock::now();
     update_title();
@@ -323,14 +306,10 @@ void on_key_up(const SDL_KeyboardEvent& event) {
 
 std::uint16_t button_bit(std::uint8_t button) {
     switch (button) {
-        case SDL_BUTTON_LEFT:
-            return BUTTON_LEFT;
-        case SDL_BUTTON_RIGHT:
-            return BUTTON_RIGHT;
-        case SDL_BUTTON_MIDDLE:
-            return BUTTON_MIDDLE;
-        default:
-            return 0;
+        case SDL_BUTTON_LEFT: return BUTTON_LEFT;
+        case SDL_BUTTON_RIGHT: return BUTTON_RIGHT;
+        case SDL_BUTTON_MIDDLE: return BUTTON_MIDDLE;
+        default: return 0;
     }
 }
 
@@ -370,8 +349,7 @@ void on_motion(const SDL_MouseMotionEvent& event) {
 
 void on_window_event(const SDL_WindowEvent& event) {
     switch (event.event) {
-        case SDL_WINDOWEVENT_CLOSE:
-            end_program(0);
+        case SDL_WINDOWEVENT_CLOSE: end_program(0);
         case SDL_WINDOWEVENT_FOCUS_LOST:
             if (session.captured) {
                 release_mouse();
@@ -380,41 +358,26 @@ void on_window_event(const SDL_WindowEvent& event) {
             update_title();
             break;
         case SDL_WINDOWEVENT_EXPOSED:
-        case SDL_WINDOWEVENT_SIZE_CHANGED:
-            session.shown.valid = false;
-            break;
-        default:
-            break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED: session.shown.valid = false; break;
+        default: break;
     }
 }
 
 void handle_event(const SDL_Event& event) {
     switch (event.type) {
-        case SDL_QUIT:
-            end_program(caught_signal != 0 ? SIGNAL_STATUS_BASE + caught_signal : 0);
-        case SDL_WINDOWEVENT:
-            on_window_event(event.window);
-            break;
-        case SDL_KEYDOWN:
-            on_key_down(event.key);
-            break;
-        case SDL_KEYUP:
-            on_key_up(event.key);
-            break;
-        case SDL_MOUSEMOTION:
-            on_motion(event.motion);
-            break;
+        case SDL_QUIT: end_program(caught_signal != 0 ? SIGNAL_STATUS_BASE + caught_signal : 0);
+        case SDL_WINDOWEVENT: on_window_event(event.window); break;
+        case SDL_KEYDOWN: on_key_down(event.key); break;
+        case SDL_KEYUP: on_key_up(event.key); break;
+        case SDL_MOUSEMOTION: on_motion(event.motion); break;
         case SDL_MOUSEBUTTONDOWN:
-        case SDL_MOUSEBUTTONUP:
-            on_button(event.button);
-            break;
+        case SDL_MOUSEBUTTONUP: on_button(event.button); break;
         case SDL_RENDER_TARGETS_RESET:
         case SDL_RENDER_DEVICE_RESET:
             display_textures_lost();
             session.shown.valid = false;
             break;
-        default:
-            break;
+        default: break;
     }
 }
 
@@ -594,12 +557,8 @@ void window_pass_done() {
     keep_pace();
 }
 
-void window_speaker(bool sounding, std::uint16_t divisor) {
-    audio_tone(sounding, divisor);
-}
+void window_speaker(bool sounding, std::uint16_t divisor) { audio_tone(sounding, divisor); }
 
-void window_beep() {
-    audio_beep();
-}
+void window_beep() { audio_beep(); }
 
 }  // namespace zephyra

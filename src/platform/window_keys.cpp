@@ -99,17 +99,13 @@ constexpr std::array<KeypadKey, 5> KEYPAD_SIGNS = {{
     {SDLK_KP_ENTER, CHAR_ENTER, SCAN_ENTER},
 }};
 
-bool held(const HostKey& key, std::uint16_t mask) {
-    return (key.modifiers & mask) != 0;
-}
+bool held(const HostKey& key, std::uint16_t mask) { return (key.modifiers & mask) != 0; }
 
 std::uint8_t scan_of(std::uint8_t character) {
     return SCAN_OF_CHAR[static_cast<std::size_t>(character - 0x20)];
 }
 
-bool is_printable(SDL_Keycode key) {
-    return key >= 0x20 && key <= 0x7E;
-}
+bool is_printable(SDL_Keycode key) { return key >= 0x20 && key <= 0x7E; }
 
 std::optional<KeyPress> function_key(const HostKey& key) {
     if (key.key_code < SDLK_F1 || key.key_code > SDLK_F10) {
@@ -163,8 +159,7 @@ std::optional<KeyPress> control_key(const HostKey& key) {
     switch (key.key_code) {
         case SDLK_RETURN:
             return KeyPress{held(key, KMOD_CTRL) ? CHAR_LINE_FEED : CHAR_ENTER, SCAN_ENTER};
-        case SDLK_ESCAPE:
-            return KeyPress{CHAR_ESC, SCAN_ESC};
+        case SDLK_ESCAPE: return KeyPress{CHAR_ESC, SCAN_ESC};
         case SDLK_BACKSPACE:
             return KeyPress{held(key, KMOD_CTRL) ? CHAR_DELETE : CHAR_BACKSPACE, SCAN_BACKSPACE};
         case SDLK_TAB:
@@ -176,8 +171,7 @@ std::optional<KeyPress> control_key(const HostKey& key) {
                 return KeyPress{CHAR_CTRL_C, 0};
             }
             return std::nullopt;
-        default:
-            return std::nullopt;
+        default: return std::nullopt;
     }
 }
 
@@ -237,24 +231,18 @@ Hotkey hotkey_for(const HostKey& key) {
     const bool ctrl = held(key, KMOD_CTRL);
     const bool alt = held(key, KMOD_ALT);
     switch (key.key_code) {
-        case SDLK_F11:
-            return ctrl && !alt ? Hotkey::slower : Hotkey::none;
+        case SDLK_F11: return ctrl && !alt ? Hotkey::slower : Hotkey::none;
         case SDLK_F12:
             if (alt) {
                 return Hotkey::fast_forward;
             }
             return ctrl ? Hotkey::faster : Hotkey::none;
-        case SDLK_PAUSE:
-            return ctrl ? Hotkey::none : Hotkey::pause;
+        case SDLK_PAUSE: return ctrl ? Hotkey::none : Hotkey::pause;
         case SDLK_RETURN:
-        case SDLK_KP_ENTER:
-            return alt && !ctrl ? Hotkey::fullscreen : Hotkey::none;
-        case SDLK_F5:
-            return ctrl && !alt ? Hotkey::screenshot : Hotkey::none;
-        case SDLK_F10:
-            return ctrl && !alt ? Hotkey::release_mouse : Hotkey::none;
-        default:
-            return Hotkey::none;
+        case SDLK_KP_ENTER: return alt && !ctrl ? Hotkey::fullscreen : Hotkey::none;
+        case SDLK_F5: return ctrl && !alt ? Hotkey::screenshot : Hotkey::none;
+        case SDLK_F10: return ctrl && !alt ? Hotkey::release_mouse : Hotkey::none;
+        default: return Hotkey::none;
     }
 }
 

@@ -23,7 +23,8 @@ inline bool column_inside(std::int32_t x) { return x >= state.min_x && x <= stat
 // column lies inside the clip rectangle.
 inline void plot_in_line(int line, std::int32_t x) {
     if (column_inside(x)) {
-        change_byte(line + (x >> 3), static_cast<std::uint8_t>(pixel_mask[static_cast<std::size_t>(x & 7)]));
+        change_byte(line + (x >> 3),
+                    static_cast<std::uint8_t>(pixel_mask[static_cast<std::size_t>(x & 7)]));
     }
 }
 

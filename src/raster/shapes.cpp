@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "raster/frame_buffer.h"
-#include "raster/pixel_access.h"
 #include "raster/line.h"
+#include "raster/pixel_access.h"
 #include "shell/wrap16.h"
 
 namespace zephyra {

@@ -27,14 +27,9 @@ void write_adapter_word(int offset, std::uint16_t value) {
 
 void act_on_extended_event() {
     switch (event_code()) {
-        case SCAN_F3:
-            toggle_flag(state.marker_visible);
-            break;
-        case SCAN_F4:
-            toggle_mouse_cursor();
-            break;
-        default:
-            break;
+        case SCAN_F3: toggle_flag(state.marker_visible); break;
+        case SCAN_F4: toggle_mouse_cursor(); break;
+        default: break;
     }
 }
 
@@ -44,32 +39,15 @@ void act_on_command() {
         command = static_cast<std::uint8_t>(command - 'a' + 'A');
     }
     switch (command) {
-        case 'B':
-            tool_box();
-            break;
-        case 'C':
-            tool_circle();
-            break;
-        case 'F':
-            state.tool = TOOL_FREEHAND;
-            break;
-        case 'H':
-            home_cursor();
-            break;
-        case 'L':
-            tool_line();
-            break;
-        case 'M':
-            tool_polyline();
-            break;
-        case 'R':
-            tool_rectangle();
-            break;
-        case 'V':
-            tool_centred_box();
-            break;
-        default:
-            break;
+        case 'B': tool_box(); break;
+        case 'C': tool_circle(); break;
+        case 'F': state.tool = TOOL_FREEHAND; break;
+        case 'H': home_cursor(); break;
+        case 'L': tool_line(); break;
+        case 'M': tool_polyline(); break;
+        case 'R': tool_rectangle(); break;
+        case 'V': tool_centred_box(); break;
+        default: break;
     }
 }
 

@@ -88,9 +88,9 @@ std::string apply_host_option(std::string_view name, std::string_view value, Hos
                    : "--window needs WIDTHxHEIGHT of at least 640x480, not " + quoted;
     }
     if (name == "--speed") {
-        return parse_speed(value, host) ? ""
-                                        : "--speed needs max or a number from 1 to 1000000, not " +
-                                              quoted;
+        return parse_speed(value, host)
+                   ? ""
+                   : "--speed needs max or a number from 1 to 1000000, not " + quoted;
     }
     if (name == "--volume") {
         const auto volume = parse_count(value);
@@ -122,9 +122,9 @@ std::string apply_option(std::string_view name, std::string_view value, RunOptio
     }
     if (name == "--max-events") {
         options.max_events = parse_count(value);
-        return options.max_events ? ""
-                                  : "--max-events needs a number of at least 0, not '" +
-                                        std::string(value) + "'";
+        return options.max_events
+                   ? ""
+                   : "--max-events needs a number of at least 0, not '" + std::string(value) + "'";
     }
     if (value.empty()) {
         return std::string(name) + " needs a file name";

@@ -63,12 +63,14 @@ inline constexpr std::array<std::uint8_t, 80> blank_row{};
 // The system's own mouse cursor: 16 screen-mask words (ANDed into the screen),
 // then 16 cursor-mask words (exclusive-ored), one word per row, MSB leftmost.
 // A lit cross outlined in black with its hot spot at column 7, row 4.
+// clang-format off
 inline constexpr std::array<std::uint16_t, 32> mouse_cursor_masks = {
     0xFC3F, 0xFC3F, 0xFC3F, 0x0000, 0x0180, 0x0000, 0xFC3F, 0xFC3F,
     0xFC3F, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF,
     0x0000, 0x0180, 0x0180, 0x0180, 0x7E7E, 0x0180, 0x0180, 0x0180,
     0x0000, 0x0000, 0x0000, 0x0000, 0x0000, 0x0000, 0x0000, 0x0000,
 };
+// clang-format on
 inline constexpr std::int16_t MOUSE_CURSOR_HOT_X = 7;
 inline constexpr std::int16_t MOUSE_CURSOR_HOT_Y = 4;
 
@@ -100,12 +102,12 @@ struct ProgramState {
     std::uint16_t tool = TOOL_RECTANGLE;  // current tool; start-up sets TOOL_NONE
 
     // The current input event. Producers write these; consumers read them.
-    std::int8_t event_key = 0;     // character, or scan code when extended_key is set
-    std::uint8_t extended_key = 0;  // scan code, mouse event or recorded position
-    std::uint8_t left_button = 0;   // the event is a press of the left button
-    std::uint8_t right_button = 0;  // ... of the right button
-    std::uint8_t both_buttons = 0;  // ... of both buttons together
-    std::uint8_t mouse_moved = 0;   // last poll found the pointer away from the cursor
+    std::int8_t event_key = 0;       // character, or scan code when extended_key is set
+    std::uint8_t extended_key = 0;   // scan code, mouse event or recorded position
+    std::uint8_t left_button = 0;    // the event is a press of the left button
+    std::uint8_t right_button = 0;   // ... of the right button
+    std::uint8_t both_buttons = 0;   // ... of both buttons together
+    std::uint8_t mouse_moved = 0;    // last poll found the pointer away from the cursor
     std::uint8_t replay_active = 0;  // events come from the replay buffer
     std::uint8_t auto_draw = 0;      // events come from auto-draw once the replay is over
 

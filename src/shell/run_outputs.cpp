@@ -41,7 +41,8 @@ std::uint32_t frame_crc() {
 
 bool write_dump(std::string& reason) {
     std::FILE* file = dump_output.file.get();
-    if (std::fwrite(adapter_memory.data(), 1, adapter_memory.size(), file) != adapter_memory.size()) {
+    if (std::fwrite(adapter_memory.data(), 1, adapter_memory.size(), file) !=
+        adapter_memory.size()) {
         reason = std::strerror(errno);
         return false;
     }
@@ -85,8 +86,8 @@ std::string trace_line(std::uint64_t pass, std::uint32_t crc) {
     std::array<char, 128> line{};
     std::snprintf(line.data(), line.size(), "%" PRIu64 " %u %u %d %d %u %d %d %08" PRIx32, pass,
                   static_cast<unsigned>(event_code()), static_cast<unsigned>(state.extended_key),
-                  state.cursor_x, state.cursor_y, static_cast<unsigned>(state.tool), state.step_size,
-                  state.scroll_mode, crc);
+                  state.cursor_x, state.cursor_y, static_cast<unsigned>(state.tool),
+                  state.step_size, state.scroll_mode, crc);
     return line.data();
 }
 

@@ -11,7 +11,7 @@
 namespace zephyra {
 
 struct OutputRequests {
-    std::string dump_path;   // empty: not requested
+    std::string dump_path;  // empty: not requested
     std::string png_path;
     std::string trace_path;
 };

@@ -19,7 +19,15 @@ struct Offset {
 
 // The cross, in the order it is plotted.
 constexpr std::array<Offset, 9> CROSS = {{
-    {0, 0}, {0, -1}, {0, 1}, {1, 0}, {-1, 0}, {0, -2}, {0, 2}, {2, 0}, {-2, 0},
+    {0, 0},
+    {0, -1},
+    {0, 1},
+    {1, 0},
+    {-1, 0},
+    {0, -2},
+    {0, 2},
+    {2, 0},
+    {-2, 0},
 }};
 
 }  // namespace

@@ -9,8 +9,8 @@
 #include "raster/scroll.h"
 #include "raster/shapes.h"
 #include "shell/command_loop.h"
-#include "shell/run_outputs.h"
 #include "shell/program_state.h"
+#include "shell/run_outputs.h"
 #include "shell/wrap16.h"
 #include "tools/marker_tone.h"
 
@@ -83,9 +83,7 @@ void redraw_shape(Point prev, Point start) {
                 draw_circle(anchor.x, mirrored(anchor.y), state.cursor_x, mirrored(state.cursor_y));
             }
             break;
-        case TOOL_FREEHAND:
-            line_with_mirror(prev, {state.cursor_x, state.cursor_y});
-            break;
+        case TOOL_FREEHAND: line_with_mirror(prev, {state.cursor_x, state.cursor_y}); break;
         case TOOL_LINE:
             if (erase) {
                 line_with_mirror(anchor, prev);
@@ -100,8 +98,7 @@ void redraw_shape(Point prev, Point start) {
             state.shape_h = abs16(sub16(state.cursor_y, start.y));
             centred_box(start);
             break;
-        default:
-            break;
+        default: break;
     }
 }
 
@@ -115,24 +112,15 @@ void clamp_cursor() {
 // Settings carried by function keys; returns whether the key was one of them.
 bool apply_setting_key() {
     switch (event_code()) {
-        case SCAN_F2:
-            next_background();
-            return true;
-        case SCAN_F7:
-            toggle_flag(state.rubber_band);
-            return true;
+        case SCAN_F2: next_background(); return true;
+        case SCAN_F7: toggle_flag(state.rubber_band); return true;
         case SCAN_F8:
             toggle_flag(state.sound_on);
             tone_off();
             return true;
-        case SCAN_SHIFT_F1:
-            state.scroll_mode = 1;
-            return true;
-        case SCAN_SHIFT_F2:
-            state.scroll_mode = 2;
-            return true;
-        default:
-            return false;
+        case SCAN_SHIFT_F1: state.scroll_mode = 1; return true;
+        case SCAN_SHIFT_F2: state.scroll_mode = 2; return true;
+        default: return false;
     }
 }
 
@@ -172,11 +160,8 @@ void handle_ordinary_event(bool& keep_tracking) {
             set_event(KEY_AUTO_DONE);
             break;
         case 'H':
-        case 'h':
-            home_cursor();
-            break;
-        default:
-            break;
+        case 'h': home_cursor(); break;
+        default: break;
     }
 }
 
@@ -192,8 +177,8 @@ void read_event_and_count() {
 }
 
 bool is_function_key(std::uint8_t code) {
-    return std::find(function_key_codes.begin(), function_key_codes.end(), static_cast<char>(code)) !=
-           function_key_codes.end();
+    return std::find(function_key_codes.begin(), function_key_codes.end(),
+                     static_cast<char>(code)) != function_key_codes.end();
 }
 
 }  // namespace
@@ -231,14 +216,26 @@ void move_cursor() {
     std::int16_t dx = 0;
     std::int16_t dy = 0;
     switch (event_code()) {
-        case SCAN_HOME: dx = -1; dy = -1; break;
+        case SCAN_HOME:
+            dx = -1;
+            dy = -1;
+            break;
         case SCAN_UP: dy = -1; break;
-        case SCAN_PGUP: dx = 1; dy = -1; break;
+        case SCAN_PGUP:
+            dx = 1;
+            dy = -1;
+            break;
         case SCAN_LEFT: dx = -1; break;
         case SCAN_RIGHT: dx = 1; break;
-        case SCAN_END: dx = -1; dy = 1; break;
+        case SCAN_END:
+            dx = -1;
+            dy = 1;
+            break;
         case SCAN_DOWN: dy = 1; break;
-        case SCAN_PGDN: dx = 1; dy = 1; break;
+        case SCAN_PGDN:
+            dx = 1;
+            dy = 1;
+            break;
         default: return;
     }
     state.cursor_x = add16(state.cursor_x, mul16(dx, s));
