@@ -10,10 +10,9 @@
 #include <iterator>
 #include <string>
 
-#include "platform/input_script.h"
+#include "platform/run_hook.h"
 #include "shell/options.h"
 #include "shell/run.h"
-#include "shell/run_outputs.h"
 
 namespace zephyra {
 namespace {
@@ -46,9 +45,8 @@ std::string long_replay() {
 void play(benchmark::State& bench, const RunOptions& options) {
     std::uint64_t passes = 0;
     for (auto _ : bench) {
-        install_input_script({});
         run_program(options);
-        passes = recorded_passes();
+        passes = passes_finished();
     }
     bench.counters["passes"] = static_cast<double>(passes);
 }

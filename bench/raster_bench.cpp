@@ -10,7 +10,7 @@
 #include "raster/line.h"
 #include "raster/scroll.h"
 #include "raster/shapes.h"
-#include "shell/program_state.h"
+#include "shared/program_state.h"
 
 namespace zephyra {
 namespace {

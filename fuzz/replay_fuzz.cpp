@@ -8,7 +8,6 @@
 #include <string>
 
 #include "fuzz_support.h"
-#include "platform/input_script.h"
 #include "shell/options.h"
 #include "shell/run.h"
 
@@ -34,7 +33,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         options.max_events = size + EXTRA_EVENTS;
         options.has_replay = true;
         options.replay_path = path;
-        install_input_script({});
         fuzz::expect_status(run_program(options), {EXIT_NORMAL});
     }
     return 0;

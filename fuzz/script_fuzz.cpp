@@ -55,13 +55,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                      "a refused script names its line and yields no entry");
         return 0;
     }
-    install_input_script(std::move(parsed.entries));
     RunOptions options;
     options.headless = true;
     options.seed = 7;
     options.max_events = MAX_EVENTS;
     options.has_replay = true;
     options.replay_path = replay_paths[data[0] % REPLAYS.size()];
-    fuzz::expect_status(run_program(options), {EXIT_NORMAL, EXIT_INTERRUPTED});
+    fuzz::expect_status(run_program(options, parsed.entries), {EXIT_NORMAL, EXIT_INTERRUPTED});
     return 0;
 }

@@ -22,7 +22,7 @@
 #include <unistd.h>
 
 #include "input/replay.h"
-#include "shell/program_state.h"
+#include "shared/program_state.h"
 #include "test_support.h"
 
 namespace zephyra {

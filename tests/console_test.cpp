@@ -24,7 +24,7 @@ std::array<std::uint8_t, 8> cell(int column, int row) {
     for (int i = 0; i < 8; ++i) {
         const int y = row * 8 + i;
         bytes[static_cast<std::size_t>(i)] =
-            adapter_memory[static_cast<std::size_t>(0x2000 * (y & 1) + 80 * (y >> 1) + column)];
+            adapter_memory[static_cast<std::size_t>(row_offset(y) + column)];
     }
     return bytes;
 }

@@ -11,7 +11,7 @@
 #include "platform/keyboard.h"
 #include "platform/mouse_driver.h"
 #include "platform/program_end.h"
-#include "shell/program_state.h"
+#include "shared/program_state.h"
 #include "test_support.h"
 
 namespace zephyra {
@@ -32,16 +32,22 @@ TEST_F(Input, CountPrefix) {
         int key;
         int extended;
     };
-    const std::vector<Case> cases =
-        {
-            {"x", 0, 'x', 0},           {"12^H", 12, 0x48, 1}, {"0R", 0, 'R', 0},
-            {"00R", 0, 'R', 0},         {"007x", 7, 'x', 0},   {"1`2x", 12, 'x', 0},
-            {"5^;", 5, 0x3B, 1},        {"5", 5, ' ', 0},      {"65536x", 0, 'x', 0},
-            {"32768x", -32768, 'x', 0}, {"`5x", 0, 0x60, 0},  // a NO_EVENT before any digit comes
-                                                              // back at once
-            {"^5x", 0, '5', 1},   // an extended code equal to a digit is no digit
-            {"3^`x", 3, '0', 1},  // an extended NO_EVENT after a digit turns into '0' and ends
-        };
+    const std::vector<Case> cases = {
+        {"x", 0, 'x', 0},
+        {"12^H", 12, 0x48, 1},
+        {"0R", 0, 'R', 0},
+        {"00R", 0, 'R', 0},
+        {"007x", 7, 'x', 0},
+        {"1`2x", 12, 'x', 0},
+        {"5^;", 5, 0x3B, 1},
+        {"5", 5, ' ', 0},
+        {"65536x", 0, 'x', 0},
+        {"32768x", -32768, 'x', 0},
+        {"`5x", 0, 0x60, 0},  // a NO_EVENT before any digit comes
+                              // back at once
+        {"^5x", 0, '5', 1},   // an extended code equal to a digit is no digit
+        {"3^`x", 3, '0', 1},  // an extended NO_EVENT after a digit turns into '0' and ends
+    };
     for (const Case& c : cases) {
         test::reset_world();
         test::use_replay(c.replay);

@@ -10,7 +10,7 @@
 #include "raster/line.h"
 #include "raster/scroll.h"
 #include "raster/shapes.h"
-#include "shell/program_state.h"
+#include "shared/program_state.h"
 #include "test_support.h"
 
 namespace zephyra {
@@ -324,10 +324,10 @@ std::array<std::uint8_t, ADAPTER_MEMORY_BYTES> expected_scroll(
     const std::array<std::uint8_t, ADAPTER_MEMORY_BYTES>& old, bool converge, int n) {
     auto result = old;
     const auto line = [](const std::array<std::uint8_t, ADAPTER_MEMORY_BYTES>& frame, int s) {
-        return frame.data() + 0x2000 * (s & 1) + 80 * (s >> 1);
+        return frame.data() + row_offset(s);
     };
     for (int s = 0; s < 200; ++s) {
-        std::uint8_t* to = result.data() + 0x2000 * (s & 1) + 80 * (s >> 1);
+        std::uint8_t* to = result.data() + row_offset(s);
         int from = -1;
         if (!converge) {
             from = s < 200 - 2 * n ? s + 2 * n : -1;

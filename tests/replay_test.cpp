@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "input/replay.h"
-#include "shell/program_state.h"
+#include "shared/program_state.h"
 #include "test_support.h"
 
 namespace zephyra {

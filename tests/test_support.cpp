@@ -1,6 +1,7 @@
 #include "test_support.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -9,30 +10,26 @@
 #include <unistd.h>
 
 #include "platform/adapter_memory.h"
-#include "platform/host.h"
-#include "platform/input_script.h"
-#include "platform/keyboard.h"
-#include "platform/mouse_driver.h"
-#include "platform/speaker.h"
+#include "platform/platform_state.h"
 #include "platform/video.h"
-#include "shell/program_state.h"
+#include "shared/program_state.h"
 
 namespace zephyra::test {
 
+namespace {
+
+int spawned = 0;
+
+}  // namespace
+
 void reset_world() {
     reset_program_state();
-    select_host(HostKind::headless);
-    install_input_script({});
-    install_mouse_driver(true);
-    driver_reset();
-    set_mouse_buttons(0);
-    clear_keyboard();
-    speaker_off();
+    reset_platform_state();
     set_video_mode(VIDEO_MODE_GRAPHICS);
 }
 
 bool pixel_lit(int x, int y) {
-    const int offset = 0x2000 * (y & 1) + 80 * (y >> 1) + (x >> 3);
+    const int offset = row_offset(y) + (x >> 3);
     return (adapter_memory[static_cast<std::size_t>(offset)] & (0x80 >> (x & 7))) != 0;
 }
 
@@ -50,7 +47,7 @@ PixelSet lit_pixels() {
 
 void light(const PixelSet& pixels) {
     for (const auto& [x, y] : pixels) {
-        const int offset = 0x2000 * (y & 1) + 80 * (y >> 1) + (x >> 3);
+        const int offset = row_offset(y) + (x >> 3);
         adapter_memory[static_cast<std::size_t>(offset)] |=
             static_cast<std::uint8_t>(0x80 >> (x & 7));
     }
@@ -64,11 +61,30 @@ void fill_frame_with_noise(std::uint32_t seed) {
     }
 }
 
+namespace {
+
+std::filesystem::path temp_directory;
+
+void remove_temp_directory() {
+    std::error_code error;
+    std::filesystem::remove_all(temp_directory, error);
+}
+
+}  // namespace
+
+const std::string& temp_dir() {
+    static const std::string path = [] {
+        temp_directory =
+            std::filesystem::temp_directory_path() / ("zephyra-tests-" + std::to_string(getpid()));
+        std::filesystem::create_directories(temp_directory);
+        std::atexit(remove_temp_directory);
+        return temp_directory.string();
+    }();
+    return path;
+}
+
 std::string write_temp_file(const std::string& name, const std::string& content) {
-    const auto dir =
-        std::filesystem::temp_directory_path() / ("zephyra-tests-" + std::to_string(getpid()));
-    std::filesystem::create_directories(dir);
-    const auto path = (dir / name).string();
+    const auto path = (std::filesystem::path(temp_dir()) / name).string();
     std::ofstream(path, std::ios::binary) << content;
     return path;
 }
@@ -80,12 +96,12 @@ std::string read_file(const std::string& path) {
     return text.str();
 }
 
-ProcessResult run_zephyra(const std::vector<std::string>& arguments, bool keep_display) {
-    const auto out_path = write_temp_file("stdout.txt", "");
-    const auto err_path = write_temp_file("stderr.txt", "");
-    ProcessResult result;
-    const pid_t pid = fork();
-    if (pid == 0) {
+Child spawn_zephyra(const std::vector<std::string>& arguments, bool keep_display) {
+    Child child;
+    child.out_path = write_temp_file("stdout-" + std::to_string(spawned++) + ".txt", "");
+    child.err_path = child.out_path + ".err";
+    child.pid = fork();
+    if (child.pid == 0) {
         std::vector<char*> argv;
         std::string binary = ZEPHYRA_BINARY;
         argv.push_back(binary.data());
@@ -94,8 +110,8 @@ ProcessResult run_zephyra(const std::vector<std::string>& arguments, bool keep_d
             argv.push_back(a.data());
         }
         argv.push_back(nullptr);
-        if (!std::freopen(out_path.c_str(), "w", stdout) ||
-            !std::freopen(err_path.c_str(), "w", stderr)) {
+        if (!std::freopen(child.out_path.c_str(), "w", stdout) ||
+            !std::freopen(child.err_path.c_str(), "w", stderr)) {
             _exit(127);
         }
         if (!keep_display) {
@@ -105,12 +121,21 @@ ProcessResult run_zephyra(const std::vector<std::string>& arguments, bool keep_d
         execv(binary.c_str(), argv.data());
         _exit(127);
     }
+    return child;
+}
+
+ProcessResult wait_for(const Child& child) {
+    ProcessResult result;
     int status = 0;
-    waitpid(pid, &status, 0);
+    waitpid(child.pid, &status, 0);
     result.exit_status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    result.out = read_file(out_path);
-    result.err = read_file(err_path);
+    result.out = read_file(child.out_path);
+    result.err = read_file(child.err_path);
     return result;
+}
+
+ProcessResult run_zephyra(const std::vector<std::string>& arguments, bool keep_display) {
+    return wait_for(spawn_zephyra(arguments, keep_display));
 }
 
 }  // namespace zephyra::test

@@ -13,8 +13,8 @@ namespace zephyra::test {
 using Pixel = std::pair<int, int>;  // (x, y)
 using PixelSet = std::set<Pixel>;
 
-// Program state at its load-time values, a blank frame buffer, platform devices
-// reset (headless host, mouse driver installed, empty keyboard, no script).
+// Program and platform state at their load-time values (headless host, mouse
+// driver installed, empty keyboard, no script), in the graphics mode.
 void reset_world();
 
 bool pixel_lit(int x, int y);
@@ -23,6 +23,9 @@ void light(const PixelSet& pixels);
 
 // A picture of pseudo-random bits, so that moves and inversions show.
 void fill_frame_with_noise(std::uint32_t seed);
+
+// This test process's temporary directory, removed when the process exits.
+const std::string& temp_dir();
 
 // A file in the test's temporary directory holding `content`; returns its path.
 std::string write_temp_file(const std::string& name, const std::string& content);
@@ -36,6 +39,15 @@ struct ProcessResult {
 };
 // The child runs without a display unless keep_display is set.
 ProcessResult run_zephyra(const std::vector<std::string>& arguments, bool keep_display = false);
+
+// The same, started without waiting for it to end.
+struct Child {
+    int pid = -1;
+    std::string out_path;
+    std::string err_path;
+};
+Child spawn_zephyra(const std::vector<std::string>& arguments, bool keep_display = false);
+ProcessResult wait_for(const Child& child);
 
 std::string read_file(const std::string& path);
 

@@ -10,12 +10,13 @@
 #include "platform/input_script.h"
 #include "platform/keyboard.h"
 #include "platform/mouse_driver.h"
+#include "platform/run_hook.h"
 #include "platform/speaker.h"
 #include "raster/frame_buffer.h"
 #include "raster/line.h"
 #include "raster/scroll.h"
 #include "raster/shapes.h"
-#include "shell/program_state.h"
+#include "shared/program_state.h"
 #include "shell/run_outputs.h"
 #include "test_support.h"
 #include "tools/marker_tone.h"
@@ -32,10 +33,10 @@ protected:
     // One call of track over a replay; returns the number of passes it made.
     std::uint64_t track_replay(const std::string& replay) {
         test::use_replay(replay);
-        const std::uint64_t before = recorded_passes();
+        const std::uint64_t before = passes_finished();
         set_event(NO_EVENT);
         track();
-        return recorded_passes() - before;
+        return passes_finished() - before;
     }
 };
 
@@ -219,10 +220,10 @@ TEST_F(Tracking, MarkerCross) {
     state.mouse_present = 1;
     state.no_mouse = 0;
     toggle_marker();
-    EXPECT_TRUE(driver_cursor().visible);
+    EXPECT_TRUE(driver_cursor_visible());
     EXPECT_TRUE(test::lit_pixels().empty());
     toggle_marker();
-    EXPECT_FALSE(driver_cursor().visible);
+    EXPECT_FALSE(driver_cursor_visible());
 }
 
 // Expected frames are built by drawing the declared calls on a copy and

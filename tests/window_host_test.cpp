@@ -18,9 +18,11 @@
 #include "platform/keyboard.h"
 #include "platform/mouse_driver.h"
 #include "platform/program_end.h"
+#include "platform/signals.h"
 #include "platform/video.h"
 #include "platform/window_display.h"
-#include "shell/program_state.h"
+#include "platform/window_host.h"
+#include "shared/program_state.h"
 #include "test_support.h"
 
 namespace zephyra {
@@ -43,15 +45,17 @@ void open_window(ScaleFilter filter = ScaleFilter::sharp) {
     settings.filter = filter;
     settings.mute = true;
     set_host_settings(settings);
-    select_host(HostKind::window);
-    ASSERT_TRUE(host_has_display());
+    use_host(window_host());
+    ASSERT_TRUE(host().has_display());
+    catch_stop_signals();  // as a run does once the display is there
     set_video_mode(VIDEO_MODE_GRAPHICS);
     ASSERT_TRUE(display_is_open());
 }
 
 void close_window() {
     set_video_mode(VIDEO_MODE_TEXT);
-    select_host(HostKind::headless);
+    release_stop_signals();
+    use_host(headless_host());
 }
 
 class WindowHost : public ::testing::Test {
@@ -65,7 +69,7 @@ void let_host_run() {
     SDL_Event wake{};
     wake.type = SDL_USEREVENT;
     SDL_PushEvent(&wake);
-    host_wait_for_input();
+    host().wait_for_input();
 }
 
 struct Screen {
@@ -331,7 +335,7 @@ TEST(WindowEnd, ClosingOrSignalsEndTheProgram) {
             std::raise(c.signal_number);
         }
         try {
-            host_wait_for_input();
+            host().wait_for_input();
             ADD_FAILURE() << c.name << " did not end the program";
         } catch (const ProgramEnd& end) {
             EXPECT_EQ(end.exit_status, c.status) << c.name;

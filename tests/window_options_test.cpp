@@ -66,10 +66,15 @@ TEST(WindowOptions, RefuseBadValues) {
         const char* message;
     };
     const std::vector<Case> cases = {
-        {{"--window", "639x480"}, "--window needs WIDTHxHEIGHT of at least 640x480, not '639x480'"},
-        {{"--window", "800"}, "--window needs WIDTHxHEIGHT of at least 640x480, not '800'"},
+        {{"--window", "639x480"},
+         "--window needs WIDTHxHEIGHT from 640x480 to 16384x16384, not '639x480'"},
+        {{"--window", "800"}, "--window needs WIDTHxHEIGHT from 640x480 to 16384x16384, not '800'"},
         {{"--window", "800x-600"},
-         "--window needs WIDTHxHEIGHT of at least 640x480, not '800x-600'"},
+         "--window needs WIDTHxHEIGHT from 640x480 to 16384x16384, not '800x-600'"},
+        {{"--window", "65535x65535"},
+         "--window needs WIDTHxHEIGHT from 640x480 to 16384x16384, not '65535x65535'"},
+        {{"--window", "16385x1000"},
+         "--window needs WIDTHxHEIGHT from 640x480 to 16384x16384, not '16385x1000'"},
         {{"--speed", "0"}, "--speed needs max or a number from 1 to 1000000, not '0'"},
         {{"--speed", "fast"}, "--speed needs max or a number from 1 to 1000000, not 'fast'"},
         {{"--volume", "101"}, "--volume needs a number from 0 to 100, not '101'"},

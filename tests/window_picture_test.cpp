@@ -13,7 +13,7 @@
 #include "platform/window_mouse.h"
 #include "platform/window_pace.h"
 #include "platform/window_picture.h"
-#include "shell/program_state.h"
+#include "shared/program_state.h"
 #include "test_support.h"
 
 namespace zephyra {
@@ -65,7 +65,6 @@ TEST(WindowPicture, DrawsTheDriversCursorOverThePictureOnly) {
     test::fill_frame_with_noise(11);
     const auto frame_before = adapter_memory;
     DriverCursor cursor;
-    cursor.visible = true;
     cursor.custom_shape = true;
     cursor.masks = mouse_cursor_masks;
     cursor.hot_x = MOUSE_CURSOR_HOT_X;
@@ -102,7 +101,6 @@ TEST(WindowPicture, DrawsTheDriversCursorOverThePictureOnly) {
 TEST(WindowPicture, DefaultArrowHasItsTipAtThePointer) {
     test::reset_world();
     DriverCursor cursor;
-    cursor.visible = true;
     const Pixels hidden = compose(foreground_rgb(-1), CursorView{false, &cursor, 100, 50});
     const Pixels shown = compose(foreground_rgb(-1), CursorView{true, &cursor, 100, 50});
     EXPECT_EQ(hidden, Pixels(hidden.size(), 0xFF000000)) << "a hidden cursor draws nothing";

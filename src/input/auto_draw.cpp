@@ -1,8 +1,8 @@
 #include "input/auto_draw.h"
 
 #include "platform/keyboard.h"
-#include "shell/program_state.h"
-#include "shell/wrap16.h"
+#include "shared/program_state.h"
+#include "shared/wrap16.h"
 
 namespace zephyra {
 

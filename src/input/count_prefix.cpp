@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "input/event_source.h"
-#include "shell/program_state.h"
-#include "shell/wrap16.h"
+#include "shared/program_state.h"
+#include "shared/wrap16.h"
 
 namespace zephyra {
 

@@ -3,10 +3,12 @@
 #include "input/auto_draw.h"
 #include "input/replay.h"
 #include "platform/console.h"
+#include "platform/event_requests.h"
 #include "platform/host.h"
 #include "platform/keyboard.h"
 #include "platform/mouse.h"
-#include "shell/program_state.h"
+#include "platform/run_hook.h"
+#include "shared/program_state.h"
 
 namespace zephyra {
 
@@ -53,14 +55,18 @@ std::uint8_t movement_scan_code(int bits) {
 void next_event() {
     note_event_request();
     if (state.replay_active != 0) {
-        if (key_ready() && ask_stop_replay()) {
-            return;
+        // A yes to the stop prompt leaves a space: the person's answer, not the replay's.
+        const bool stopped = key_ready() && ask_stop_replay();
+        if (!stopped) {
+            next_replay_event();
         }
-        next_replay_event();
+        announce_event(stopped);
     } else if (state.auto_draw != 0) {
         next_auto_event();
+        announce_event(false);
     } else {
         next_live_event();
+        announce_event(true);
     }
 }
 
@@ -97,7 +103,7 @@ void next_live_event() {
         }
         // Where the original polled on, the host waits until input arrives.
         if (!found) {
-            host_wait_for_input();
+            host().wait_for_input();
         }
     }
 }

@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <new>
 
-#include "shell/program_state.h"
-#include "shell/wrap16.h"
+#include "shared/program_state.h"
+#include "shared/wrap16.h"
 
 namespace zephyra {
 

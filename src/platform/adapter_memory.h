@@ -1,14 +1,15 @@
 // The colour graphics adapter's memory: the 16,384-byte image that the display
-// shows in the 640 x 200 two-colour mode. The raster primitives write it, the
-// console text service draws characters into it, and the back end presents it.
+// shows in the 640 x 200 two-colour mode (laid out as shared/frame_layout.h
+// says). The raster primitives write it, the console text service draws
+// characters into it, and the back ends present it.
 #pragma once
 
 #include <array>
 #include <cstdint>
 
-namespace zephyra {
+#include "shared/frame_layout.h"
 
-inline constexpr int ADAPTER_MEMORY_BYTES = 16384;
+namespace zephyra {
 
 extern std::array<std::uint8_t, ADAPTER_MEMORY_BYTES> adapter_memory;
 

@@ -5,20 +5,16 @@
 #include "platform/adapter_memory.h"
 #include "platform/console_font.h"
 #include "platform/host.h"
-#include "platform/key_codes.h"
+#include "platform/platform_state.h"
+#include "shared/key_codes.h"
 
 namespace zephyra {
 
 namespace {
 
 constexpr int CELL_PIXELS = 8;
-constexpr int LINE_BYTES = 80;
 
-TextCursor cursor;
-
-std::uint8_t* scan_line(int y) {
-    return adapter_memory.data() + 0x2000 * (y & 1) + LINE_BYTES * (y >> 1);
-}
+std::uint8_t* scan_line(int y) { return adapter_memory.data() + row_offset(y); }
 
 void draw_cell(int column, int row, std::uint8_t character) {
     const auto& glyph = glyph_for(character);
@@ -31,35 +27,35 @@ void draw_cell(int column, int row, std::uint8_t character) {
 void scroll_window_up() {
     constexpr int lines = TEXT_ROWS * CELL_PIXELS;
     for (int y = 0; y < lines - CELL_PIXELS; ++y) {
-        std::memcpy(scan_line(y), scan_line(y + CELL_PIXELS), LINE_BYTES);
+        std::memcpy(scan_line(y), scan_line(y + CELL_PIXELS), BANK_ROW_BYTES);
     }
     for (int y = lines - CELL_PIXELS; y < lines; ++y) {
-        std::memset(scan_line(y), 0, LINE_BYTES);
+        std::memset(scan_line(y), 0, BANK_ROW_BYTES);
     }
 }
 
 void next_line() {
-    if (++cursor.row >= TEXT_ROWS) {
-        cursor.row = TEXT_ROWS - 1;
+    if (++platform.text_cursor.row >= TEXT_ROWS) {
+        platform.text_cursor.row = TEXT_ROWS - 1;
         scroll_window_up();
     }
 }
 
 void write_char(std::uint8_t character) {
     switch (character) {
-        case CHAR_BELL: host_beep(); return;
+        case CHAR_BELL: host().beep(); return;
         case CHAR_BACKSPACE:
-            if (cursor.column > 0) {
-                --cursor.column;
+            if (platform.text_cursor.column > 0) {
+                --platform.text_cursor.column;
             }
             return;
         case CHAR_LINE_FEED: next_line(); return;
-        case CHAR_ENTER: cursor.column = 0; return;
+        case CHAR_ENTER: platform.text_cursor.column = 0; return;
         default: break;
     }
-    draw_cell(cursor.column, cursor.row, character);
-    if (++cursor.column >= TEXT_COLUMNS) {
-        cursor.column = 0;
+    draw_cell(platform.text_cursor.column, platform.text_cursor.row, character);
+    if (++platform.text_cursor.column >= TEXT_COLUMNS) {
+        platform.text_cursor.column = 0;
         next_line();
     }
 }
@@ -68,7 +64,7 @@ void write_char(std::uint8_t character) {
 
 void set_text_cursor(int column, int row) {
     if (column >= 0 && column < TEXT_COLUMNS && row >= 0 && row < TEXT_ROWS) {
-        cursor = TextCursor{column, row};
+        platform.text_cursor = TextCursor{column, row};
     }
 }
 
@@ -78,6 +74,6 @@ void console_write(std::string_view text) {
     }
 }
 
-TextCursor text_cursor() { return cursor; }
+TextCursor text_cursor() { return platform.text_cursor; }
 
 }  // namespace zephyra

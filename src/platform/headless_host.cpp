@@ -1,16 +1,40 @@
-#include "platform/headless_host.h"
-
+// The headless back end: no window, no sound device. The display always exists
+// (the picture lives only in the adapter's memory), nothing is presented and no
+// pace is kept, and live input comes only from the input script: when the
+// program waits and nothing is there, the next group of scripted entries arrives,
+// and when none is left the run ends.
+#include "platform/host.h"
 #include "platform/input_script.h"
 #include "platform/program_end.h"
 
 namespace zephyra {
 
-bool headless_has_display() { return true; }
+namespace {
 
-void headless_wait_for_input() {
+bool has_display() { return true; }
+void nothing() {}
+void no_sound(bool /*sounding*/, std::uint16_t /*divisor*/) {}
+
+void wait_for_input() {
     if (!apply_next_script_group()) {
         end_program(0);
     }
 }
+
+constexpr Host HEADLESS{
+    .name = "headless",
+    .has_display = has_display,
+    .enter_graphics = nothing,
+    .leave_graphics = nothing,
+    .poll_input = nothing,
+    .wait_for_input = wait_for_input,
+    .present_and_pace = nothing,
+    .speaker = no_sound,
+    .beep = nothing,
+};
+
+}  // namespace
+
+const Host& headless_host() { return HEADLESS; }
 
 }  // namespace zephyra

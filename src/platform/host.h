@@ -1,54 +1,62 @@
-// What a back end does for the platform services: the host machine's display,
-// input devices and sound. Two back ends implement these procedures, the headless
-// one (no window, no sound, input only from a script) and the window one; the
-// choice is made once at start-up with select_host and dispatched in host.cpp.
-// The device stand-ins (keyboard buffer, mouse driver, speaker, console text) are
-// shared and call only these procedures to reach the host.
+// The seam between the modelled PC and the machine Zephyra runs on. A back end is
+// one record of host procedures: the headless one (no window, no sound, live
+// input only from a script), the window one (SDL: a desktop window with sound)
+// and the browser one (a canvas and Web Audio). The executable picks one at
+// start-up with use_host, as SDL picks its video driver from a short table; a
+// build that has only one back end (the browser's) links just that one. The
+// device stand-ins (video, keyboard buffer, mouse driver, speaker, console text)
+// reach the machine only through these procedures.
+//
+// A record of procedures rather than an abstract class: there is exactly one back
+// end per run, it holds no per-object state of its own that callers could see,
+// and a constant record can be chosen, swapped for a test and compared without
+// allocating anything.
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 namespace zephyra {
 
-enum class HostKind : std::uint8_t { headless, window };
+struct Host {
+    std::string_view name;
 
-void select_host(HostKind kind);
-HostKind selected_host();
+    // The machine can show the 640 x 200 picture (start-up's adapter test). A back
+    // end that cannot says why once on standard error.
+    bool (*has_display)();
 
-// The host can show the 640 x 200 picture (the adapter test of start-up).
-bool host_has_display();
+    // The display enters the graphics mode (a window opens) or leaves it. Entering
+    // may fail (the window cannot be opened): the back end says why and ends the
+    // run with end_program, which returns to the shell.
+    void (*enter_graphics)();
+    void (*leave_graphics)();
 
-// The display enters the graphics mode (a window opens) or leaves it.
-void host_enter_graphics();
-void host_leave_graphics();
+    // Brings waiting host input into the keyboard buffer and the mouse driver,
+    // without waiting.
+    void (*poll_input)();
 
-// Brings waiting host input into the keyboard buffer and the mouse stand-in,
-// without waiting.
-void host_poll_input();
+    // The program waits for live input and none is there: waits for some, or ends
+    // the run (scripted input used up, window closed).
+    void (*wait_for_input)();
 
-// The program waits for live input and none is there: wait for some. May end the
-// program (scripted input used up, window closed).
-void host_wait_for_input();
+    // A tracking pass is complete and its observers have seen it: shows the
+    // picture and keeps the pace.
+    void (*present_and_pace)();
 
-// One tracking pass is complete: present the picture and keep the pace.
-void host_pass_done();
+    // The speaker: a square wave at the timer clock divided by divisor, or silence.
+    void (*speaker)(bool sounding, std::uint16_t divisor);
 
-// The speaker: a square wave at the timer clock divided by divisor, or silence.
-void host_speaker(bool sounding, std::uint16_t divisor);
+    // A short beep (the console bell).
+    void (*beep)();
+};
 
-// A short beep (the console bell).
-void host_beep();
+// The back end without window and sound.
+const Host& headless_host();
 
-}  // namespace zephyra
+// Makes `chosen` the back end of the run from now on.
+void use_host(const Host& chosen);
 
-namespace zephyra {
-
-// Ends the run (status 0) when the event source is about to be asked for the
-// (limit + 1)th time; no limit by default.
-void set_event_limit(std::uint64_t limit);
-
-// Called at the start of every call of the event source, before any of its
-// checks: counts the call, enforces the limit and applies the scripted input due.
-void note_event_request();
+// The back end in use (the headless one until another is chosen).
+const Host& host();
 
 }  // namespace zephyra

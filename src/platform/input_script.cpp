@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "platform/mouse_driver.h"
+#include "platform/platform_state.h"
 
 namespace zephyra {
 
@@ -30,9 +31,6 @@ constexpr std::array<NamedKey, 13> NAMED_KEYS = {{
     {"pgup", {0, SCAN_PGUP}},
     {"pgdn", {0, SCAN_PGDN}},
 }};
-
-std::vector<ScriptEntry> script;
-std::size_t next_entry = 0;
 
 char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
@@ -212,21 +210,22 @@ ScriptParse parse_input_script(std::string_view text) {
 }
 
 void install_input_script(std::vector<ScriptEntry> entries) {
-    script = std::move(entries);
-    next_entry = 0;
+    platform.script = std::move(entries);
+    platform.next_script_entry = 0;
 }
 
 void apply_script_entries_due(std::uint64_t request) {
-    while (next_entry < script.size() && script[next_entry].request <= request) {
-        apply_entry(script[next_entry++]);
+    while (platform.next_script_entry < platform.script.size() &&
+           platform.script[platform.next_script_entry].request <= request) {
+        apply_entry(platform.script[platform.next_script_entry++]);
     }
 }
 
 bool apply_next_script_group() {
-    if (next_entry >= script.size()) {
+    if (platform.next_script_entry >= platform.script.size()) {
         return false;
     }
-    apply_script_entries_due(script[next_entry].request);
+    apply_script_entries_due(platform.script[platform.next_script_entry].request);
     return true;
 }
 

@@ -1,39 +1,30 @@
-// The type-ahead buffer holds up to 64 key presses (the PC's held 15; scripted
-// input may queue more at once, and losing them would only confuse). When it is
-// full, a further key is dropped with a beep, as the BIOS did.
+// A full type-ahead buffer drops a further key with a beep, as the BIOS did.
 #include "platform/keyboard.h"
-
-#include <array>
 
 #include "platform/console.h"
 #include "platform/host.h"
+#include "platform/platform_state.h"
 #include "platform/program_end.h"
 
 namespace zephyra {
 
 namespace {
 
-constexpr std::size_t BUFFER_KEYS = 64;
-
-std::array<KeyPress, BUFFER_KEYS> buffer;
-std::size_t head = 0;
-std::size_t count = 0;
-
 bool buffer_empty() {
-    host_poll_input();
-    return count == 0;
+    host().poll_input();
+    return platform.key_count == 0;
 }
 
 KeyPress pop_key() {
-    const KeyPress key = buffer[head];
-    head = (head + 1) % BUFFER_KEYS;
-    --count;
+    const KeyPress key = platform.keys[platform.key_head];
+    platform.key_head = (platform.key_head + 1) % TYPE_AHEAD_KEYS;
+    --platform.key_count;
     return key;
 }
 
 KeyPress wait_for_key() {
     while (buffer_empty()) {
-        host_wait_for_input();
+        host().wait_for_input();
     }
     return pop_key();
 }
@@ -41,24 +32,24 @@ KeyPress wait_for_key() {
 }  // namespace
 
 void push_key(KeyPress key) {
-    if (count == BUFFER_KEYS) {
-        host_beep();
+    if (platform.key_count == TYPE_AHEAD_KEYS) {
+        host().beep();
         return;
     }
-    buffer[(head + count) % BUFFER_KEYS] = key;
-    ++count;
+    platform.keys[(platform.key_head + platform.key_count) % TYPE_AHEAD_KEYS] = key;
+    ++platform.key_count;
 }
 
 void clear_keyboard() {
-    head = 0;
-    count = 0;
+    platform.key_head = 0;
+    platform.key_count = 0;
 }
 
 bool key_ready() {
     if (buffer_empty()) {
         return false;
     }
-    if (buffer[head].character == CHAR_CTRL_C) {
+    if (platform.keys[platform.key_head].character == CHAR_CTRL_C) {
         pop_key();
         end_program(EXIT_INTERRUPTED);
     }
@@ -88,7 +79,7 @@ std::optional<std::uint8_t> read_line_one_char() {
             }
         } else if (c >= 0x20 && c <= 0x7E) {
             if (typed) {
-                host_beep();
+                host().beep();
             } else {
                 typed = c;
                 const char echo = static_cast<char>(c);

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "platform/key_codes.h"
+#include "shared/key_codes.h"
 
 namespace zephyra {
 

@@ -1,7 +1,7 @@
 #include "platform/mouse.h"
 
 #include "platform/host.h"
-#include "shell/program_state.h"
+#include "shared/program_state.h"
 
 namespace zephyra {
 
@@ -52,7 +52,7 @@ void mouse_wait_release() {
         return;
     }
     while (driver_status().buttons != 0) {
-        host_wait_for_input();
+        host().wait_for_input();
     }
 }
 

@@ -3,64 +3,51 @@
 #include <algorithm>
 
 #include "platform/host.h"
+#include "platform/platform_state.h"
 
 namespace zephyra {
 
-namespace {
-
-bool installed = true;
-MouseStatus pointer{0, 320, 100};
-// The driver shows its cursor while this is 0; reset sets -1 (hidden), each show
-// adds one and each hide takes one away.
-int show_count = -1;
-DriverCursor cursor;
-
-}  // namespace
-
-void install_mouse_driver(bool present) { installed = present; }
-bool mouse_driver_installed() { return installed; }
+void install_mouse_driver(bool present) { platform.mouse_installed = present; }
+bool mouse_driver_installed() { return platform.mouse_installed; }
 
 void driver_reset() {
-    pointer.x = 320;
-    pointer.y = 100;
-    show_count = -1;
-    cursor = DriverCursor{};
+    platform.mouse_pointer.x = 320;
+    platform.mouse_pointer.y = 100;
+    platform.mouse_show_count = -1;
+    platform.mouse_cursor = DriverCursor{};
 }
 
 void driver_show_cursor() {
-    if (show_count < 0) {
-        ++show_count;
+    if (platform.mouse_show_count < 0) {
+        ++platform.mouse_show_count;
     }
-    cursor.visible = show_count == 0;
 }
 
-void driver_hide_cursor() {
-    --show_count;
-    cursor.visible = show_count == 0;
-}
+void driver_hide_cursor() { --platform.mouse_show_count; }
 
 MouseStatus driver_status() {
-    host_poll_input();
-    return pointer;
+    host().poll_input();
+    return platform.mouse_pointer;
 }
 
 void driver_set_position(std::int16_t x, std::int16_t y) { move_pointer_to(x, y); }
 
 void driver_set_cursor_shape(const std::array<std::uint16_t, 32>& masks, std::int16_t hot_x,
                              std::int16_t hot_y) {
-    cursor.custom_shape = true;
-    cursor.masks = masks;
-    cursor.hot_x = hot_x;
-    cursor.hot_y = hot_y;
+    platform.mouse_cursor = DriverCursor{true, masks, hot_x, hot_y};
 }
 
 void move_pointer_to(std::int32_t x, std::int32_t y) {
-    pointer.x = static_cast<std::int16_t>(std::clamp<std::int32_t>(x, 0, POINTER_MAX_X));
-    pointer.y = static_cast<std::int16_t>(std::clamp<std::int32_t>(y, 0, POINTER_MAX_Y));
+    platform.mouse_pointer.x =
+        static_cast<std::int16_t>(std::clamp<std::int32_t>(x, 0, POINTER_MAX_X));
+    platform.mouse_pointer.y =
+        static_cast<std::int16_t>(std::clamp<std::int32_t>(y, 0, POINTER_MAX_Y));
 }
 
-void set_mouse_buttons(std::uint16_t buttons) { pointer.buttons = buttons; }
+void set_mouse_buttons(std::uint16_t buttons) { platform.mouse_pointer.buttons = buttons; }
 
-const DriverCursor& driver_cursor() { return cursor; }
+const DriverCursor& driver_cursor() { return platform.mouse_cursor; }
+
+bool driver_cursor_visible() { return platform.mouse_show_count == 0; }
 
 }  // namespace zephyra

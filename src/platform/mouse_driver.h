@@ -37,14 +37,16 @@ void driver_set_cursor_shape(const std::array<std::uint16_t, 32>& masks, std::in
 void move_pointer_to(std::int32_t x, std::int32_t y);
 void set_mouse_buttons(std::uint16_t buttons);
 
-// What the display draws over the picture for the driver's cursor.
+// The shape the display draws over the picture for the driver's cursor.
 struct DriverCursor {
-    bool visible = false;
     bool custom_shape = false;  // false: the driver's default arrow
     std::array<std::uint16_t, 32> masks{};
     std::int16_t hot_x = 0;
     std::int16_t hot_y = 0;
 };
 const DriverCursor& driver_cursor();
+
+// The driver shows its cursor (its show counter stands at 0).
+bool driver_cursor_visible();
 
 }  // namespace zephyra

@@ -8,14 +8,14 @@
 #include <memory>
 #include <string>
 
-#include "shell/program_state.h"
+#include "shared/file_handle.h"
 
 namespace zephyra {
 
 struct OutputFile {
     std::string path;       // the target
     std::string temp_path;  // where the content goes until it is complete
-    std::unique_ptr<std::FILE, FileCloser> file;
+    FileHandle file;
 };
 
 // Creates the temporary file for `path`. On failure returns false with the reason.

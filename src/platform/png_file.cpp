@@ -5,6 +5,8 @@
 
 #include <png.h>
 
+#include "platform/adapter_memory.h"
+
 namespace zephyra {
 
 std::vector<std::uint8_t> picture_rgb(std::span<const std::uint8_t> frame_buffer, Rgb foreground,
@@ -13,7 +15,7 @@ std::vector<std::uint8_t> picture_rgb(std::span<const std::uint8_t> frame_buffer
     std::vector<std::uint8_t> rgb(width * 3 * static_cast<std::size_t>(PICTURE_HEIGHT * scale_y));
     std::size_t out = 0;
     for (int y = 0; y < PICTURE_HEIGHT; ++y) {
-        const std::size_t line = static_cast<std::size_t>(0x2000 * (y & 1) + 80 * (y >> 1));
+        const std::size_t line = row_offset(y);
         const std::size_t row_start = out;
         for (int x = 0; x < PICTURE_WIDTH; ++x) {
             const std::uint8_t byte = frame_buffer[line + static_cast<std::size_t>(x >> 3)];

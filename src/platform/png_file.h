@@ -8,11 +8,9 @@
 #include <vector>
 
 #include "platform/palette.h"
+#include "shared/frame_layout.h"
 
 namespace zephyra {
-
-inline constexpr int PICTURE_WIDTH = 640;
-inline constexpr int PICTURE_HEIGHT = 200;
 
 // The 640 x 200 picture that a frame buffer holds, as rows of RGB bytes, each
 // pixel repeated scale_x times across and each row scale_y times down.

@@ -1,34 +1,36 @@
 #include "platform/speaker.h"
 
 #include "platform/host.h"
+#include "platform/platform_state.h"
+#include "platform/run_hook.h"
 
 namespace zephyra {
 
 namespace {
 
-bool sounding = false;
-std::uint16_t count = 0;
+void sound(bool sounding) {
+    platform.speaker_sounding = sounding;
+    host().speaker(sounding, platform.speaker_count);
+    announce_tone(sounding, platform.speaker_count);
+}
 
 }  // namespace
 
 void speaker_on(std::uint16_t divisor) {
-    if (sounding && count == divisor) {
+    if (platform.speaker_sounding && platform.speaker_count == divisor) {
         return;
     }
-    sounding = true;
-    count = divisor;
-    host_speaker(true, count);
+    platform.speaker_count = divisor;
+    sound(true);
 }
 
 void speaker_off() {
-    if (!sounding) {
-        return;
+    if (platform.speaker_sounding) {
+        sound(false);
     }
-    sounding = false;
-    host_speaker(false, count);
 }
 
-bool speaker_sounding() { return sounding; }
-std::uint16_t speaker_divisor() { return count; }
+bool speaker_sounding() { return platform.speaker_sounding; }
+std::uint16_t speaker_divisor() { return platform.speaker_count; }
 
 }  // namespace zephyra

@@ -3,6 +3,7 @@
 #include "platform/adapter_memory.h"
 #include "platform/console.h"
 #include "platform/host.h"
+#include "platform/platform_state.h"
 
 namespace zephyra {
 
@@ -10,34 +11,31 @@ namespace {
 
 constexpr std::uint16_t EQUIPMENT_COLOUR_80 = 0x0020;  // initial mode 80 x 25 colour
 
-int video_mode = VIDEO_MODE_TEXT;
-int foreground_colour = -1;
-
 }  // namespace
 
 void set_video_mode(int mode) {
     adapter_memory.fill(0);
-    foreground_colour = -1;
+    platform.foreground_colour = -1;
     set_text_cursor(0, 0);
-    const bool was_graphics = video_mode == VIDEO_MODE_GRAPHICS;
-    video_mode = mode;
+    const bool was_graphics = platform.video_mode == VIDEO_MODE_GRAPHICS;
+    platform.video_mode = mode;
     if (mode == VIDEO_MODE_GRAPHICS && !was_graphics) {
-        host_enter_graphics();
+        host().enter_graphics();
     } else if (mode != VIDEO_MODE_GRAPHICS && was_graphics) {
-        host_leave_graphics();
+        host().leave_graphics();
     }
 }
 
-void set_background(std::int16_t colour) { foreground_colour = colour & 0x0F; }
+void set_background(std::int16_t colour) { platform.foreground_colour = colour & 0x0F; }
 
 // Without a display the host reports the monochrome adapter, which the start-up
 // test refuses, as it refused a PC without colour graphics.
 std::uint16_t read_equipment_word() {
-    return host_has_display() ? EQUIPMENT_COLOUR_80 : EQUIPMENT_MONOCHROME;
+    return host().has_display() ? EQUIPMENT_COLOUR_80 : EQUIPMENT_MONOCHROME;
 }
 
-int current_video_mode() { return video_mode; }
+int current_video_mode() { return platform.video_mode; }
 
-int selected_foreground_colour() { return foreground_colour; }
+int selected_foreground_colour() { return platform.foreground_colour; }
 
 }  // namespace zephyra

@@ -11,8 +11,6 @@
 
 #include <SDL.h>
 
-#include <signal.h>
-
 #include <algorithm>
 #include <array>
 #include <chrono>
@@ -28,6 +26,7 @@
 #include "platform/keyboard.h"
 #include "platform/mouse_driver.h"
 #include "platform/program_end.h"
+#include "platform/signals.h"
 #include "platform/video.h"
 #include "platform/window_display.h"
 #include "platform/window_keys.h"
@@ -46,7 +45,6 @@ constexpr auto POLL_INTERVAL = std::chrono::milliseconds(1);
 // Waiting for input wakes now and then even when nothing happens; it costs
 // nothing measurable and keeps the back end robust against a lost wake-up.
 constexpr int IDLE_WAIT_MS = 500;
-constexpr int SIGNAL_STATUS_BASE = 128;
 constexpr int EXIT_NO_WINDOW = 1;
 
 // What was last presented, to tell whether the picture changed since.
@@ -79,49 +77,10 @@ struct Session {
 
 Session session;
 
-volatile sig_atomic_t caught_signal = 0;
-struct sigaction host_sigint {};
-struct sigaction host_sigterm {};
-
-// Records the signal, then lets the host library's own handler wake its event
-// queue, which then reports a quit.
-void on_signal(int signal_number) {
-    caught_signal = signal_number;
-    const struct sigaction& chained = signal_number == SIGINT ? host_sigint : host_sigterm;
-    if ((chained.sa_flags & SA_SIGINFO) == 0 && chained.sa_handler != SIG_DFL &&
-        chained.sa_handler != SIG_IGN) {
-        chained.sa_handler(signal_number);
-    }
-}
-
-// A signal ignored when we started (a background job of a script, nohup) stays
-// ignored, as the shell meant.
-void catch_signal(int signal_number, struct sigaction& previous) {
-    struct sigaction action {};
-    action.sa_handler = on_signal;
-    sigemptyset(&action.sa_mask);
-    sigaction(signal_number, &action, &previous);
-    if ((previous.sa_flags & SA_SIGINFO) == 0 && previous.sa_handler == SIG_IGN) {
-        sigaction(signal_number, &previous, nullptr);
-    }
-}
-
-void catch_signals() {
-    caught_signal = 0;
-    catch_signal(SIGINT, host_sigint);
-    catch_signal(SIGTERM, host_sigterm);
-}
-
-void release_signals() {
-    sigaction(SIGINT, &host_sigint, nullptr);
-    sigaction(SIGTERM, &host_sigterm, nullptr);
-}
-
 // Ends the host library at exit when the program never opened its window.
 struct VideoShutdown {
     ~VideoShutdown() {
         if (session.video_ready) {
-            release_signals();
             SDL_Quit();
         }
     }
@@ -170,7 +129,7 @@ MouseStatus pointer_now() {
 }
 
 CursorView cursor_view(const MouseStatus& pointer) {
-    return CursorView{mouse_driver_installed() && driver_cursor().visible, &driver_cursor(),
+    return CursorView{mouse_driver_installed() && driver_cursor_visible(), &driver_cursor(),
                       pointer.x, pointer.y};
 }
 
@@ -365,7 +324,7 @@ void on_window_event(const SDL_WindowEvent& event) {
 
 void handle_event(const SDL_Event& event) {
     switch (event.type) {
-        case SDL_QUIT: end_program(caught_signal != 0 ? SIGNAL_STATUS_BASE + caught_signal : 0);
+        case SDL_QUIT: end_program(stop_signal_status());
         case SDL_WINDOWEVENT: on_window_event(event.window); break;
         case SDL_KEYDOWN: on_key_down(event.key); break;
         case SDL_KEYUP: on_key_up(event.key); break;
@@ -381,14 +340,6 @@ void handle_event(const SDL_Event& event) {
     }
 }
 
-// A signal ends the program even when the host library did not turn it into a
-// quit event (its own handlers switched off).
-void end_if_signalled() {
-    if (caught_signal != 0) {
-        end_program(SIGNAL_STATUS_BASE + caught_signal);
-    }
-}
-
 void pump_events() {
     const HostGuard guard;
     session.last_pump = Clock::now();
@@ -396,7 +347,9 @@ void pump_events() {
     while (SDL_PollEvent(&event) != 0) {
         handle_event(event);
     }
-    end_if_signalled();
+    // A signal ends the program even when the host library did not turn it into
+    // a quit event (its own handlers switched off).
+    end_if_stop_signalled();
 }
 
 // Sleeps on the event queue for up to wait_ms, handling whatever arrives.
@@ -470,9 +423,7 @@ void report_no_display() {
     }
 }
 
-}  // namespace
-
-bool window_has_display() {
+bool has_display() {
     if (session.video_ready) {
         return true;
     }
@@ -481,19 +432,18 @@ bool window_has_display() {
         return false;
     }
     session.video_ready = true;
-    catch_signals();
     return true;
 }
 
-void window_enter_graphics() {
-    if (!window_has_display()) {
-        std::exit(EXIT_NO_WINDOW);
+void enter_graphics() {
+    if (!has_display()) {
+        end_program(EXIT_NO_WINDOW);
     }
     const HostSettings& settings = host_settings();
     std::string reason;
     if (!display_open(settings, reason)) {
         std::fprintf(stderr, "zephyra: cannot open the window: %s\n", reason.c_str());
-        std::exit(EXIT_NO_WINDOW);
+        end_program(EXIT_NO_WINDOW);
     }
     SDL_StopTextInput();
     session.captured = false;
@@ -514,7 +464,7 @@ void window_enter_graphics() {
     session.next_pass_due = Clock::now();
 }
 
-void window_leave_graphics() {
+void leave_graphics() {
     audio_close();
     if (session.captured) {
         SDL_SetRelativeMouseMode(SDL_FALSE);
@@ -522,20 +472,19 @@ void window_leave_graphics() {
     }
     display_close();
     if (session.video_ready) {
-        release_signals();
         SDL_Quit();
         session.video_ready = false;
     }
 }
 
-void window_poll_input() {
+void poll_input() {
     if (session.in_host || !display_is_open() || Clock::now() - session.last_pump < POLL_INTERVAL) {
         return;
     }
     pump_events();
 }
 
-void window_wait_for_input() {
+void wait_for_input() {
     if (apply_next_script_group()) {
         return;
     }
@@ -546,19 +495,35 @@ void window_wait_for_input() {
     wait_events(IDLE_WAIT_MS);
 }
 
-void window_pass_done() {
+void pass_done() {
     if (!display_is_open()) {
         return;
     }
-    window_poll_input();
+    poll_input();
     if (session.paused) {
         wait_while_paused();
     }
     keep_pace();
 }
 
-void window_speaker(bool sounding, std::uint16_t divisor) { audio_tone(sounding, divisor); }
+void speaker(bool sounding, std::uint16_t divisor) { audio_tone(sounding, divisor); }
 
-void window_beep() { audio_beep(); }
+void beep() { audio_beep(); }
+
+constexpr Host WINDOW{
+    .name = "window",
+    .has_display = has_display,
+    .enter_graphics = enter_graphics,
+    .leave_graphics = leave_graphics,
+    .poll_input = poll_input,
+    .wait_for_input = wait_for_input,
+    .present_and_pace = pass_done,
+    .speaker = speaker,
+    .beep = beep,
+};
+
+}  // namespace
+
+const Host& window_host() { return WINDOW; }
 
 }  // namespace zephyra

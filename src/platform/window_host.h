@@ -1,20 +1,11 @@
-// The window back end: the host procedures of host.h for a desktop window with
-// sound. host.cpp calls these when the window back end was selected.
+// The window back end: a desktop window with sound, through SDL. It lives in its
+// own library, which only the executable and the window's tests link.
 #pragma once
 
-#include <cstdint>
+#include "platform/host.h"
 
 namespace zephyra {
 
-// A desktop can be reached (the start-up's adapter test); when none can, says so
-// once on standard error.
-bool window_has_display();
-void window_enter_graphics();
-void window_leave_graphics();
-void window_poll_input();
-void window_wait_for_input();
-void window_pass_done();
-void window_speaker(bool sounding, std::uint16_t divisor);
-void window_beep();
+const Host& window_host();
 
 }  // namespace zephyra

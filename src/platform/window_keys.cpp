@@ -6,7 +6,7 @@
 // combinations the BIOS dropped give nothing.
 #include "platform/window_keys.h"
 
-#include "platform/key_codes.h"
+#include "shared/key_codes.h"
 
 #include <SDL.h>
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string_view>
 
+#include "platform/adapter_memory.h"
 #include "platform/png_file.h"
 
 namespace zephyra {
@@ -10,7 +11,6 @@ namespace zephyra {
 namespace {
 
 constexpr int CURSOR_ROWS = 16;
-constexpr int BYTES_PER_LINE = 80;
 
 // X: outline (background colour), o: fill (foreground colour), '.': the picture.
 // Each row reaches two columns further, as the pixels are 2.4 times as tall as wide.
@@ -43,10 +43,6 @@ constexpr std::array<std::uint16_t, 32> arrow_masks() {
     return masks;
 }
 
-std::size_t line_offset(int y) {
-    return static_cast<std::size_t>(0x2000 * (y & 1) + BYTES_PER_LINE * (y >> 1));
-}
-
 void draw_cursor(std::span<const std::uint8_t> frame_buffer, std::uint32_t foreground,
                  std::uint32_t background, const CursorView& view,
                  std::span<std::uint32_t> pixels) {
@@ -67,7 +63,7 @@ void draw_cursor(std::span<const std::uint8_t> frame_buffer, std::uint32_t foreg
             }
             const auto bit = static_cast<std::uint16_t>(0x8000u >> column);
             const std::uint8_t byte =
-                frame_buffer[line_offset(y) + static_cast<std::size_t>(x >> 3)];
+                frame_buffer[row_offset(y) + static_cast<std::size_t>(x >> 3)];
             bool lit = ((byte << (x & 7)) & 0x80) != 0;
             lit = (lit && (masks[r] & bit) != 0) != ((masks[r + 16] & bit) != 0);
             pixels[static_cast<std::size_t>(y * PICTURE_WIDTH + x)] = lit ? foreground : background;
@@ -85,8 +81,8 @@ void compose_picture(std::span<const std::uint8_t> frame_buffer, Rgb foreground,
     const std::uint32_t off = argb(BACKGROUND_RGB);
     std::size_t out = 0;
     for (int y = 0; y < PICTURE_HEIGHT; ++y) {
-        const std::size_t line = line_offset(y);
-        for (std::size_t byte = 0; byte < BYTES_PER_LINE; ++byte) {
+        const std::size_t line = row_offset(y);
+        for (std::size_t byte = 0; byte < BANK_ROW_BYTES; ++byte) {
             const std::uint8_t bits = frame_buffer[line + byte];
             for (int bit = 7; bit >= 0; --bit) {
                 argb_pixels[out++] = ((bits >> bit) & 1) != 0 ? on : off;

@@ -10,7 +10,7 @@
 
 #include "raster/frame_buffer.h"
 #include "raster/pixel_access.h"
-#include "shell/program_state.h"
+#include "shared/program_state.h"
 
 namespace zephyra {
 

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "raster/frame_buffer.h"
-#include "shell/program_state.h"
+#include "shared/program_state.h"
 
 namespace zephyra {
 

@@ -5,7 +5,7 @@
 #include "raster/frame_buffer.h"
 #include "raster/line.h"
 #include "raster/pixel_access.h"
-#include "shell/wrap16.h"
+#include "shared/wrap16.h"
 
 namespace zephyra {
 

@@ -3,7 +3,7 @@
 #include "platform/adapter_memory.h"
 #include "platform/mouse.h"
 #include "platform/video.h"
-#include "shell/program_state.h"
+#include "shared/program_state.h"
 #include "tools/shape_tools.h"
 #include "tools/track.h"
 

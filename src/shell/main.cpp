@@ -1,9 +1,11 @@
+// The zephyra executable: reads the command line, picks the back end (the
+// headless one for --headless, the window otherwise) and runs the program once.
 #include <cstdio>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "platform/input_script.h"
+#include "platform/window_host.h"
 #include "shell/options.h"
 #include "shell/run.h"
 
@@ -20,13 +22,14 @@ int main(int argc, char** argv) {
             return EXIT_USAGE;
         case CommandAction::run: break;
     }
-    install_input_script({});
+    std::vector<ScriptEntry> script;
     if (!line.options.input_path.empty()) {
         std::string message;
-        if (!install_script_file(line.options.input_path, message)) {
+        if (!read_script_file(line.options.input_path, script, message)) {
             std::fprintf(stderr, "zephyra: %s\n", message.c_str());
             return EXIT_USAGE;
         }
     }
-    return run_program(line.options);
+    const Host& back_end = line.options.headless ? headless_host() : window_host();
+    return run_program(line.options, script, back_end);
 }

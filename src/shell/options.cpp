@@ -1,30 +1,18 @@
 #include "shell/options.h"
 
+#include <algorithm>
+#include <array>
 #include <charconv>
 
 namespace zephyra {
 
 namespace {
 
-constexpr std::string_view VERSION = "0.1.0";
+// The version comes from the build (the project version in CMakeLists.txt).
+constexpr std::string_view VERSION = ZEPHYRA_VERSION;
 
-bool takes_value(std::string_view name) {
-    for (const OptionHelp& option : OPTION_HELP) {
-        if (option.name == name) {
-            return !option.value.empty();
-        }
-    }
-    return false;
-}
-
-bool is_known(std::string_view name) {
-    for (const OptionHelp& option : OPTION_HELP) {
-        if (option.name == name) {
-            return true;
-        }
-    }
-    return false;
-}
+// SDL refuses windows larger than this across or down.
+constexpr std::uint64_t LARGEST_WINDOW_SIDE = 16384;
 
 std::optional<std::uint64_t> parse_count(std::string_view text) {
     std::uint64_t value = 0;
@@ -47,7 +35,8 @@ std::optional<std::uint16_t> parse_seed(std::string_view text) {
     return static_cast<std::uint16_t>(value & 0xFFFFu);
 }
 
-// "WIDTHxHEIGHT", each a whole number, at least the smallest window.
+// "WIDTHxHEIGHT", each a whole number, from the smallest window to the largest
+// the host library can make.
 bool parse_window_size(std::string_view text, HostSettings& host) {
     const std::size_t cross = text.find('x');
     if (cross == std::string_view::npos) {
@@ -55,9 +44,8 @@ bool parse_window_size(std::string_view text, HostSettings& host) {
     }
     const auto width = parse_count(text.substr(0, cross));
     const auto height = parse_count(text.substr(cross + 1));
-    constexpr std::uint64_t LARGEST = 65535;
     if (!width || !height || *width < MIN_WINDOW_WIDTH || *height < MIN_WINDOW_HEIGHT ||
-        *width > LARGEST || *height > LARGEST) {
+        *width > LARGEST_WINDOW_SIDE || *height > LARGEST_WINDOW_SIDE) {
         return false;
     }
     host.window_width = static_cast<std::int32_t>(*width);
@@ -79,82 +67,144 @@ bool parse_speed(std::string_view text, HostSettings& host) {
     return true;
 }
 
-// The window back end's options; returns an error text, empty when it was fine.
-std::string apply_host_option(std::string_view name, std::string_view value, HostSettings& host) {
-    const std::string quoted = "'" + std::string(value) + "'";
-    if (name == "--window") {
-        return parse_window_size(value, host)
-                   ? ""
-                   : "--window needs WIDTHxHEIGHT of at least 640x480, not " + quoted;
-    }
-    if (name == "--speed") {
-        return parse_speed(value, host)
-                   ? ""
-                   : "--speed needs max or a number from 1 to 1000000, not " + quoted;
-    }
-    if (name == "--volume") {
-        const auto volume = parse_count(value);
-        if (!volume || *volume > 100) {
-            return "--volume needs a number from 0 to 100, not " + quoted;
-        }
-        host.volume_percent = static_cast<std::int32_t>(*volume);
-        return "";
-    }
-    if (value == "sharp" || value == "nearest") {
-        host.filter = value == "sharp" ? ScaleFilter::sharp : ScaleFilter::nearest;
-        return "";
-    }
-    return "--filter needs sharp or nearest, not " + quoted;
-}
+std::string quoted(std::string_view value) { return "'" + std::string(value) + "'"; }
 
-bool is_host_option(std::string_view name) {
-    return name == "--window" || name == "--speed" || name == "--volume" || name == "--filter";
-}
-
-// Stores one option's value; returns an error text, empty when it was fine.
-std::string apply_option(std::string_view name, std::string_view value, RunOptions& options) {
-    if (is_host_option(name)) {
-        return apply_host_option(name, value, options.host);
-    }
-    if (name == "--seed") {
-        options.seed = parse_seed(value);
-        return options.seed ? "" : "--seed needs a whole number, not '" + std::string(value) + "'";
-    }
-    if (name == "--max-events") {
-        options.max_events = parse_count(value);
-        return options.max_events
-                   ? ""
-                   : "--max-events needs a number of at least 0, not '" + std::string(value) + "'";
-    }
+std::string store_file_name(std::string_view name, std::string_view value, std::string& target) {
     if (value.empty()) {
         return std::string(name) + " needs a file name";
     }
-    if (name == "--input") {
-        options.input_path = value;
-    } else if (name == "--dump-frame") {
-        options.dump_path = value;
-    } else if (name == "--png") {
-        options.png_path = value;
-    } else if (name == "--trace") {
-        options.trace_path = value;
+    target = value;
+    return "";
+}
+
+std::string on_headless(std::string_view /*value*/, CommandLine& line) {
+    line.options.headless = true;
+    return "";
+}
+
+std::string on_no_mouse(std::string_view /*value*/, CommandLine& line) {
+    line.options.no_mouse = true;
+    return "";
+}
+
+std::string on_seed(std::string_view value, CommandLine& line) {
+    line.options.seed = parse_seed(value);
+    return line.options.seed ? "" : "--seed needs a whole number, not " + quoted(value);
+}
+
+std::string on_input(std::string_view value, CommandLine& line) {
+    return store_file_name("--input", value, line.options.input_path);
+}
+
+std::string on_max_events(std::string_view value, CommandLine& line) {
+    line.options.max_events = parse_count(value);
+    return line.options.max_events
+               ? ""
+               : "--max-events needs a number of at least 0, not " + quoted(value);
+}
+
+std::string on_dump_frame(std::string_view value, CommandLine& line) {
+    return store_file_name("--dump-frame", value, line.options.dump_path);
+}
+
+std::string on_png(std::string_view value, CommandLine& line) {
+    return store_file_name("--png", value, line.options.png_path);
+}
+
+std::string on_trace(std::string_view value, CommandLine& line) {
+    return store_file_name("--trace", value, line.options.trace_path);
+}
+
+std::string on_window(std::string_view value, CommandLine& line) {
+    return parse_window_size(value, line.options.host)
+               ? ""
+               : "--window needs WIDTHxHEIGHT from 640x480 to 16384x16384, not " + quoted(value);
+}
+
+std::string on_fullscreen(std::string_view /*value*/, CommandLine& line) {
+    line.options.host.fullscreen = true;
+    return "";
+}
+
+std::string on_filter(std::string_view value, CommandLine& line) {
+    if (value == "sharp" || value == "nearest") {
+        line.options.host.filter = value == "sharp" ? ScaleFilter::sharp : ScaleFilter::nearest;
+        return "";
+    }
+    return "--filter needs sharp or nearest, not " + quoted(value);
+}
+
+std::string on_speed(std::string_view value, CommandLine& line) {
+    return parse_speed(value, line.options.host)
+               ? ""
+               : "--speed needs max or a number from 1 to 1000000, not " + quoted(value);
+}
+
+std::string on_volume(std::string_view value, CommandLine& line) {
+    const auto volume = parse_count(value);
+    if (!volume || *volume > 100) {
+        return "--volume needs a number from 0 to 100, not " + quoted(value);
+    }
+    line.options.host.volume_percent = static_cast<std::int32_t>(*volume);
+    return "";
+}
+
+std::string on_mute(std::string_view /*value*/, CommandLine& line) {
+    line.options.host.mute = true;
+    return "";
+}
+
+// The first of --help and --version wins.
+std::string on_help(std::string_view /*value*/, CommandLine& line) {
+    if (line.action == CommandAction::run) {
+        line.action = CommandAction::help;
     }
     return "";
 }
 
-void apply_switch(std::string_view name, CommandLine& line) {
-    if (name == "--headless") {
-        line.options.headless = true;
-    } else if (name == "--no-mouse") {
-        line.options.no_mouse = true;
-    } else if (name == "--fullscreen") {
-        line.options.host.fullscreen = true;
-    } else if (name == "--mute") {
-        line.options.host.mute = true;
-    } else if (name == "--help" && line.action == CommandAction::run) {
-        line.action = CommandAction::help;
-    } else if (name == "--version" && line.action == CommandAction::run) {
+std::string on_version(std::string_view /*value*/, CommandLine& line) {
+    if (line.action == CommandAction::run) {
         line.action = CommandAction::version;
     }
+    return "";
+}
+
+constexpr std::array OPTIONS = {
+    Option{"--headless", "", "no window and no sound; live input only from --input", on_headless},
+    Option{"--no-mouse", "", "act as if no mouse driver were installed", on_no_mouse},
+    Option{"--seed", "N", "seed of auto-draw's random walk (taken to 16 bits); default: the clock",
+           on_seed},
+    Option{"--input", "FILE", "scripted live keys and mouse (see README: Input scripts)", on_input},
+    Option{"--max-events", "N", "end the run when the event source is asked for event N+1",
+           on_max_events},
+    Option{"--dump-frame", "FILE", "at the end, write the 16,384-byte frame buffer image",
+           on_dump_frame},
+    Option{"--png", "FILE", "at the end, write the 640 x 200 picture as PNG", on_png},
+    Option{"--trace", "FILE", "write one line per tracking pass (see README: Trace)", on_trace},
+    Option{"--window", "WxH",
+           "window size in points, 640x480 to 16384x16384; default: 3/4 of screen height",
+           on_window},
+    Option{"--fullscreen", "", "start in fullscreen (Alt+Enter toggles)", on_fullscreen},
+    Option{"--filter", "NAME", "scaling: sharp (crisp, smooth final step; the default) or nearest",
+           on_filter},
+    Option{"--speed", "N", "tracking passes per second, or max; default: 12", on_speed},
+    Option{"--volume", "N", "tone volume 0-100; default: 30", on_volume},
+    Option{"--mute", "", "no sound", on_mute},
+    Option{"--help", "", "print this help and exit", on_help},
+    Option{"--version", "", "print the version and exit", on_version},
+};
+
+// A row without its handler would store nothing; the build refuses it.
+constexpr bool every_option_has_a_handler() {
+    return std::all_of(OPTIONS.begin(), OPTIONS.end(),
+                       [](const Option& option) { return option.handler != nullptr; });
+}
+static_assert(every_option_has_a_handler());
+
+const Option* find_option(std::string_view name) {
+    const auto found = std::find_if(OPTIONS.begin(), OPTIONS.end(),
+                                    [name](const Option& option) { return option.name == name; });
+    return found == OPTIONS.end() ? nullptr : &*found;
 }
 
 CommandLine usage_error(std::string message) {
@@ -165,6 +215,16 @@ CommandLine usage_error(std::string message) {
 }
 
 }  // namespace
+
+std::span<const Option> option_table() { return OPTIONS; }
+
+std::string option_synopsis(const Option& option) {
+    std::string synopsis(option.name);
+    if (!option.value.empty()) {
+        synopsis += " " + std::string(option.value);
+    }
+    return synopsis;
+}
 
 CommandLine parse_command_line(std::span<const std::string_view> arguments) {
     CommandLine line;
@@ -184,25 +244,23 @@ CommandLine parse_command_line(std::span<const std::string_view> arguments) {
         }
         const std::size_t equals = argument.find('=');
         const std::string_view name = argument.substr(0, equals);
-        if (!is_known(name)) {
+        const Option* option = find_option(name);
+        if (option == nullptr) {
             return usage_error("unknown option '" + std::string(argument) + "'");
         }
-        if (!takes_value(name)) {
+        std::string_view value;
+        if (option->value.empty()) {
             if (equals != std::string_view::npos) {
                 return usage_error(std::string(name) + " takes no value");
             }
-            apply_switch(name, line);
-            continue;
-        }
-        std::string_view value;
-        if (equals != std::string_view::npos) {
+        } else if (equals != std::string_view::npos) {
             value = argument.substr(equals + 1);
         } else if (i + 1 < arguments.size()) {
             value = arguments[++i];
         } else {
             return usage_error(std::string(name) + " needs a value");
         }
-        if (std::string error = apply_option(name, value, line.options); !error.empty()) {
+        if (std::string error = option->handler(value, line); !error.empty()) {
             return usage_error(error);
         }
     }
@@ -213,12 +271,9 @@ std::string help_text() {
     std::string text =
         "Usage: zephyra [options] REPLAY\n"
         "Plays a replay file of line-art drawing: the recorded keys and mouse actions\n"
-        "draw, scroll and sound again, exactly as they once did.\n\nOptions:\n";
-    for (const OptionHelp& option : OPTION_HELP) {
-        std::string left = "  " + std::string(option.name);
-        if (!option.value.empty()) {
-            left += " " + std::string(option.value);
-        }
+        "draw, scroll and sound again, exact to the pixel and the tone.\n\nOptions:\n";
+    for (const Option& option : OPTIONS) {
+        std::string left = "  " + option_synopsis(option);
         left.resize(std::max<std::size_t>(left.size() + 2, 22), ' ');
         text += left + std::string(option.text) + "\n";
     }

@@ -2,11 +2,12 @@
 //
 // Options may stand anywhere; the first argument that is not an option names the
 // replay file and later ones are ignored; "--" ends the options. An option's value
-// follows as the next argument or after '=' (--seed=7). The option table below is
-// the one description of the options: --help prints it, and the README shows it.
+// follows as the next argument or after '=' (--seed=7). The option table in
+// options.cpp is the one description of the options: each row names the handler
+// that stores its value, --help prints the table, the README and the manual page
+// show it, and the tests check that they agree.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -16,31 +17,6 @@
 #include "platform/host_settings.h"
 
 namespace zephyra {
-
-struct OptionHelp {
-    std::string_view name;
-    std::string_view value;  // empty for a switch
-    std::string_view text;
-};
-
-inline constexpr std::array<OptionHelp, 16> OPTION_HELP = {{
-    {"--headless", "", "no window and no sound; live input only from --input"},
-    {"--no-mouse", "", "act as if no mouse driver were installed"},
-    {"--seed", "N", "seed of auto-draw's random walk (taken to 16 bits); default: the clock"},
-    {"--input", "FILE", "scripted live keys and mouse (see README: Input scripts)"},
-    {"--max-events", "N", "end the run when the event source is asked for event N+1"},
-    {"--dump-frame", "FILE", "at the end, write the 16,384-byte frame buffer image"},
-    {"--png", "FILE", "at the end, write the 640 x 200 picture as PNG"},
-    {"--trace", "FILE", "write one line per tracking pass (see README: Trace)"},
-    {"--window", "WxH", "window size in points (at least 640x480); default: 3/4 of screen height"},
-    {"--fullscreen", "", "start in fullscreen (Alt+Enter toggles)"},
-    {"--filter", "NAME", "scaling: sharp (crisp, smooth final step; the default) or nearest"},
-    {"--speed", "N", "tracking passes per second, or max; default: 12, the original's pace"},
-    {"--volume", "N", "tone volume 0-100; default: 30"},
-    {"--mute", "", "no sound"},
-    {"--help", "", "print this help and exit"},
-    {"--version", "", "print the version and exit"},
-}};
 
 struct RunOptions {
     std::string replay_path;
@@ -64,8 +40,25 @@ struct CommandLine {
     std::string error;  // for usage_error
 };
 
+// Stores an option's value (empty for a switch) into the command line; returns
+// an error text, empty when the value was fine.
+using OptionHandler = std::string (*)(std::string_view value, CommandLine& line);
+
+struct Option {
+    std::string_view name;
+    std::string_view value;  // what the value is called in the help; empty for a switch
+    std::string_view text;   // one line of help
+    OptionHandler handler;
+};
+
+// Every option, in the order --help lists them.
+std::span<const Option> option_table();
+
 // Reads the arguments that follow the program's name.
 CommandLine parse_command_line(std::span<const std::string_view> arguments);
+
+// The option's name and value as the help shows them: "--seed N".
+std::string option_synopsis(const Option& option);
 
 // The text of --help.
 std::string help_text();

@@ -8,15 +8,17 @@
 
 #include "input/auto_draw.h"
 #include "input/replay.h"
+#include "platform/event_requests.h"
 #include "platform/host.h"
 #include "platform/host_settings.h"
 #include "platform/input_script.h"
-#include "platform/keyboard.h"
 #include "platform/mouse_driver.h"
+#include "platform/platform_state.h"
 #include "platform/program_end.h"
+#include "platform/signals.h"
 #include "platform/video.h"
+#include "shared/program_state.h"
 #include "shell/command_loop.h"
-#include "shell/program_state.h"
 #include "shell/run_outputs.h"
 
 namespace zephyra {
@@ -29,22 +31,30 @@ constexpr std::size_t SCRIPT_LIMIT_BYTES = std::size_t{16} << 20;
 
 constexpr const char* BANNER = "\nRun time version: Zephyra (c) 2026 the Zephyra developers";
 
-void prepare_platform(const RunOptions& options) {
+void prepare_platform(const RunOptions& options, const std::vector<ScriptEntry>& script,
+                      const Host& back_end) {
+    reset_platform_state();
+    use_host(back_end);
     set_host_settings(options.host);
-    select_host(options.headless ? HostKind::headless : HostKind::window);
     if (options.max_events) {
         set_event_limit(*options.max_events);
     }
+    install_input_script(script);
     install_mouse_driver(!options.no_mouse);
-    driver_reset();
-    set_mouse_buttons(0);
-    clear_keyboard();
 }
 
 std::uint16_t clock_seed() { return static_cast<std::uint16_t>(std::time(nullptr) & 0xFFFF); }
 
+// A back end that cannot open its window ends the run before the picture starts:
+// nothing is written then.
 int play() {
-    start_graphics();
+    try {
+        start_graphics();
+    } catch (const ProgramEnd& end) {
+        abandon_run_outputs();
+        release_stop_signals();
+        return end.exit_status;
+    }
     int status = EXIT_NORMAL;
     try {
         command_loop();
@@ -58,13 +68,15 @@ int play() {
             status = EXIT_FAILURE_STARTUP;
         }
     }
+    release_stop_signals();
     set_video_mode(VIDEO_MODE_TEXT);
     return status;
 }
 
 }  // namespace
 
-bool install_script_file(const std::string& path, std::string& message) {
+bool read_script_file(const std::string& path, std::vector<ScriptEntry>& entries,
+                      std::string& message) {
     message = "cannot read input script '" + path + "'";
     // A directory opens like a file and reads as empty, which would pass for a
     // script with no entries.
@@ -94,31 +106,38 @@ bool install_script_file(const std::string& path, std::string& message) {
         message = "input script '" + path + "', " + parsed.error;
         return false;
     }
-    install_input_script(std::move(parsed.entries));
+    entries = std::move(parsed.entries);
     return true;
 }
 
-int run_program(const RunOptions& options) {
+int run_program(const RunOptions& options, const std::vector<ScriptEntry>& script,
+                const Host& back_end) {
     reset_program_state();
-    prepare_platform(options);
+    prepare_platform(options, script, back_end);
     if (!has_colour_graphics()) {
         std::puts("\nIBM Graphics display required!");
         return EXIT_FAILURE_STARTUP;
     }
+    // From here on a stop signal ends the run at its next pass or look for input.
+    // The back end's display is up by now, so a handler of its own comes first.
+    catch_stop_signals();
     seed_random(options.seed ? *options.seed : clock_seed());
     if (!options.has_replay) {
         std::puts(BANNER);
         std::puts("\nRequires filename command line argument");
+        release_stop_signals();
         return EXIT_FAILURE_STARTUP;
     }
     if (load_replay(options.replay_path.c_str()) == 0) {
         std::puts("\n Not able to open specified file");
+        release_stop_signals();
         return EXIT_FAILURE_STARTUP;
     }
     std::string message;
     if (!open_run_outputs({options.dump_path, options.png_path, options.trace_path}, message)) {
         std::fprintf(stderr, "zephyra: %s\n", message.c_str());
         state.replay_buffer.reset();
+        release_stop_signals();
         return EXIT_FAILURE_STARTUP;
     }
     std::fflush(stdout);

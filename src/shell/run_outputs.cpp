@@ -9,21 +9,26 @@
 #include <zlib.h>
 
 #include "platform/adapter_memory.h"
-#include "platform/host.h"
 #include "platform/output_file.h"
 #include "platform/palette.h"
 #include "platform/png_file.h"
+#include "platform/run_hook.h"
 #include "platform/video.h"
-#include "shell/program_state.h"
+#include "shared/program_state.h"
 
 namespace zephyra {
 
 namespace {
 
-OutputFile dump_output;
-OutputFile png_output;
-OutputFile trace_output;
-std::uint64_t passes = 0;
+// The run's output files; each is open only while it was asked for and is not
+// complete yet.
+struct RunOutputs {
+    OutputFile dump;
+    OutputFile png;
+    OutputFile trace;
+};
+
+RunOutputs outputs;
 
 bool open_one(OutputFile& output, const std::string& path, std::string& message) {
     std::string reason;
@@ -34,13 +39,8 @@ bool open_one(OutputFile& output, const std::string& path, std::string& message)
     return false;
 }
 
-std::uint32_t frame_crc() {
-    const uLong crc = crc32(0L, Z_NULL, 0);
-    return static_cast<std::uint32_t>(crc32(crc, adapter_memory.data(), adapter_memory.size()));
-}
-
 bool write_dump(std::string& reason) {
-    std::FILE* file = dump_output.file.get();
+    std::FILE* file = outputs.dump.file.get();
     if (std::fwrite(adapter_memory.data(), 1, adapter_memory.size(), file) !=
         adapter_memory.size()) {
         reason = std::strerror(errno);
@@ -51,7 +51,7 @@ bool write_dump(std::string& reason) {
 
 bool write_picture(std::string& reason) {
     const auto rgb = picture_rgb(adapter_memory, foreground_rgb(selected_foreground_colour()));
-    return write_png(png_output.file.get(), PICTURE_WIDTH, PICTURE_HEIGHT, rgb, reason);
+    return write_png(outputs.png.file.get(), PICTURE_WIDTH, PICTURE_HEIGHT, rgb, reason);
 }
 
 bool complete_output(OutputFile& output, bool written, std::string reason, std::string& message) {
@@ -66,15 +66,26 @@ bool complete_output(OutputFile& output, bool written, std::string reason, std::
     return false;
 }
 
+void write_trace_line(std::uint64_t pass) {
+    const std::string line = trace_line(pass, frame_crc());
+    std::fputs(line.c_str(), outputs.trace.file.get());
+    std::fputc('\n', outputs.trace.file.get());
+}
+
 }  // namespace
 
+std::uint32_t frame_crc() {
+    const uLong crc = crc32(0L, Z_NULL, 0);
+    return static_cast<std::uint32_t>(crc32(crc, adapter_memory.data(), adapter_memory.size()));
+}
+
 bool open_run_outputs(const OutputRequests& requests, std::string& message) {
-    passes = 0;
-    if (open_one(dump_output, requests.dump_path, message) &&
-        open_one(png_output, requests.png_path, message) &&
-        open_one(trace_output, requests.trace_path, message)) {
-        if (trace_output.file) {
-            std::setvbuf(trace_output.file.get(), nullptr, _IOFBF, 1 << 16);
+    if (open_one(outputs.dump, requests.dump_path, message) &&
+        open_one(outputs.png, requests.png_path, message) &&
+        open_one(outputs.trace, requests.trace_path, message)) {
+        if (outputs.trace.file) {
+            std::setvbuf(outputs.trace.file.get(), nullptr, _IOFBF, 1 << 16);
+            add_run_observer(RunObserver{.pass_done = write_trace_line});
         }
         return true;
     }
@@ -91,41 +102,29 @@ std::string trace_line(std::uint64_t pass, std::uint32_t crc) {
     return line.data();
 }
 
-void record_pass() {
-    ++passes;
-    if (trace_output.file) {
-        const std::string line = trace_line(passes, frame_crc());
-        std::fputs(line.c_str(), trace_output.file.get());
-        std::fputc('\n', trace_output.file.get());
-    }
-    host_pass_done();
-}
-
 bool finish_run_outputs(std::string& message) {
     bool complete = true;
     std::string reason;
     // Each write runs before its reason is handed on: in one call's arguments the
     // order of evaluation is unspecified, and the reason could be copied empty.
-    if (dump_output.file) {
+    if (outputs.dump.file) {
         const bool written = write_dump(reason);
-        complete = complete_output(dump_output, written, reason, message) && complete;
+        complete = complete_output(outputs.dump, written, reason, message) && complete;
     }
-    if (png_output.file) {
+    if (outputs.png.file) {
         const bool written = write_picture(reason);
-        complete = complete_output(png_output, written, reason, message) && complete;
+        complete = complete_output(outputs.png, written, reason, message) && complete;
     }
-    if (trace_output.file) {
-        complete = complete_output(trace_output, true, reason, message) && complete;
+    if (outputs.trace.file) {
+        complete = complete_output(outputs.trace, true, reason, message) && complete;
     }
     return complete;
 }
 
 void abandon_run_outputs() {
-    discard_output(dump_output);
-    discard_output(png_output);
-    discard_output(trace_output);
+    discard_output(outputs.dump);
+    discard_output(outputs.png);
+    discard_output(outputs.trace);
 }
-
-std::uint64_t recorded_passes() { return passes; }
 
 }  // namespace zephyra

@@ -5,8 +5,8 @@
 #include "platform/mouse.h"
 #include "platform/speaker.h"
 #include "raster/frame_buffer.h"
-#include "shell/program_state.h"
-#include "shell/wrap16.h"
+#include "shared/program_state.h"
+#include "shared/wrap16.h"
 
 namespace zephyra {
 

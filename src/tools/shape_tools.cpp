@@ -7,8 +7,8 @@
 #include "raster/frame_buffer.h"
 #include "raster/line.h"
 #include "raster/shapes.h"
-#include "shell/program_state.h"
-#include "shell/wrap16.h"
+#include "shared/program_state.h"
+#include "shared/wrap16.h"
 #include "tools/track.h"
 
 namespace zephyra {

@@ -4,14 +4,14 @@
 
 #include "input/count_prefix.h"
 #include "platform/mouse.h"
+#include "platform/run_hook.h"
 #include "raster/frame_buffer.h"
 #include "raster/line.h"
 #include "raster/scroll.h"
 #include "raster/shapes.h"
+#include "shared/program_state.h"
+#include "shared/wrap16.h"
 #include "shell/command_loop.h"
-#include "shell/program_state.h"
-#include "shell/run_outputs.h"
-#include "shell/wrap16.h"
 #include "tools/marker_tone.h"
 
 namespace zephyra {
@@ -275,7 +275,7 @@ void track() {
         } else {
             scroll_converge(state.step_size);
         }
-        record_pass();
+        finish_pass();
     } while (keep_tracking || (state.extended_key != 0 && continues_tracking(event_code())));
     tone_off();
     toggle_marker();

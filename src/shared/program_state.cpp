@@ -1,4 +1,4 @@
-#include "shell/program_state.h"
+#include "shared/program_state.h"
 
 namespace zephyra {
 

@@ -12,7 +12,9 @@
 #include <cstdio>
 #include <memory>
 
-#include "platform/key_codes.h"
+#include "shared/file_handle.h"
+#include "shared/frame_layout.h"
+#include "shared/key_codes.h"
 
 namespace zephyra {
 
@@ -40,7 +42,7 @@ inline constexpr std::uint8_t KEY_AUTO_DONE = 0x7E;   // '~', left in place of a
 // Extended codes (`extended_key` set): scan codes, mouse events, recorded positions.
 inline constexpr std::uint8_t SCAN_POSITION = 0x00;  // recorded absolute position
 inline constexpr std::uint8_t SCAN_BUTTON = 0x20;    // mouse button, see the button flags
-// The keyboard's scan codes (SCAN_F1, SCAN_UP, ...) are in platform/key_codes.h.
+// The keyboard's scan codes (SCAN_F1, SCAN_UP, ...) are in shared/key_codes.h.
 
 // Extended codes that count as cursor movement: NO_EVENT and the eight
 // directions, followed by a zero byte. The zero is part of the table on purpose:
@@ -58,7 +60,7 @@ inline constexpr std::array<char, 11> count_digits = {'0', '1', '2', '3', '4', '
 inline constexpr std::array<std::uint16_t, 8> pixel_mask = {0x80, 0x40, 0x20, 0x10,
                                                             0x08, 0x04, 0x02, 0x01};
 // One bank row of background pixels; the scroll effects copy it over uncovered rows.
-inline constexpr std::array<std::uint8_t, 80> blank_row{};
+inline constexpr std::array<std::uint8_t, BANK_ROW_BYTES> blank_row{};
 
 // The system's own mouse cursor: 16 screen-mask words (ANDed into the screen),
 // then 16 cursor-mask words (exclusive-ored), one word per row, MSB leftmost.
@@ -73,10 +75,6 @@ inline constexpr std::array<std::uint16_t, 32> mouse_cursor_masks = {
 // clang-format on
 inline constexpr std::int16_t MOUSE_CURSOR_HOT_X = 7;
 inline constexpr std::int16_t MOUSE_CURSOR_HOT_Y = 4;
-
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
 
 struct ProgramState {
     // Cursor, bounds and step. The bounds are inclusive and never change.
@@ -120,7 +118,7 @@ struct ProgramState {
     // Replay. The buffer is the program's only dynamic block: allocated zero-filled
     // at load, released when the replay ends or is stopped. It has one spare zero
     // byte past REPLAY_CAPACITY, for a follow-up byte read just beyond full data.
-    std::unique_ptr<std::FILE, FileCloser> replay_file;  // open only while loading
+    FileHandle replay_file;  // open only while loading
     std::unique_ptr<std::uint8_t[]> replay_buffer;
     std::int16_t replay_length = 0;  // bytes loaded, 0 to 32000
     std::int16_t replay_pos = 0;     // next byte to decode; may stand one past the data

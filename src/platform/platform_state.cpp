@@ -1,0 +1,14 @@
+#include "platform/platform_state.h"
+
+#include "platform/adapter_memory.h"
+
+namespace zephyra {
+
+PlatformState platform;
+
+void reset_platform_state() {
+    platform = PlatformState{};
+    adapter_memory.fill(0);
+}
+
+}  // namespace zephyra

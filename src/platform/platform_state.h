@@ -1,0 +1,91 @@
+// The one record of the platform's variable state: everything the stand-ins for
+// the PC's devices remember between calls, and what the run's seam holds. Like
+// the program's record it is statically allocated and has one reset, so that a
+// second run in the same process (a seek, a test, a fuzz iteration) starts from
+// exactly the state of a fresh process. The adapter's memory is its own array
+// (adapter_memory.h), cleared by the same reset.
+//
+// Which copy is authoritative where the program keeps its own view of a device:
+// - the pointer: `mouse_pointer` here is the device; the program's `mouse_x`,
+//   `mouse_y` are what it last saw or set, and differ from it on purpose (a poll
+//   only copies an axis on which the pointer left the cursor);
+// - the driver's cursor visibility: `mouse_show_count` here; the program's
+//   `mouse_shown` only says which way its next toggle goes, as the program never
+//   asks the driver;
+// - the colour: `foreground_colour` here is what the adapter shows (a mode set
+//   puts it back to white); the program's `background_colour` is where its F2
+//   step stands, and survives mode sets.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <vector>
+
+#include "platform/console.h"
+#include "platform/host.h"
+#include "platform/input_script.h"
+#include "platform/keyboard.h"
+#include "platform/mouse_driver.h"
+#include "platform/run_hook.h"
+#include "platform/video.h"
+
+namespace zephyra {
+
+// Key presses the type-ahead buffer holds (the PC's held 15; scripted input may
+// queue more at once, and losing them would only confuse).
+inline constexpr std::size_t TYPE_AHEAD_KEYS = 64;
+
+struct PlatformState {
+    // The back end of the run (host.h); the headless one until the shell chooses.
+    const Host* host = &headless_host();
+
+    // Video: the mode last set (VIDEO_MODE_TEXT at start) and the colour register,
+    // 0-15, or -1 for the graphics mode's default white.
+    int video_mode = VIDEO_MODE_TEXT;
+    int foreground_colour = -1;
+
+    // Console text: where the next character is drawn.
+    TextCursor text_cursor{};
+
+    // The type-ahead buffer: a ring of key presses, `key_count` of them from
+    // `key_head`.
+    std::array<KeyPress, TYPE_AHEAD_KEYS> keys{};
+    std::size_t key_head = 0;
+    std::size_t key_count = 0;
+
+    // The mouse driver: whether one answers at all (--no-mouse takes it away), the
+    // pointer in screen pixels (0-639 x 0-199) with the button mask (1 left,
+    // 2 right, 4 middle), the show counter (the cursor shows while it is 0; a
+    // reset sets -1) and the cursor shape.
+    bool mouse_installed = true;
+    MouseStatus mouse_pointer{0, 320, 100};
+    int mouse_show_count = -1;
+    DriverCursor mouse_cursor{};
+
+    // The speaker: connected to the timer or not, and the count last programmed
+    // (kept while disconnected).
+    bool speaker_sounding = false;
+    std::uint16_t speaker_count = 0;
+
+    // Scripted live input: the entries, and the first one not yet applied.
+    std::vector<ScriptEntry> script;
+    std::size_t next_script_entry = 0;
+
+    // Calls of the event source so far, and the call that ends the run.
+    std::uint64_t event_requests = 0;
+    std::uint64_t event_limit = std::numeric_limits<std::uint64_t>::max();
+
+    // Tracking passes finished, and who watches them.
+    std::uint64_t passes = 0;
+    std::array<RunObserver, MOST_RUN_OBSERVERS> observers{};
+    std::size_t observer_count = 0;
+};
+
+extern PlatformState platform;
+
+// Puts the record back to its initial values and clears the adapter's memory.
+void reset_platform_state();
+
+}  // namespace zephyra

@@ -1,0 +1,44 @@
+// The one narrow hook through which consumers watch a run: the trace, the frame
+// dump and the PNG, export, recording and the player's seek. An observer is a
+// record of procedures, each of which may be left empty; the hook calls them in
+// the order they were added. Observers never change what the program does: they
+// see the picture and the program state as they stand, and the back end presents
+// the pass only after every observer has seen it.
+#pragma once
+
+#include <cstdint>
+
+namespace zephyra {
+
+struct RunObserver {
+    // A tracking pass is complete (its scroll done); `pass` counts from 1.
+    void (*pass_done)(std::uint64_t pass) = nullptr;
+    // The speaker was switched on at a new count, or off.
+    void (*tone_changed)(bool sounding, std::uint16_t divisor) = nullptr;
+    // The event source has put an event into the event fields; `live` tells an
+    // event from the keyboard or mouse from one of the replay or auto-draw.
+    void (*event_taken)(bool live) = nullptr;
+};
+
+inline constexpr int MOST_RUN_OBSERVERS = 8;
+
+// Adds an observer for the rest of the run; false when all places are taken.
+bool add_run_observer(const RunObserver& observer);
+
+// Removes every observer (done by the platform's reset as well).
+void clear_run_observers();
+
+// The end of a tracking pass: counts it, lets every observer see it (the trace
+// writes its line), then the back end presents the picture and keeps the pace.
+void finish_pass();
+
+// Tracking passes finished since the platform was reset.
+std::uint64_t passes_finished();
+
+// The speaker changed: tells the observers. Called by the speaker stand-in.
+void announce_tone(bool sounding, std::uint16_t divisor);
+
+// The event source produced an event: tells the observers.
+void announce_event(bool live);
+
+}  // namespace zephyra
