@@ -205,7 +205,7 @@ TEST_F(WindowHost, KeysReachTheKeyboardBufferAsTheBiosGaveThem) {
 
 TEST_F(WindowHost, HotkeysChangeThePaceAndStayOutOfTheBuffer) {
     SDL_Window* window = SDL_GetWindowFromID(display_window_id());
-    EXPECT_STREQ(SDL_GetWindowTitle(window), "Zephyra - 12 passes/s (original pace)");
+    EXPECT_STREQ(SDL_GetWindowTitle(window), "Zephyra - 12 passes/s");
     push_key(SDLK_F12, KMOD_LCTRL);
     let_host_run();
     EXPECT_STREQ(SDL_GetWindowTitle(window), "Zephyra - 20 passes/s");

@@ -188,14 +188,18 @@ TEST(WindowPace, TitleShowsTheSpeed) {
         PaceView view;
         const char* expected;
     };
-    const std::array<Case, 5> cases = {{
-        {"default", {12, false, false, false}, "Zephyra - 12 passes/s (original pace)"},
+    const std::array<Case, 7> cases = {{
+        {"default", {12, false, false, false, ""}, "Zephyra - 12 passes/s"},
+        {"one a second", {1, false, false, false, ""}, "Zephyra - 1 pass/s"},
+        {"with a note",
+         {12, false, false, false, "room for 900 bytes"},
+         "Zephyra - 12 passes/s - room for 900 bytes"},
         {"other",
-         {50, false, false, true},
+         {50, false, false, true, ""},
          "Zephyra - 50 passes/s - mouse captured, Ctrl+F10 releases"},
-        {"max", {PACE_MAX, false, false, false}, "Zephyra - full speed"},
-        {"fast forward", {12, false, true, false}, "Zephyra - fast forward"},
-        {"paused", {12, true, true, false}, "Zephyra - paused (Pause resumes)"},
+        {"max", {PACE_MAX, false, false, false, ""}, "Zephyra - full speed"},
+        {"fast forward", {12, false, true, false, ""}, "Zephyra - fast forward"},
+        {"paused", {12, true, true, false, ""}, "Zephyra - paused (Pause resumes)"},
     }};
     for (const Case& c : cases) {
         EXPECT_EQ(window_title(c.view), c.expected) << c.name;

@@ -14,6 +14,7 @@ namespace {
 bool has_display() { return true; }
 void nothing() {}
 void no_sound(bool /*sounding*/, std::uint16_t /*divisor*/) {}
+void no_note(std::string_view /*note*/) {}
 
 void wait_for_input() {
     if (!apply_next_script_group()) {
@@ -31,6 +32,7 @@ constexpr Host HEADLESS{
     .present_and_pace = nothing,
     .speaker = no_sound,
     .beep = nothing,
+    .show_note = no_note,
 };
 
 }  // namespace

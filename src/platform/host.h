@@ -48,6 +48,11 @@ struct Host {
 
     // A short beep (the console bell).
     void (*beep)();
+
+    // A short note about the session for the person watching, shown outside the
+    // picture (the window puts it in its title); empty clears it. The headless
+    // back end shows nothing.
+    void (*show_note)(std::string_view note);
 };
 
 // The back end without window and sound.

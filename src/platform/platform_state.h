@@ -77,8 +77,10 @@ struct PlatformState {
     std::uint64_t event_requests = 0;
     std::uint64_t event_limit = std::numeric_limits<std::uint64_t>::max();
 
-    // Tracking passes finished, and who watches them.
+    // Tracking passes finished, the pass after which the run ends, and who
+    // watches them.
     std::uint64_t passes = 0;
+    std::uint64_t pass_limit = std::numeric_limits<std::uint64_t>::max();
     std::array<RunObserver, MOST_RUN_OBSERVERS> observers{};
     std::size_t observer_count = 0;
 };

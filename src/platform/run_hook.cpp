@@ -3,6 +3,7 @@
 #include <span>
 
 #include "platform/platform_state.h"
+#include "platform/program_end.h"
 #include "platform/signals.h"
 
 namespace zephyra {
@@ -36,10 +37,15 @@ void finish_pass() {
         }
     }
     end_if_stop_signalled();
+    if (pass == platform.pass_limit) {
+        end_program(0);
+    }
     host().present_and_pace();
 }
 
 std::uint64_t passes_finished() { return platform.passes; }
+
+void set_pass_limit(std::uint64_t limit) { platform.pass_limit = limit; }
 
 void announce_tone(bool sounding, std::uint16_t divisor) {
     for (const RunObserver& observer : observers()) {

@@ -30,10 +30,15 @@ void clear_run_observers();
 
 // The end of a tracking pass: counts it, lets every observer see it (the trace
 // writes its line), then the back end presents the picture and keeps the pace.
+// Ends the run there on a stop signal or at the pass limit.
 void finish_pass();
 
 // Tracking passes finished since the platform was reset.
 std::uint64_t passes_finished();
+
+// Ends the run (status 0, as a quit) right after pass `limit`, once its observers
+// have seen it; no limit after a reset.
+void set_pass_limit(std::uint64_t limit);
 
 // The speaker changed: tells the observers. Called by the speaker stand-in.
 void announce_tone(bool sounding, std::uint16_t divisor);

@@ -72,6 +72,7 @@ struct Session {
     Clock::time_point last_present{};
     Clock::time_point last_pump{};
     std::string title;
+    std::string note;
     Shown shown{};
 };
 
@@ -178,8 +179,8 @@ void present_if_changed() {
 }
 
 void update_title() {
-    const std::string title = window_title(
-        PaceView{session.pace, session.paused, session.fast_forward, session.captured});
+    const std::string title = window_title(PaceView{
+        session.pace, session.paused, session.fast_forward, session.captured, session.note});
     if (title != session.title) {
         session.title = title;
         display_set_title(title);
@@ -510,6 +511,11 @@ void speaker(bool sounding, std::uint16_t divisor) { audio_tone(sounding, diviso
 
 void beep() { audio_beep(); }
 
+void show_note(std::string_view note) {
+    session.note = note;
+    update_title();
+}
+
 constexpr Host WINDOW{
     .name = "window",
     .has_display = has_display,
@@ -520,6 +526,7 @@ constexpr Host WINDOW{
     .present_and_pace = pass_done,
     .speaker = speaker,
     .beep = beep,
+    .show_note = show_note,
 };
 
 }  // namespace

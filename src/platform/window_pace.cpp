@@ -47,13 +47,15 @@ std::string window_title(const PaceView& view) {
     } else if (view.passes_per_second == PACE_MAX) {
         title += "full speed";
     } else {
-        title += std::to_string(view.passes_per_second) + " passes/s";
-        if (view.passes_per_second == DEFAULT_PASSES_PER_SECOND) {
-            title += " (original pace)";
-        }
+        title += std::to_string(view.passes_per_second) +
+                 (view.passes_per_second == 1 ? " pass/s" : " passes/s");
     }
     if (view.mouse_captured) {
         title += " - mouse captured, Ctrl+F10 releases";
+    }
+    if (!view.note.empty()) {
+        title += " - ";
+        title += view.note;
     }
     return title;
 }

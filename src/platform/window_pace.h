@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace zephyra {
 
@@ -18,9 +19,10 @@ struct PaceView {
     bool paused = false;
     bool fast_forward = false;
     bool mouse_captured = false;
+    std::string_view note;  // the session's own note (a recording's room left), or empty
 };
 
-// The window's title for the current pace and mouse capture.
+// The window's title for the current pace, mouse capture and note.
 std::string window_title(const PaceView& view);
 
 }  // namespace zephyra

@@ -103,6 +103,14 @@ std::string on_max_events(std::string_view value, CommandLine& line) {
                : "--max-events needs a number of at least 0, not " + quoted(value);
 }
 
+std::string on_passes(std::string_view value, CommandLine& line) {
+    line.options.passes = parse_count(value);
+    if (line.options.passes && *line.options.passes > 0) {
+        return "";
+    }
+    return "--passes needs a number of at least 1, not " + quoted(value);
+}
+
 std::string on_dump_frame(std::string_view value, CommandLine& line) {
     return store_file_name("--dump-frame", value, line.options.dump_path);
 }
@@ -177,6 +185,8 @@ constexpr std::array OPTIONS = {
     Option{"--input", "FILE", "scripted live keys and mouse (see README: Input scripts)", on_input},
     Option{"--max-events", "N", "end the run when the event source is asked for event N+1",
            on_max_events},
+    Option{"--passes", "N", "end the run right after tracking pass N (the trace's line N)",
+           on_passes},
     Option{"--dump-frame", "FILE", "at the end, write the 16,384-byte frame buffer image",
            on_dump_frame},
     Option{"--png", "FILE", "at the end, write the 640 x 200 picture as PNG", on_png},

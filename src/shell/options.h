@@ -26,6 +26,7 @@ struct RunOptions {
     std::optional<std::uint16_t> seed;
     std::string input_path;
     std::optional<std::uint64_t> max_events;
+    std::optional<std::uint64_t> passes;  // end right after this pass
     std::string dump_path;
     std::string png_path;
     std::string trace_path;

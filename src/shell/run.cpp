@@ -15,6 +15,7 @@
 #include "platform/mouse_driver.h"
 #include "platform/platform_state.h"
 #include "platform/program_end.h"
+#include "platform/run_hook.h"
 #include "platform/signals.h"
 #include "platform/video.h"
 #include "shared/program_state.h"
@@ -38,6 +39,9 @@ void prepare_platform(const RunOptions& options, const std::vector<ScriptEntry>&
     set_host_settings(options.host);
     if (options.max_events) {
         set_event_limit(*options.max_events);
+    }
+    if (options.passes) {
+        set_pass_limit(*options.passes);
     }
     install_input_script(script);
     install_mouse_driver(!options.no_mouse);
