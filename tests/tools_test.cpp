@@ -155,7 +155,9 @@ TEST_F(Tracking, MouseMovementsAndButtons) {
 TEST_F(Tracking, BothButtonsCycleTheTool) {
     const std::string trace = test::write_temp_file("cycle.trace", "");
     std::string message;
-    ASSERT_TRUE(open_run_outputs({"", "", trace}, message)) << message;
+    RunOptions options;
+    options.trace_path = trace;
+    ASSERT_TRUE(file_outputs().open(options, message)) << message;
     state.mouse_present = 1;
     state.auto_draw = 1;
     state.both_buttons = 1;
@@ -171,7 +173,7 @@ TEST_F(Tracking, BothButtonsCycleTheTool) {
         {{2, true, {}, 320, 100, 0}, {2, false, {'k', 0}, 0, 0, 0}, {3, false, {'q', 0}, 0, 0, 0}});
     set_event(NO_EVENT);
     track();
-    ASSERT_TRUE(finish_run_outputs(message)) << message;
+    ASSERT_TRUE(file_outputs().finish(message)) << message;
     EXPECT_EQ(state.background_colour, 2) << "F2 once generated, once repeated after the key";
     EXPECT_EQ(event_code(), 'q');
     std::istringstream lines(test::read_file(trace));

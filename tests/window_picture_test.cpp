@@ -9,10 +9,10 @@
 #include "platform/adapter_memory.h"
 #include "platform/host_settings.h"
 #include "platform/palette.h"
-#include "platform/png_file.h"
 #include "platform/window_mouse.h"
 #include "platform/window_pace.h"
 #include "platform/window_picture.h"
+#include "shared/frame_layout.h"
 #include "shared/program_state.h"
 #include "test_support.h"
 

@@ -15,8 +15,8 @@
 
 #include "platform/adapter_memory.h"
 #include "platform/palette.h"
-#include "platform/png_file.h"
 #include "platform/video.h"
+#include "shared/frame_layout.h"
 
 namespace zephyra {
 

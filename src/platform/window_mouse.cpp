@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "platform/png_file.h"
+#include "shared/frame_layout.h"
 
 namespace zephyra {
 

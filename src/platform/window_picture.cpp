@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "platform/adapter_memory.h"
-#include "platform/png_file.h"
+#include "shared/frame_layout.h"
 
 namespace zephyra {
 

@@ -15,6 +15,7 @@
 #include "platform/adapter_memory.h"
 #include "platform/output_file.h"
 #include "platform/palette.h"
+#include "platform/picture_rgb.h"
 #include "platform/png_file.h"
 #include "platform/video.h"
 

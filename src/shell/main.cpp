@@ -1,5 +1,6 @@
 // The zephyra executable: reads the command line, picks the back end (the
 // headless one for --headless, the window otherwise) and runs the program once.
+#include <array>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -8,6 +9,7 @@
 #include "platform/window_host.h"
 #include "shell/options.h"
 #include "shell/run.h"
+#include "shell/run_outputs.h"
 
 int main(int argc, char** argv) {
     using namespace zephyra;
@@ -31,5 +33,6 @@ int main(int argc, char** argv) {
         }
     }
     const Host& back_end = line.options.headless ? headless_host() : window_host();
-    return run_program(line.options, script, back_end);
+    const std::array consumers = {file_outputs()};
+    return run_program(line.options, script, back_end, consumers);
 }

@@ -20,7 +20,6 @@
 #include "platform/video.h"
 #include "shared/program_state.h"
 #include "shell/command_loop.h"
-#include "shell/run_outputs.h"
 
 namespace zephyra {
 
@@ -49,13 +48,47 @@ void prepare_platform(const RunOptions& options, const std::vector<ScriptEntry>&
 
 std::uint16_t clock_seed() { return static_cast<std::uint16_t>(std::time(nullptr) & 0xFFFF); }
 
+bool open_consumers(const RunOptions& options, std::span<const RunConsumer> consumers,
+                    std::string& message) {
+    for (std::size_t i = 0; i < consumers.size(); ++i) {
+        if (!consumers[i].open(options, message)) {
+            for (std::size_t opened = 0; opened < i; ++opened) {
+                consumers[opened].abandon();
+            }
+            return false;
+        }
+    }
+    return true;
+}
+
+void abandon_consumers(std::span<const RunConsumer> consumers) {
+    for (const RunConsumer& consumer : consumers) {
+        consumer.abandon();
+    }
+}
+
+// Every consumer is finished even when one fails; the status tells of the first
+// failure unless the run already ended with a status of its own.
+int finish_consumers(std::span<const RunConsumer> consumers, int status) {
+    for (const RunConsumer& consumer : consumers) {
+        std::string message;
+        if (!consumer.finish(message)) {
+            std::fprintf(stderr, "zephyra: %s\n", message.c_str());
+            if (status == EXIT_NORMAL) {
+                status = EXIT_FAILURE_STARTUP;
+            }
+        }
+    }
+    return status;
+}
+
 // A back end that cannot open its window ends the run before the picture starts:
 // nothing is written then.
-int play() {
+int play(std::span<const RunConsumer> consumers) {
     try {
         start_graphics();
     } catch (const ProgramEnd& end) {
-        abandon_run_outputs();
+        abandon_consumers(consumers);
         release_stop_signals();
         return end.exit_status;
     }
@@ -65,13 +98,7 @@ int play() {
     } catch (const ProgramEnd& end) {
         status = end.exit_status;
     }
-    std::string message;
-    if (!finish_run_outputs(message)) {
-        std::fprintf(stderr, "zephyra: %s\n", message.c_str());
-        if (status == EXIT_NORMAL) {
-            status = EXIT_FAILURE_STARTUP;
-        }
-    }
+    status = finish_consumers(consumers, status);
     release_stop_signals();
     set_video_mode(VIDEO_MODE_TEXT);
     return status;
@@ -115,7 +142,7 @@ bool read_script_file(const std::string& path, std::vector<ScriptEntry>& entries
 }
 
 int run_program(const RunOptions& options, const std::vector<ScriptEntry>& script,
-                const Host& back_end) {
+                const Host& back_end, std::span<const RunConsumer> consumers) {
     reset_program_state();
     prepare_platform(options, script, back_end);
     if (!has_colour_graphics()) {
@@ -138,14 +165,14 @@ int run_program(const RunOptions& options, const std::vector<ScriptEntry>& scrip
         return EXIT_FAILURE_STARTUP;
     }
     std::string message;
-    if (!open_run_outputs({options.dump_path, options.png_path, options.trace_path}, message)) {
+    if (!open_consumers(options, consumers, message)) {
         std::fprintf(stderr, "zephyra: %s\n", message.c_str());
         state.replay_buffer.reset();
         release_stop_signals();
         return EXIT_FAILURE_STARTUP;
     }
     std::fflush(stdout);
-    return play();
+    return play(consumers);
 }
 
 }  // namespace zephyra

@@ -1,7 +1,9 @@
 // One run of the program, from the start-up checks to the return to text mode.
 #pragma once
 
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/host.h"
@@ -14,13 +16,29 @@ inline constexpr int EXIT_NORMAL = 0;
 inline constexpr int EXIT_FAILURE_STARTUP = 1;
 inline constexpr int EXIT_USAGE = 2;
 
+// What a run leaves behind besides the picture and the tone: the trace, the frame
+// dump and the PNG, an export, a recording. A consumer is opened once the replay
+// is loaded and before the picture starts, so that a destination that cannot be
+// written stops the run there (status 1, nothing written); it watches the run
+// through the run hook, and at the end of a run that reached the picture it is
+// finished (written whole), or else abandoned (nothing left behind).
+struct RunConsumer {
+    std::string_view name;
+    // Creates what the consumer writes and adds its observers; false with a
+    // message naming the file and the reason.
+    bool (*open)(const RunOptions& options, std::string& message);
+    bool (*finish)(std::string& message);
+    void (*abandon)();
+};
+
 // Start-up in its order (adapter test, seed, argument, replay, graphics), the
-// command loop, the outputs asked for, and shutdown, on the given back end. The
+// command loop, the consumers' outputs, and shutdown, on the given back end. The
 // program's and the platform's records are reset first, so every run starts as a
 // fresh process does; `script` is the live input it is given. Returns the exit
 // status.
 int run_program(const RunOptions& options, const std::vector<ScriptEntry>& script = {},
-                const Host& back_end = headless_host());
+                const Host& back_end = headless_host(),
+                std::span<const RunConsumer> consumers = {});
 
 // Reads an input script file; on failure returns a message naming the file or
 // the line.

@@ -11,6 +11,7 @@
 #include "platform/adapter_memory.h"
 #include "platform/output_file.h"
 #include "platform/palette.h"
+#include "platform/picture_rgb.h"
 #include "platform/png_file.h"
 #include "platform/run_hook.h"
 #include "platform/video.h"
@@ -79,10 +80,27 @@ std::uint32_t frame_crc() {
     return static_cast<std::uint32_t>(crc32(crc, adapter_memory.data(), adapter_memory.size()));
 }
 
-bool open_run_outputs(const OutputRequests& requests, std::string& message) {
-    if (open_one(outputs.dump, requests.dump_path, message) &&
-        open_one(outputs.png, requests.png_path, message) &&
-        open_one(outputs.trace, requests.trace_path, message)) {
+std::string trace_line(std::uint64_t pass, std::uint32_t crc) {
+    std::array<char, 128> line{};
+    std::snprintf(line.data(), line.size(), "%" PRIu64 " %u %u %d %d %u %d %d %08" PRIx32, pass,
+                  static_cast<unsigned>(event_code()), static_cast<unsigned>(state.extended_key),
+                  state.cursor_x, state.cursor_y, static_cast<unsigned>(state.tool),
+                  state.step_size, state.scroll_mode, crc);
+    return line.data();
+}
+
+namespace {
+
+void abandon_run_outputs() {
+    discard_output(outputs.dump);
+    discard_output(outputs.png);
+    discard_output(outputs.trace);
+}
+
+bool open_run_outputs(const RunOptions& options, std::string& message) {
+    if (open_one(outputs.dump, options.dump_path, message) &&
+        open_one(outputs.png, options.png_path, message) &&
+        open_one(outputs.trace, options.trace_path, message)) {
         if (outputs.trace.file) {
             std::setvbuf(outputs.trace.file.get(), nullptr, _IOFBF, 1 << 16);
             add_run_observer(RunObserver{.pass_done = write_trace_line});
@@ -91,15 +109,6 @@ bool open_run_outputs(const OutputRequests& requests, std::string& message) {
     }
     abandon_run_outputs();
     return false;
-}
-
-std::string trace_line(std::uint64_t pass, std::uint32_t crc) {
-    std::array<char, 128> line{};
-    std::snprintf(line.data(), line.size(), "%" PRIu64 " %u %u %d %d %u %d %d %08" PRIx32, pass,
-                  static_cast<unsigned>(event_code()), static_cast<unsigned>(state.extended_key),
-                  state.cursor_x, state.cursor_y, static_cast<unsigned>(state.tool),
-                  state.step_size, state.scroll_mode, crc);
-    return line.data();
 }
 
 bool finish_run_outputs(std::string& message) {
@@ -121,10 +130,15 @@ bool finish_run_outputs(std::string& message) {
     return complete;
 }
 
-void abandon_run_outputs() {
-    discard_output(outputs.dump);
-    discard_output(outputs.png);
-    discard_output(outputs.trace);
-}
+constexpr RunConsumer FILE_OUTPUTS{
+    .name = "files",
+    .open = open_run_outputs,
+    .finish = finish_run_outputs,
+    .abandon = abandon_run_outputs,
+};
+
+}  // namespace
+
+const RunConsumer& file_outputs() { return FILE_OUTPUTS; }
 
 }  // namespace zephyra

@@ -3,29 +3,20 @@
 // are created when graphics start, so that a path that cannot be written is
 // reported before the picture starts, and they replace their targets only when
 // complete. The trace watches the run through the run hook, one line a pass.
+// They need zlib (the trace's checksums) and libpng, so they live in a library
+// of their own, which the browser build leaves out.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
+#include "shell/run.h"
+
 namespace zephyra {
 
-struct OutputRequests {
-    std::string dump_path;  // empty: not requested
-    std::string png_path;
-    std::string trace_path;
-};
-
-// Creates the requested outputs and lets the trace watch the run; on failure
-// names the file and the reason.
-bool open_run_outputs(const OutputRequests& requests, std::string& message);
-
-// Writes the dump and the PNG of the picture as it stands and completes all
-// outputs; on failure names the file and the reason.
-bool finish_run_outputs(std::string& message);
-
-// Drops unfinished outputs (a run that ended before graphics mode).
-void abandon_run_outputs();
+// The trace, the frame dump and the PNG as the run's consumer: each file is made
+// only when its option names it.
+const RunConsumer& file_outputs();
 
 // One trace line for the pass just finished, without its newline.
 std::string trace_line(std::uint64_t pass, std::uint32_t frame_crc);
