@@ -46,6 +46,8 @@ void move_pointer_to(std::int32_t x, std::int32_t y) {
 
 void set_mouse_buttons(std::uint16_t buttons) { platform.mouse_pointer.buttons = buttons; }
 
+std::uint16_t mouse_buttons() { return platform.mouse_pointer.buttons; }
+
 const DriverCursor& driver_cursor() { return platform.mouse_cursor; }
 
 bool driver_cursor_visible() { return platform.mouse_show_count == 0; }

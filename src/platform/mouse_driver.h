@@ -36,6 +36,8 @@ void driver_set_cursor_shape(const std::array<std::uint16_t, 32>& masks, std::in
 // Host side: where the pointer is and which buttons are down.
 void move_pointer_to(std::int32_t x, std::int32_t y);
 void set_mouse_buttons(std::uint16_t buttons);
+// The buttons down, as the host last set them (no look at the host's input).
+std::uint16_t mouse_buttons();
 
 // The shape the display draws over the picture for the driver's cursor.
 struct DriverCursor {
