@@ -101,7 +101,8 @@ void next_live_event() {
         if (event_code() != NO_EVENT) {
             return;
         }
-        // Where the original polled on, the host waits until input arrives.
+        // The PC polled on at once; the host waits until input arrives instead, so
+        // an idle run sleeps.
         if (!found) {
             host().wait_for_input();
         }

@@ -15,7 +15,7 @@ enum class ScaleFilter : std::uint8_t {
 // passes_per_second value meaning "as fast as the machine allows".
 inline constexpr std::uint32_t PACE_MAX = 0;
 
-// The original machine's pace, estimated from what one tracking pass costs on a
+// The default pace: the modelled PC's, estimated from what one tracking pass costs on a
 // 4.77 MHz 8088 writing to the colour adapter's memory:
 // - The scroll moves about 16,000 bytes of adapter memory every pass as block
 //   word moves (REP MOVSW): about 25 clocks a word on the 8088's 8-bit bus, plus
