@@ -102,9 +102,13 @@ void enter_graphics() {
         end_program(EXIT_NO_WINDOW);
     }
     SDL_StopTextInput();
+    // The host's video and the session's note (shown before the window opened)
+    // outlast the window.
     const bool video_ready = window_session.video_ready;
+    std::string note = std::move(window_session.note);
     window_session = WindowSession{};
     window_session.video_ready = video_ready;
+    window_session.note = std::move(note);
     window_session.pace = pace_start(settings.passes_per_second, PaceClock::now());
     update_title();
     if (!settings.mute) {

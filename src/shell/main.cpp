@@ -8,6 +8,8 @@
 
 #include "platform/window_host.h"
 #include "shell/options.h"
+#include "shell/replay_decode.h"
+#include "shell/replay_recorder.h"
 #include "shell/run.h"
 #include "shell/run_outputs.h"
 
@@ -24,6 +26,9 @@ int main(int argc, char** argv) {
             return EXIT_USAGE;
         case CommandAction::run: break;
     }
+    if (line.options.decode) {
+        return print_replay_listing(line.options);
+    }
     std::vector<ScriptEntry> script;
     if (!line.options.input_path.empty()) {
         std::string message;
@@ -33,6 +38,6 @@ int main(int argc, char** argv) {
         }
     }
     const Host& back_end = line.options.headless ? headless_host() : window_host();
-    const std::array consumers = {file_outputs()};
+    const std::array consumers = {file_outputs(), replay_recorder()};
     return run_program(line.options, script, back_end, consumers);
 }

@@ -123,6 +123,25 @@ std::string on_trace(std::string_view value, CommandLine& line) {
     return store_file_name("--trace", value, line.options.trace_path);
 }
 
+std::string on_record(std::string_view value, CommandLine& line) {
+    return store_file_name("--record", value, line.options.record_path);
+}
+
+std::string on_force(std::string_view /*value*/, CommandLine& line) {
+    line.options.force = true;
+    return "";
+}
+
+std::string on_decode(std::string_view /*value*/, CommandLine& line) {
+    line.options.decode = true;
+    return "";
+}
+
+std::string on_json(std::string_view /*value*/, CommandLine& line) {
+    line.options.json = true;
+    return "";
+}
+
 std::string on_window(std::string_view value, CommandLine& line) {
     return parse_window_size(value, line.options.host)
                ? ""
@@ -191,6 +210,14 @@ constexpr std::array OPTIONS = {
            on_dump_frame},
     Option{"--png", "FILE", "at the end, write the 640 x 200 picture as PNG", on_png},
     Option{"--trace", "FILE", "write one line per tracking pass (see README: Trace)", on_trace},
+    Option{"--record", "FILE",
+           "record the session as a replay; REPLAY, if named, plays first (see README: Making "
+           "replays)",
+           on_record},
+    Option{"--force", "", "with --record, replace FILE if it exists", on_force},
+    Option{"--decode", "", "print REPLAY as a listing of its events, one a line, and exit",
+           on_decode},
+    Option{"--json", "", "with --decode, the listing as JSON lines", on_json},
     Option{"--window", "WxH",
            "window size in points, 640x480 to 16384x16384; default: 3/4 of screen height",
            on_window},
@@ -215,6 +242,23 @@ const Option* find_option(std::string_view name) {
     const auto found = std::find_if(OPTIONS.begin(), OPTIONS.end(),
                                     [name](const Option& option) { return option.name == name; });
     return found == OPTIONS.end() ? nullptr : &*found;
+}
+
+// Options that only make sense together, or not at all together.
+std::string combination_error(const RunOptions& options) {
+    if (options.json && !options.decode) {
+        return "--json goes with --decode";
+    }
+    if (options.force && options.record_path.empty()) {
+        return "--force goes with --record";
+    }
+    if (options.decode && !options.record_path.empty()) {
+        return "--decode and --record do not go together";
+    }
+    if (options.decode && !options.has_replay) {
+        return "--decode needs a replay file";
+    }
+    return "";
 }
 
 CommandLine usage_error(std::string message) {
@@ -274,14 +318,21 @@ CommandLine parse_command_line(std::span<const std::string_view> arguments) {
             return usage_error(error);
         }
     }
+    if (std::string error = combination_error(line.options);
+        !error.empty() && line.action == CommandAction::run) {
+        return usage_error(error);
+    }
     return line;
 }
 
 std::string help_text() {
     std::string text =
         "Usage: zephyra [options] REPLAY\n"
+        "       zephyra --record FILE [options] [REPLAY]\n"
+        "       zephyra --decode [--json] REPLAY\n"
         "Plays a replay file of line-art drawing: the recorded keys and mouse actions\n"
-        "draw, scroll and sound again, exact to the pixel and the tone.\n\nOptions:\n";
+        "draw, scroll and sound again, exact to the pixel and the tone. --record makes\n"
+        "one from the keyboard and mouse; --decode lists one, event by event.\n\nOptions:\n";
     for (const Option& option : OPTIONS) {
         std::string left = "  " + option_synopsis(option);
         left.resize(std::max<std::size_t>(left.size() + 2, 22), ' ');

@@ -30,6 +30,10 @@ struct RunOptions {
     std::string dump_path;
     std::string png_path;
     std::string trace_path;
+    std::string record_path;  // --record: the session's input is written here as a replay
+    bool force = false;       // --record may replace an existing file
+    bool decode = false;      // --decode: list the replay instead of playing it
+    bool json = false;        // the listing as JSON lines
     HostSettings host;  // the window back end's settings; headless ignores them
 };
 
