@@ -141,6 +141,14 @@ constexpr std::array<Named, 7> SETTING_KEYS = {{
     {SCAN_SHIFT_F2, "Shift-F2", "Shift-F2: converge and mirror"},
 }};
 
+constexpr std::array<Named, 5> CONTROL_CHARACTERS = {{
+    {0x00, "NUL", "a zero byte"},
+    {0x08, "Backspace", "Backspace"},
+    {0x09, "Tab", "Tab"},
+    {0x0A, "LF", "a line feed"},
+    {0x7F, "DEL", "Delete"},
+}};
+
 template <std::size_t N>
 const Named* find_named(const std::array<Named, N>& table, std::uint8_t code) {
     const auto found = std::find_if(table.begin(), table.end(),
@@ -175,6 +183,9 @@ void describe_character(std::uint8_t c, ListingLine& line) {
     } else {
         line.name = hex_byte(c);
         line.text = "character " + line.name;
+        if (const Named* control = find_named(CONTROL_CHARACTERS, c)) {
+            line.text += ", " + std::string(control->text);
+        }
     }
 }
 
@@ -207,14 +218,16 @@ void describe_scan_code(std::uint8_t scan, ListingLine& line) {
         line.kind = ListingKind::function_key;
         line.name = setting->name;
         line.text = setting->text;
+    } else if (scan == SCAN_POSITION || scan == NO_EVENT) {
+        // NO_EVENT's code is also Ctrl-F3's scan code, but the program takes it
+        // as a movement.
+        line.kind = ListingKind::direction;
+        line.name = "none";
+        line.text = "movement that moves nothing (extended " + hex_byte(scan) + ")";
     } else if (const std::string name = function_key_name(scan); !name.empty()) {
         line.kind = ListingKind::function_key;
         line.name = name;
         line.text = name;
-    } else if (scan == SCAN_POSITION || scan == NO_EVENT) {
-        line.kind = ListingKind::direction;
-        line.name = "none";
-        line.text = "movement that moves nothing (extended " + hex_byte(scan) + ")";
     } else if (scan == SCAN_BUTTON) {
         line.kind = ListingKind::button;
         line.name = "none";
