@@ -210,9 +210,7 @@ constexpr std::array OPTIONS = {
            on_dump_frame},
     Option{"--png", "FILE", "at the end, write the 640 x 200 picture as PNG", on_png},
     Option{"--trace", "FILE", "write one line per tracking pass (see README: Trace)", on_trace},
-    Option{"--record", "FILE",
-           "record the session as a replay; REPLAY, if named, plays first (see README: Making "
-           "replays)",
+    Option{"--record", "FILE", "record the session as a replay (see README: Making replays)",
            on_record},
     Option{"--force", "", "with --record, replace FILE if it exists", on_force},
     Option{"--decode", "", "print REPLAY as a listing of its events, one a line, and exit",

@@ -18,6 +18,9 @@ namespace {
 
 constexpr std::size_t CAPACITY_BYTES = REPLAY_CAPACITY;
 
+// What may close a recording: 'A' when auto-draw is still on, then '%'.
+constexpr std::size_t CLOSING_BYTES = 2;
+
 // The recording of the run; open only while --record names a file and the run
 // has not ended.
 struct Recording {
@@ -40,9 +43,9 @@ std::string with_thousands(std::size_t n) {
     return digits;
 }
 
-// Bytes that events may still take: the closing '%' always needs one.
+// Bytes that events may still take, the closing codes kept free.
 std::size_t room_left() {
-    const std::size_t used = recording.codes.size() + 1;
+    const std::size_t used = recording.codes.size() + CLOSING_BYTES;
     return used < CAPACITY_BYTES ? CAPACITY_BYTES - used : 0;
 }
 
@@ -129,8 +132,13 @@ bool open_recording(const RunOptions& options, std::string& message) {
     return true;
 }
 
+// A session that ended while auto-draw was on gets an 'A' to switch it off, so
+// that playing the recording ends too rather than drawing on at random.
 bool write_codes(std::string& reason) {
     if (!recording.ended_by_end_code) {
+        if (state.auto_draw != 0) {
+            recording.codes += 'A';
+        }
         recording.codes += static_cast<char>(KEY_END_REPLAY);
     }
     std::FILE* file = recording.file.file.get();

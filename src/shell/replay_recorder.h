@@ -5,7 +5,8 @@
 // The codes are kept in memory (a replay holds at most 32,000 bytes) and written
 // to FILE once, when the run ends however it ends (the end code '%' typed, the
 // window closed, Ctrl-C, a stop signal, the input script used up, the event
-// limit), each recording closed by '%'. FILE is refused before the picture starts
+// limit), each recording closed by '%' (after an 'A' that switches auto-draw off
+// if the session ended while it ran). FILE is refused before the picture starts
 // if anything is there already, unless --force is given; and it is put in place
 // only if nothing has appeared there meanwhile, or else the recording is kept
 // beside it under the name the message gives.
