@@ -211,6 +211,38 @@ TEST(Record, AnExistingFileIsReplacedOnlyWithForce) {
     EXPECT_NE(lone_force.err.find("--force goes with --record"), std::string::npos);
 }
 
+// A file that appears at the recording's path during the session is left alone;
+// the recording stays whole in the temporary file that the message names.
+TEST(Record, AFileThatAppearsMeanwhileIsLeftAlone) {
+    const auto dir = std::filesystem::path(test::temp_dir()) / "appearing";
+    std::filesystem::create_directories(dir);
+    const std::string target = (dir / "out.rep").string();
+    // Finished before the recorder, it puts a file where the recording goes.
+    constexpr RunConsumer intruder{
+        .name = "intruder",
+        .open = [](const RunOptions&, std::string&) { return true; },
+        .finish = [](std::string&) {
+            test::write_temp_file("appearing/out.rep", "someone else's");
+            return true;
+        },
+        .abandon = [] {},
+    };
+    RunOptions options;
+    options.headless = true;
+    options.record_path = target;
+    const std::array consumers = {intruder, replay_recorder()};
+    testing::internal::CaptureStderr();
+    const int status =
+        run_program(options, script_from("1 key F\n2 key right\n"), headless_host(), consumers);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(test::read_file(target), "someone else's");
+    const std::size_t quote = err.find("the recording is in '");
+    ASSERT_NE(quote, std::string::npos) << err;
+    const std::string kept = err.substr(quote + 21, err.find('\'', quote + 21) - quote - 21);
+    EXPECT_EQ(test::read_file(kept), "F^M%");
+}
+
 // examples/ribbon.rep is what recording its session gives, byte for byte.
 TEST(Record, TheRecordedExampleIsARecording) {
     const std::string path = test::temp_dir() + "/ribbon.rep";

@@ -108,7 +108,7 @@ int start_xvfb(Child& server) {
 }
 
 void start_zephyra(Child& program, const std::string& display, const std::string& directory,
-                   const std::string& replay) {
+                   const std::vector<std::string>& arguments) {
     program.pid = fork();
     if (program.pid == 0) {
         if (chdir(directory.c_str()) != 0) {
@@ -132,7 +132,14 @@ void start_zephyra(Child& program, const std::string& display, const std::string
             std::freopen("/dev/null", "w", stdout) == nullptr) {
             _exit(127);
         }
-        execl(ZEPHYRA_BINARY, "zephyra", replay.c_str(), static_cast<char*>(nullptr));
+        std::vector<std::string> words = {"zephyra"};
+        words.insert(words.end(), arguments.begin(), arguments.end());
+        std::vector<char*> argv;
+        for (std::string& word : words) {
+            argv.push_back(word.data());
+        }
+        argv.push_back(nullptr);
+        execv(ZEPHYRA_BINARY, argv.data());
         _exit(127);
     }
 }
@@ -231,6 +238,30 @@ Picture wait_for_screenshot(const std::string& path) {
     return Picture{};
 }
 
+// Starts the program and waits for its window; returns the window's id, or ""
+// with the program ended. A busy machine (several test runs at once) now and then
+// keeps the first start from reaching the X server; the program then says so and
+// ends, and is started again.
+std::string start_in_window(Child& program, const std::string& display,
+                            const std::string& directory,
+                            const std::vector<std::string>& arguments) {
+    std::string window;
+    for (int start = 0; start < 3 && window.empty(); ++start) {
+        start_zephyra(program, display, directory, arguments);
+        for (int tries = 0; tries < 200 && window.empty(); ++tries) {
+            window = run_tool(display, "xdotool search --onlyvisible --name '^Zephyra'");
+            if (window.empty()) {
+                if (waitpid(program.pid, nullptr, WNOHANG) == program.pid) {
+                    program.pid = -1;
+                    break;
+                }
+                std::this_thread::sleep_for(100ms);
+            }
+        }
+    }
+    return window.substr(0, window.find('\n'));
+}
+
 TEST(WindowEndToEnd, ReplayPlaysPromptStopsItScreenshotShowsThePicture) {
     Child server;
     const int number = start_xvfb(server);
@@ -243,28 +274,12 @@ TEST(WindowEndToEnd, ReplayPlaysPromptStopsItScreenshotShowsThePicture) {
             std::filesystem::remove(entry.path());
         }
     }
-    // A busy machine (several test runs at once) now and then keeps the first
-    // start from reaching the X server; the program then says so and ends, and is
-    // started again.
     Child program;
-    std::string window;
-    for (int start = 0; start < 3 && window.empty(); ++start) {
-        start_zephyra(program, display, directory,
-                      std::string(ZEPHYRA_SOURCE_DIR) + "/tests/e2e/blank_moves.rep");
-        for (int tries = 0; tries < 200 && window.empty(); ++tries) {
-            window = run_tool(display, "xdotool search --onlyvisible --name '^Zephyra'");
-            if (window.empty()) {
-                if (waitpid(program.pid, nullptr, WNOHANG) == program.pid) {
-                    program.pid = -1;
-                    break;
-                }
-                std::this_thread::sleep_for(100ms);
-            }
-        }
-    }
+    const std::string window =
+        start_in_window(program, display, directory,
+                        {std::string(ZEPHYRA_SOURCE_DIR) + "/tests/e2e/blank_moves.rep"});
     ASSERT_FALSE(window.empty()) << "no window appeared; "
                                  << test::read_file(directory + "/zephyra.log");
-    window = window.substr(0, window.find('\n'));
     EXPECT_NE(run_tool(display, "xdotool getwindowname " + window).find("passes/s"),
               std::string::npos);
     const std::string press_space = "xdotool windowfocus --sync " + window + " key space";
@@ -299,6 +314,69 @@ TEST(WindowEndToEnd, ReplayPlaysPromptStopsItScreenshotShowsThePicture) {
     run_tool(display, "xdotool key y Return");
     EXPECT_EQ(wait_for_exit(program, std::chrono::seconds(20)), 0)
         << test::read_file(directory + "/zephyra.log");
+}
+
+}  // namespace
+}  // namespace zephyra
+
+namespace zephyra {
+namespace {
+
+// Waits up to 20 s for the window's title to hold `part`; returns the last title.
+std::string wait_for_title(const std::string& display, const std::string& window,
+                           const std::string& part) {
+    std::string title;
+    for (int tries = 0; tries < 200; ++tries) {
+        title = run_tool(display, "xdotool getwindowname " + window);
+        if (title.find(part) != std::string::npos) {
+            break;
+        }
+        std::this_thread::sleep_for(100ms);
+    }
+    return title;
+}
+
+// A drawing session in the window: keys typed into it are recorded, the title
+// shows the room left, and the recording is written whether the session ends
+// with '%' or with SIGTERM. Without the mouse driver, a pointer that the X
+// server moves over the window adds nothing.
+TEST(WindowEndToEnd, RecordsWhatIsTypedIntoTheWindow) {
+    Child server;
+    const int number = start_xvfb(server);
+    ASSERT_GE(number, 0) << "Xvfb did not start (scripts/setup.sh installs it)";
+    const std::string display = ":" + std::to_string(number);
+    struct Case {
+        const char* name;
+        bool terminate;
+        int status;
+    };
+    const std::vector<Case> cases = {{"typed %", false, 0}, {"SIGTERM", true, 143}};
+    for (const Case& c : cases) {
+        const auto directory = std::filesystem::path(test::temp_dir()) /
+                               ("record-window-" + std::to_string(c.status));
+        std::filesystem::create_directories(directory);
+        Child program;
+        const std::string window = start_in_window(program, display, directory.string(),
+                                                   {"--no-mouse", "--record", "sketch.rep"});
+        ASSERT_FALSE(window.empty())
+            << c.name << ": no window appeared; " << test::read_file(directory / "zephyra.log");
+        EXPECT_NE(wait_for_title(display, window, "31,998 bytes left").find("31,998 bytes left"),
+                  std::string::npos)
+            << c.name;
+        std::this_thread::sleep_for(500ms);  // the window takes in its focus first
+        run_tool(display, "xdotool windowfocus --sync " + window + " key F Right Right Down");
+        const std::string title = wait_for_title(display, window, "31,991 bytes left");
+        EXPECT_NE(title.find("recording (% ends it): 31,991 bytes left"), std::string::npos)
+            << c.name << ": " << title;
+        if (c.terminate) {
+            kill(program.pid, SIGTERM);
+        } else {
+            run_tool(display, "xdotool key percent");
+        }
+        EXPECT_EQ(wait_for_exit(program, std::chrono::seconds(20)), c.status)
+            << c.name << ": " << test::read_file(directory / "zephyra.log");
+        EXPECT_EQ(test::read_file(directory / "sketch.rep"), "F^M^M^P%") << c.name;
+    }
 }
 
 }  // namespace
