@@ -16,6 +16,7 @@
 #include "platform/host.h"
 #include "platform/host_settings.h"
 #include "platform/keyboard.h"
+#include "platform/live_input.h"
 #include "platform/mouse_driver.h"
 #include "platform/program_end.h"
 #include "platform/signals.h"
@@ -69,7 +70,7 @@ void let_host_run() {
     SDL_Event wake{};
     wake.type = SDL_USEREVENT;
     SDL_PushEvent(&wake);
-    host().wait_for_input();
+    wait_for_input();
 }
 
 struct Screen {
@@ -271,6 +272,13 @@ TEST_F(WindowHost, MotionMovesTheDriversPointerAcrossTheScreen) {
         {"stops at the right edge", 2000, 0, 639, 90}, {"stops at the bottom", 0, 2000, 639, 199},
         {"stops at the top left", -5000, -5000, 0, 0},
     };
+    push_motion(100, 100);
+    let_host_run();
+    EXPECT_EQ(driver_status().x, 320) << "the desktop's pointer passing over moves nothing";
+    EXPECT_EQ(driver_status().y, 100) << "the desktop's pointer passing over moves nothing";
+    push_button(SDL_BUTTON_LEFT, true);
+    push_button(SDL_BUTTON_LEFT, false);
+    let_host_run();
     for (const Case& c : cases) {
         push_motion(c.dx, c.dy);
         let_host_run();

@@ -4,7 +4,6 @@
 // program waits and nothing is there, the next group of scripted entries arrives,
 // and when none is left the run ends.
 #include "platform/host.h"
-#include "platform/input_script.h"
 #include "platform/program_end.h"
 
 namespace zephyra {
@@ -16,11 +15,8 @@ void nothing() {}
 void no_sound(bool /*sounding*/, std::uint16_t /*divisor*/) {}
 void no_note(std::string_view /*note*/) {}
 
-void wait_for_input() {
-    if (!apply_next_script_group()) {
-        end_program(0);
-    }
-}
+// Scripted input has run out (the platform gives the next group before asking).
+void wait_for_input() { end_program(0); }
 
 constexpr Host HEADLESS{
     .name = "headless",

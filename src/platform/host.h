@@ -31,12 +31,13 @@ struct Host {
     void (*enter_graphics)();
     void (*leave_graphics)();
 
-    // Brings waiting host input into the keyboard buffer and the mouse driver,
-    // without waiting.
+    // A look for input (live_input.h): hands the host input that waits over with
+    // take_live_input, without waiting.
     void (*poll_input)();
 
-    // The program waits for live input and none is there: waits for some, or ends
-    // the run (scripted input used up, window closed).
+    // The program waits for live input, and neither taped nor scripted input is
+    // there: waits for some (handing it over with take_live_input), or ends the
+    // run (no live input to come, window closed).
     void (*wait_for_input)();
 
     // A tracking pass is complete and its observers have seen it: shows the

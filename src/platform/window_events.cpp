@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/keyboard.h"
+#include "platform/live_input.h"
 #include "platform/mouse_driver.h"
 #include "platform/program_end.h"
 #include "platform/signals.h"
@@ -58,7 +59,7 @@ void on_key_down(const SDL_KeyboardEvent& event) {
         return;
     }
     if (const auto press = bios_key_for(key)) {
-        push_key(*press);
+        take_live_input(LiveInput{.kind = LiveInput::Kind::key, .key = *press});
     }
 }
 
@@ -84,33 +85,33 @@ void on_button(const SDL_MouseButtonEvent& event) {
     if (bit == 0 || !mouse_driver_installed()) {
         return;
     }
-    const std::uint16_t buttons = mouse_buttons();
     if (event.type == SDL_MOUSEBUTTONDOWN) {
         if (!window_session.captured) {
             window_session.swallowed = static_cast<std::uint16_t>(window_session.swallowed | bit);
             capture_mouse();
             return;
         }
-        set_mouse_buttons(static_cast<std::uint16_t>(buttons | bit));
+        take_live_input(LiveInput{.kind = LiveInput::Kind::button_down, .button = bit});
         return;
     }
     if ((window_session.swallowed & bit) != 0) {
         window_session.swallowed = static_cast<std::uint16_t>(window_session.swallowed & ~bit);
         return;
     }
-    set_mouse_buttons(static_cast<std::uint16_t>(buttons & ~bit));
+    take_live_input(LiveInput{.kind = LiveInput::Kind::button_up, .button = bit});
 }
 
+// Only a captured mouse moves the driver's pointer: the desktop's pointer passing
+// over the window is no input for the program.
 void on_motion(const SDL_MouseMotionEvent& event) {
-    if (!mouse_driver_installed()) {
+    if (!mouse_driver_installed() || !window_session.captured) {
         return;
     }
     const Rect picture = display_picture_in_window();
     const PointerStep step =
         pointer_step(window_session.remainder, event.xrel, event.yrel, picture.w, picture.h);
     if (step.dx != 0 || step.dy != 0) {
-        const MouseStatus pointer = driver_status();
-        move_pointer_to(pointer.x + step.dx, pointer.y + step.dy);
+        take_live_input(LiveInput{.kind = LiveInput::Kind::motion, .dx = step.dx, .dy = step.dy});
     }
 }
 
@@ -153,7 +154,9 @@ void release_mouse() {
     window_session.captured = false;
     window_session.swallowed = 0;
     SDL_SetRelativeMouseMode(SDL_FALSE);
-    set_mouse_buttons(0);
+    if (mouse_driver_installed()) {
+        take_live_input(LiveInput{.kind = LiveInput::Kind::buttons_free});
+    }
     update_title();
 }
 

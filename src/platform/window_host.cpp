@@ -13,7 +13,6 @@
 
 #include "platform/audio_output.h"
 #include "platform/host_settings.h"
-#include "platform/input_script.h"
 #include "platform/program_end.h"
 #include "platform/window_display.h"
 #include "platform/window_session.h"
@@ -136,9 +135,6 @@ void poll_input() {
 }
 
 void wait_for_input() {
-    if (apply_next_script_group()) {
-        return;
-    }
     if (!display_is_open()) {
         end_program(0);
     }

@@ -12,11 +12,6 @@ namespace zephyra {
 
 namespace {
 
-MouseStatus pointer_now() {
-    const HostEventsGuard guard;
-    return driver_status();
-}
-
 CursorView cursor_view(const MouseStatus& pointer) {
     return CursorView{mouse_driver_installed() && driver_cursor_visible(), &driver_cursor(),
                       pointer.x, pointer.y};
@@ -33,7 +28,7 @@ bool cursor_moved(const Shown& shown, const MouseStatus& pointer) {
 
 bool picture_stale() {
     const Shown& shown = window_session.shown;
-    const MouseStatus pointer = pointer_now();
+    const MouseStatus pointer = pointer_as_it_stands();
     const CursorView view = cursor_view(pointer);
     if (!shown.valid || shown.colour != selected_foreground_colour() ||
         shown.cursor_shown != view.shown ||
@@ -44,7 +39,7 @@ bool picture_stale() {
 }
 
 void present() {
-    const MouseStatus pointer = pointer_now();
+    const MouseStatus pointer = pointer_as_it_stands();
     const CursorView view = cursor_view(pointer);
     display_present(view);
     Shown& shown = window_session.shown;
