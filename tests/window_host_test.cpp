@@ -29,8 +29,10 @@
 namespace zephyra {
 namespace {
 
+// A 1280 x 960 picture, with the timeline's strip below it.
 constexpr int WINDOW_W = 1280;
-constexpr int WINDOW_H = 960;
+constexpr int PICTURE_H = 960;
+constexpr int WINDOW_H = PICTURE_H + TIMELINE_STRIP_POINTS;
 
 void open_window(ScaleFilter filter = ScaleFilter::sharp) {
     // The software renderer on a plain memory framebuffer: pixels can be read back,
@@ -94,7 +96,7 @@ Screen presented() {
 
 // The middle of screen pixel (x, y) in the presented 1280 x 960 picture.
 std::uint32_t shown_pixel(const Screen& screen, int x, int y) {
-    return screen.at(x * WINDOW_W / 640 + 1, (2 * y + 1) * WINDOW_H / 400);
+    return screen.at(x * WINDOW_W / 640 + 1, (2 * y + 1) * PICTURE_H / 400);
 }
 
 int mismatches(const Screen& screen, std::uint32_t foreground) {
@@ -135,7 +137,7 @@ TEST(WindowPresent, ShowsTheFrameBufferInItsColours) {
 
 TEST_F(WindowHost, LetterBoxesAWindowOfAnotherShape) {
     adapter_memory.fill(0xFF);
-    SDL_SetWindowSize(SDL_GetWindowFromID(display_window_id()), 1600, 960);
+    SDL_SetWindowSize(SDL_GetWindowFromID(display_window_id()), 1600, WINDOW_H);
     let_host_run();
     const Screen screen = presented();
     ASSERT_EQ(screen.width, 1600);

@@ -14,6 +14,7 @@ bool has_display() { return true; }
 void nothing() {}
 void no_sound(bool /*sounding*/, std::uint16_t /*divisor*/) {}
 void no_note(std::string_view /*note*/) {}
+void no_hold(int /*exit_status*/) {}
 
 // Scripted input has run out (the platform gives the next group before asking).
 void wait_for_input() { end_program(0); }
@@ -28,6 +29,7 @@ constexpr Host HEADLESS{
     .present_and_pace = nothing,
     .speaker = no_sound,
     .beep = nothing,
+    .end_of_run = no_hold,
     .show_note = no_note,
 };
 

@@ -50,6 +50,11 @@ struct Host {
     // A short beep (the console bell).
     void (*beep)();
 
+    // The run is over (its outputs written) with this exit status: the window
+    // keeps the last picture until the person is done with it; may start the run
+    // again (a seek, RunRestart).
+    void (*end_of_run)(int exit_status);
+
     // A short note about the session for the person watching, shown outside the
     // picture (the window puts it in its title); empty clears it. The headless
     // back end shows nothing.
