@@ -61,9 +61,9 @@ constexpr Rgb MARK_RGB = RGBI_PALETTE[14];
 constexpr Rgb TEXT_RGB = RGBI_PALETTE[7];
 // The bar's place in the strip, in window points.
 constexpr int BAR_MARGIN_POINTS = 12;
-constexpr int BAR_TOP_POINTS = 5;
-constexpr int BAR_HEIGHT_POINTS = 5;
-constexpr int TEXT_TOP_POINTS = 14;
+constexpr int BAR_TOP_POINTS = 4;
+constexpr int BAR_HEIGHT_POINTS = 4;
+constexpr int TEXT_TOP_POINTS = 12;
 
 std::unique_ptr<Display> display;
 // Where the picture is composed when the texture's rows are not packed.
@@ -237,7 +237,7 @@ void draw_timeline(const TimelineView& timeline, int width) {
         int text_w = 0;
         int text_h = 0;
         SDL_QueryTexture(text, nullptr, nullptr, &text_w, &text_h);
-        const int zoom = std::max(1, static_cast<int>(scale * 1.5 + 0.5));
+        const int zoom = std::max(1, static_cast<int>(scale * 2));
         const SDL_Rect where{
             x,
             static_cast<int>((points_h - TIMELINE_STRIP_POINTS) * scale + TEXT_TOP_POINTS * scale),

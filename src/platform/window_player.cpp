@@ -56,11 +56,10 @@ std::string timeline_text() {
     if (host_settings().replay_passes > 0) {
         text += " of " + with_thousands(host_settings().replay_passes) + " in the replay";
     }
-    text += " - " + pace_label(window_session.pace);
     if (window_session.ended) {
-        text += " - the end: Alt+Home plays again, Esc or Enter quits";
+        return text + " - the end: Alt+Home plays again, Esc quits";
     }
-    return text;
+    return text + " - " + pace_label(window_session.pace);
 }
 
 void seek(std::uint64_t passes, AfterSeek after) {
