@@ -349,9 +349,15 @@ void display_present(const CursorView& cursor, const TimelineView& timeline) {
     int width = 0;
     int height = 0;
     SDL_GetRendererOutputSize(renderer, &width, &height);
-    set_draw_colour(BACKGROUND_RGB);
-    SDL_RenderClear(renderer);
-    draw_picture(picture_in_output(width, height));
+    // The picture covers its rectangle; only the rest of the window is cleared,
+    // which on a renderer without a graphics card saves filling it twice.
+    const Rect picture = picture_in_output(width, height);
+    fill(BACKGROUND_RGB, 0, 0, width, picture.y);
+    fill(BACKGROUND_RGB, 0, picture.y, picture.x, picture.h);
+    fill(BACKGROUND_RGB, picture.x + picture.w, picture.y, width - picture.x - picture.w,
+         picture.h);
+    fill(BACKGROUND_RGB, 0, picture.y + picture.h, width, height - picture.y - picture.h);
+    draw_picture(picture);
     draw_timeline(timeline, width);
     SDL_RenderPresent(renderer);
 }

@@ -119,13 +119,16 @@ void enter_graphics() {
         end_program(EXIT_NO_WINDOW);
     }
     SDL_StopTextInput();
+    // The picture first: opening the sound device can take a while (the host
+    // library asks its sound servers in turn), and nothing sounds before the
+    // first pass anyway.
+    if (!seeking()) {
+        present();
+    }
     if (!settings.mute) {
         audio_open(settings.volume_percent);
     }
     audio_hold(false);
-    if (!seeking()) {
-        present();
-    }
 }
 
 void leave_graphics() {
