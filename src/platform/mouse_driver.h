@@ -28,7 +28,11 @@ bool mouse_driver_installed();
 void driver_reset();
 void driver_show_cursor();
 void driver_hide_cursor();
+// Looks for input, then gives the pointer and the buttons.
 MouseStatus driver_status();
+// The pointer and the buttons as they stand, without a look for input: for
+// showing the cursor.
+MouseStatus pointer_as_it_stands();
 void driver_set_position(std::int16_t x, std::int16_t y);
 void driver_set_cursor_shape(const std::array<std::uint16_t, 32>& masks, std::int16_t hot_x,
                              std::int16_t hot_y);

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/keyboard.h"
+#include "platform/live_input.h"
 #include "platform/mouse_driver.h"
 #include "platform/program_end.h"
 #include "platform/signals.h"
@@ -46,6 +47,15 @@ void act_on_hotkey(Hotkey hotkey) {
         case Hotkey::screenshot: take_screenshot(); break;
         case Hotkey::release_mouse: release_mouse(); break;
         case Hotkey::none: break;
+        default: act_on_player_key(hotkey); break;
+    }
+}
+
+// At the end of the run the keys are the player's: Esc or Enter quits.
+void on_key_at_end(const SDL_KeyboardEvent& event) {
+    const SDL_Keycode key = event.keysym.sym;
+    if (key == SDLK_ESCAPE || key == SDLK_RETURN || key == SDLK_KP_ENTER) {
+        window_session.quit_asked = true;
     }
 }
 
@@ -57,8 +67,12 @@ void on_key_down(const SDL_KeyboardEvent& event) {
         }
         return;
     }
+    if (window_session.ended) {
+        on_key_at_end(event);
+        return;
+    }
     if (const auto press = bios_key_for(key)) {
-        push_key(*press);
+        take_live_input(LiveInput{.kind = LiveInput::Kind::key, .key = *press});
     }
 }
 
@@ -77,6 +91,22 @@ std::uint16_t button_bit(std::uint8_t button) {
     }
 }
 
+// A click on the timeline seeks there; any other click on the window captures the
+// mouse (unless the run is over) and only captures it: neither its press nor its
+// release reaches the program.
+void click_uncaptured(const SDL_MouseButtonEvent& event, std::uint16_t bit) {
+    window_session.swallowed = static_cast<std::uint16_t>(window_session.swallowed | bit);
+    if (const auto share = display_timeline_at(event.x, event.y)) {
+        if (bit == BUTTON_LEFT) {
+            seek_on_timeline(*share);
+        }
+        return;
+    }
+    if (!window_session.ended) {
+        capture_mouse();
+    }
+}
+
 // The click that captures the mouse only captures it: neither its press nor its
 // release reaches the program.
 void on_button(const SDL_MouseButtonEvent& event) {
@@ -84,45 +114,54 @@ void on_button(const SDL_MouseButtonEvent& event) {
     if (bit == 0 || !mouse_driver_installed()) {
         return;
     }
-    const std::uint16_t buttons = mouse_buttons();
     if (event.type == SDL_MOUSEBUTTONDOWN) {
         if (!window_session.captured) {
-            window_session.swallowed = static_cast<std::uint16_t>(window_session.swallowed | bit);
-            capture_mouse();
+            click_uncaptured(event, bit);
             return;
         }
-        set_mouse_buttons(static_cast<std::uint16_t>(buttons | bit));
+        take_live_input(LiveInput{.kind = LiveInput::Kind::button_down, .button = bit});
         return;
     }
     if ((window_session.swallowed & bit) != 0) {
         window_session.swallowed = static_cast<std::uint16_t>(window_session.swallowed & ~bit);
         return;
     }
-    set_mouse_buttons(static_cast<std::uint16_t>(buttons & ~bit));
+    take_live_input(LiveInput{.kind = LiveInput::Kind::button_up, .button = bit});
 }
 
+// Only a captured mouse moves the driver's pointer: the desktop's pointer passing
+// over the window is no input for the program.
 void on_motion(const SDL_MouseMotionEvent& event) {
-    if (!mouse_driver_installed()) {
+    if (!mouse_driver_installed() || !window_session.captured) {
         return;
     }
     const Rect picture = display_picture_in_window();
     const PointerStep step =
         pointer_step(window_session.remainder, event.xrel, event.yrel, picture.w, picture.h);
     if (step.dx != 0 || step.dy != 0) {
-        const MouseStatus pointer = driver_status();
-        move_pointer_to(pointer.x + step.dx, pointer.y + step.dy);
+        take_live_input(LiveInput{.kind = LiveInput::Kind::motion, .dx = step.dx, .dy = step.dy});
+    }
+}
+
+// Closing the window ends the run at once, or, once the run is over, the player.
+void close_window() {
+    window_session.closed = true;
+    if (!window_session.ended) {
+        end_program(0);
     }
 }
 
 void on_window_event(const SDL_WindowEvent& event) {
     switch (event.event) {
-        case SDL_WINDOWEVENT_CLOSE: end_program(0);
+        case SDL_WINDOWEVENT_CLOSE: close_window(); break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
             if (window_session.captured) {
                 release_mouse();
             }
             feed_pace(PaceInput::focus_lost);
             break;
+        case SDL_WINDOWEVENT_ENTER: window_session.pointer_over = true; break;
+        case SDL_WINDOWEVENT_LEAVE: window_session.pointer_over = false; break;
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SIZE_CHANGED: window_session.shown.valid = false; break;
         default: break;
@@ -131,7 +170,12 @@ void on_window_event(const SDL_WindowEvent& event) {
 
 void handle_event(const SDL_Event& event) {
     switch (event.type) {
-        case SDL_QUIT: end_program(stop_signal_status());
+        case SDL_QUIT:
+            if (stop_signal_status() != 0) {
+                end_program(stop_signal_status());
+            }
+            close_window();
+            break;
         case SDL_WINDOWEVENT: on_window_event(event.window); break;
         case SDL_KEYDOWN: on_key_down(event.key); break;
         case SDL_KEYUP: on_key_up(event.key); break;
@@ -153,7 +197,9 @@ void release_mouse() {
     window_session.captured = false;
     window_session.swallowed = 0;
     SDL_SetRelativeMouseMode(SDL_FALSE);
-    set_mouse_buttons(0);
+    if (mouse_driver_installed()) {
+        take_live_input(LiveInput{.kind = LiveInput::Kind::buttons_free});
+    }
     update_title();
 }
 

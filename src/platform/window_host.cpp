@@ -13,7 +13,7 @@
 
 #include "platform/audio_output.h"
 #include "platform/host_settings.h"
-#include "platform/input_script.h"
+#include "platform/player.h"
 #include "platform/program_end.h"
 #include "platform/window_display.h"
 #include "platform/window_session.h"
@@ -91,17 +91,23 @@ bool has_display() {
     return true;
 }
 
+// The window opens once; a run computed again (a seek back) finds it open and
+// keeps it, with its speed, pause and mouse as they were.
 void enter_graphics() {
+    if (display_is_open()) {
+        // The platform's reset left the speaker silent; so must the sound be.
+        audio_tone(false, 0);
+        window_session.shown.valid = false;
+        window_session.ended = false;
+        if (!seeking()) {
+            present();
+        }
+        return;
+    }
     if (!has_display()) {
         end_program(EXIT_NO_WINDOW);
     }
     const HostSettings& settings = host_settings();
-    std::string reason;
-    if (!display_open(settings, reason)) {
-        std::fprintf(stderr, "zephyra: cannot open the window: %s\n", reason.c_str());
-        end_program(EXIT_NO_WINDOW);
-    }
-    SDL_StopTextInput();
     // The host's video and the session's note (shown before the window opened)
     // outlast the window.
     const bool video_ready = window_session.video_ready;
@@ -110,12 +116,24 @@ void enter_graphics() {
     window_session.video_ready = video_ready;
     window_session.note = std::move(note);
     window_session.pace = pace_start(settings.passes_per_second, PaceClock::now());
-    update_title();
+    window_session.title =
+        window_title(TitleView{pace_label(window_session.pace), false, window_session.note});
+    std::string reason;
+    if (!display_open(settings, window_session.title, reason)) {
+        std::fprintf(stderr, "zephyra: cannot open the window: %s\n", reason.c_str());
+        end_program(EXIT_NO_WINDOW);
+    }
+    SDL_StopTextInput();
+    // The picture first: opening the sound device can take a while (the host
+    // library asks its sound servers in turn), and nothing sounds before the
+    // first pass anyway.
+    if (!seeking()) {
+        present();
+    }
     if (!settings.mute) {
         audio_open(settings.volume_percent);
     }
     audio_hold(false);
-    present();
 }
 
 void leave_graphics() {
@@ -131,32 +149,41 @@ void leave_graphics() {
     }
 }
 
+// While a seek is under way the window brings in no input of the person's: the
+// run is given only what it was given before.
 void poll_input() {
-    if (window_session.in_host || !display_is_open() ||
-        PaceClock::now() - window_session.last_pump < POLL_INTERVAL) {
+    if (window_session.in_host || !display_is_open()) {
         return;
     }
-    pump_events();
+    switch (check_seek()) {
+        case SeekState::under_way: return;
+        // A seek to where no pass has run yet holds at the run's first look.
+        case SeekState::arrived: wait_while_paused(); break;
+        case SeekState::none: break;
+    }
+    if (PaceClock::now() - window_session.last_pump >= POLL_INTERVAL) {
+        pump_events();
+    }
 }
 
 void wait_for_input() {
-    if (apply_next_script_group()) {
-        return;
-    }
     if (!display_is_open()) {
         end_program(0);
     }
+    check_seek();
     present_if_changed();
     wait_events(IDLE_WAIT_MS);
 }
 
 void present_and_pace() {
-    if (!display_is_open()) {
+    if (!display_is_open() || check_seek() == SeekState::under_way) {
         return;
     }
     poll_input();
     keep_pace();
 }
+
+void end_of_run(int exit_status) { hold_at_end(exit_status); }
 
 void speaker(bool sounding, std::uint16_t divisor) { audio_tone(sounding, divisor); }
 
@@ -177,6 +204,7 @@ constexpr Host WINDOW{
     .present_and_pace = present_and_pace,
     .speaker = speaker,
     .beep = beep,
+    .end_of_run = end_of_run,
     .show_note = show_note,
 };
 

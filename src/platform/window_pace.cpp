@@ -66,6 +66,13 @@ void pace_feed(PaceState& pace, PaceInput input, PaceTime now) {
     switch (input) {
         case PaceInput::pass_done: pass_done(pace, now); return;
         case PaceInput::pause_toggle: pace.paused = !pace.paused; break;
+        case PaceInput::hold:
+        case PaceInput::play:
+            if (pace.paused == (input == PaceInput::hold)) {
+                return;
+            }
+            pace.paused = input == PaceInput::hold;
+            break;
         case PaceInput::slower: pace.passes_per_second = slower_pace(pace.passes_per_second); break;
         case PaceInput::faster: pace.passes_per_second = faster_pace(pace.passes_per_second); break;
         case PaceInput::fast_forward_on: pace.fast_forward = true; break;

@@ -10,7 +10,8 @@
 //   written) does not make the following ones hurry to catch up: a due time never
 //   lags more than one period behind the pass that just finished;
 // - full speed and fast-forward: the next pass is due at once;
-// - paused: no pass is due until play resumes; the tone is silent;
+// - paused: no pass is due until play resumes (Pause, or the player playing on
+//   after a seek); the tone is silent;
 // - restart: resuming, a change of speed and the end of fast-forward make the
 //   next pass due at once, so the new pace counts from that moment;
 // - focus: a window that loses the focus never hears fast-forward's key go up,
@@ -37,6 +38,8 @@ std::uint32_t faster_pace(std::uint32_t passes_per_second);
 enum class PaceInput : std::uint8_t {
     pass_done,         // a tracking pass finished
     pause_toggle,      // Pause: pause or resume
+    hold,              // the player holds (a seek reached its pass, paused)
+    play,              // the player plays on (a seek reached its pass, playing)
     slower,            // Ctrl+F11
     faster,            // Ctrl+F12
     fast_forward_on,   // Alt+F12 went down

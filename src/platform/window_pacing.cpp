@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "platform/audio_output.h"
+#include "platform/player.h"
 #include "platform/window_session.h"
 
 namespace zephyra {
@@ -26,6 +27,9 @@ void sleep_until_due() {
         if (stale && present_due(now)) {
             present();
             continue;
+        }
+        if (seeking()) {
+            return;
         }
         if (!due) {
             wait_events(IDLE_WAIT_MS);
@@ -52,6 +56,13 @@ void feed_pace(PaceInput input) {
         audio_hold(window_session.pace.paused);
     }
     update_title();
+}
+
+void wait_while_paused() {
+    while (window_session.pace.paused && !seeking()) {
+        present_if_changed();
+        wait_events(IDLE_WAIT_MS);
+    }
 }
 
 void keep_pace() {

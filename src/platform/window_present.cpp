@@ -2,6 +2,7 @@
 // driver's cursor over it. A picture is presented only when it differs from what
 // was last shown, and at most once per display refresh.
 #include <cstring>
+#include <utility>
 
 #include "platform/mouse_driver.h"
 #include "platform/video.h"
@@ -11,11 +12,6 @@
 namespace zephyra {
 
 namespace {
-
-MouseStatus pointer_now() {
-    const HostEventsGuard guard;
-    return driver_status();
-}
 
 CursorView cursor_view(const MouseStatus& pointer) {
     return CursorView{mouse_driver_installed() && driver_cursor_visible(), &driver_cursor(),
@@ -29,14 +25,19 @@ bool cursor_moved(const Shown& shown, const MouseStatus& pointer) {
            shown.cursor.hot_x != cursor.hot_x || shown.cursor.hot_y != cursor.hot_y;
 }
 
+bool timeline_moved(const TimelineView& shown, const TimelineView& now) {
+    return shown.shown != now.shown || shown.passes != now.passes || shown.length != now.length ||
+           shown.text != now.text;
+}
+
 }  // namespace
 
 bool picture_stale() {
     const Shown& shown = window_session.shown;
-    const MouseStatus pointer = pointer_now();
+    const MouseStatus pointer = pointer_as_it_stands();
     const CursorView view = cursor_view(pointer);
     if (!shown.valid || shown.colour != selected_foreground_colour() ||
-        shown.cursor_shown != view.shown ||
+        shown.cursor_shown != view.shown || timeline_moved(shown.timeline, timeline_now()) ||
         std::memcmp(shown.memory.data(), adapter_memory.data(), adapter_memory.size()) != 0) {
         return true;
     }
@@ -44,10 +45,12 @@ bool picture_stale() {
 }
 
 void present() {
-    const MouseStatus pointer = pointer_now();
+    const MouseStatus pointer = pointer_as_it_stands();
     const CursorView view = cursor_view(pointer);
-    display_present(view);
+    TimelineView timeline = timeline_now();
+    display_present(view, timeline);
     Shown& shown = window_session.shown;
+    shown.timeline = std::move(timeline);
     shown.memory = adapter_memory;
     shown.colour = selected_foreground_colour();
     shown.cursor_shown = view.shown;
@@ -72,7 +75,8 @@ PaceClock::duration frame_interval() {
 bool present_due(PaceTime now) { return now - window_session.last_present >= frame_interval(); }
 
 void update_title() {
-    const std::string label = pace_label(window_session.pace);
+    const std::string label = window_session.ended ? "the end (Esc quits, Alt+Home plays again)"
+                                                   : pace_label(window_session.pace);
     const std::string title =
         window_title(TitleView{label, window_session.captured, window_session.note});
     if (title != window_session.title) {

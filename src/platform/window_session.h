@@ -10,6 +10,8 @@
 
 #include "platform/adapter_memory.h"
 #include "platform/mouse_driver.h"
+#include "platform/window_display.h"
+#include "platform/window_keys.h"
 #include "platform/window_mouse.h"
 #include "platform/window_pace.h"
 
@@ -23,6 +25,7 @@ struct Shown {
     DriverCursor cursor{};
     std::int16_t pointer_x = 0;
     std::int16_t pointer_y = 0;
+    TimelineView timeline{};
     bool valid = false;  // false: present at the next chance whatever the picture
 };
 
@@ -38,6 +41,14 @@ struct WindowSession {
     std::string title;  // as last set
     std::string note;   // the session's note (show_note)
     Shown shown{};
+
+    // The player (window_player.cpp).
+    PaceTime timeline_until{};        // after a control the timeline shows until then
+    bool pointer_over = false;        // the desktop's pointer rests over the window
+    std::uint64_t furthest_pass = 0;  // the furthest pass this session has shown
+    bool ended = false;               // the run is over; its last picture stays
+    bool quit_asked = false;          // Esc or Enter at the end
+    bool closed = false;              // the window was closed
 };
 
 extern WindowSession window_session;
@@ -64,10 +75,26 @@ void pump_events();
 void wait_events(int wait_ms);
 void release_mouse();
 
+// The player (window_player.cpp).
+// A player key: a seek back throws RunRestart.
+void act_on_player_key(Hotkey hotkey);
+// A click on the timeline at this share of its bar.
+void seek_on_timeline(double share);
+// Where a seek stands, checked at every look and every pass: when it has just
+// reached its pass, that pass is shown and the player holds or plays on as asked.
+enum class SeekState : std::uint8_t { none, under_way, arrived };
+SeekState check_seek();
+// What the timeline shows now.
+TimelineView timeline_now();
+// The run is over: keeps the picture until the person is done with it.
+void hold_at_end(int exit_status);
+
 // Pace (window_pacing.cpp): feeds the machine and keeps the title in step.
 void feed_pace(PaceInput input);
 // After a pass: waits while paused, then until the next pass is due, presenting a
 // changed picture meanwhile.
 void keep_pace();
+// Waits while paused (or until a seek forward asks the run to go on).
+void wait_while_paused();
 
 }  // namespace zephyra

@@ -37,7 +37,16 @@ int main(int argc, char** argv) {
             return EXIT_USAGE;
         }
     }
-    const Host& back_end = line.options.headless ? headless_host() : window_host();
+    RunOptions options = line.options;
+    if (!options.headless) {
+        options.host.replay_passes = count_replay_passes(options, script);
+    }
+    // A drawing session ends with its recording written: the window closes rather
+    // than keep the picture, from where a seek would compute the session again.
+    if (!options.record_path.empty()) {
+        options.host.exit_at_end = true;
+    }
+    const Host& back_end = options.headless ? headless_host() : window_host();
     const std::array consumers = {file_outputs(), replay_recorder()};
-    return run_program(line.options, script, back_end, consumers);
+    return run_program(options, script, back_end, consumers);
 }
