@@ -92,9 +92,15 @@ TEST(EventCodes, EachEventAndWhatTheReplayMakesOfIt) {
     };
     const std::vector<Case> cases = {
         {"character", live_key('q'), "q", {'q', 0, 0}},
-        {"command letter from the replay", from(EventOrigin::replay, live_key('R')), "R", {'R', 0, 0}},
+        {"command letter from the replay",
+         from(EventOrigin::replay, live_key('R')),
+         "R",
+         {'R', 0, 0}},
         {"count digit", live_key('5'), "5", {'5', 0, 0}},
-        {"no-event character", from(EventOrigin::replay, live_key(NO_EVENT)), "`", {NO_EVENT, 0, 0}},
+        {"no-event character",
+         from(EventOrigin::replay, live_key(NO_EVENT)),
+         "`",
+         {NO_EVENT, 0, 0}},
         {"Esc key", live_key(KEY_ESC), "\x1b", {KEY_ESC, 0, 0}},
         {"line feed", live_key(0x0A), "\n", {0x0A, 0, 0}},
         {"Enter", live_key(KEY_CR), "^x", {KEY_CR, 0, 0}},
@@ -104,7 +110,9 @@ TEST(EventCodes, EachEventAndWhatTheReplayMakesOfIt) {
         {"cursor key", live_scan(SCAN_RIGHT), "^M", {SCAN_RIGHT, 1, 0}},
         {"F2", live_scan(SCAN_F2), "^<", {SCAN_F2, 1, 0}},
         {"Shift-F2", live_scan(SCAN_SHIFT_F2), "^U", {SCAN_SHIFT_F2, 1, 0}},
-        {"extended no-event", from(EventOrigin::replay, live_scan(NO_EVENT)), "^`",
+        {"extended no-event",
+         from(EventOrigin::replay, live_scan(NO_EVENT)),
+         "^`",
          {NO_EVENT, 1, 0}},
         {"Insert: its code is the right button's", live_scan('R'), "^ ", {' ', 1, 0}},
         {"keypad 5: its code is the left button's", live_scan('L'), "^ ", {' ', 1, 0}},
@@ -114,24 +122,42 @@ TEST(EventCodes, EachEventAndWhatTheReplayMakesOfIt) {
         {"Alt-K: its code is the end's", live_scan('%'), "^ ", {' ', 1, 0}},
         {"scan code of a CR", live_scan(0x0D), "^ ", {' ', 1, 0}},
         {"scan code of Ctrl-Z", live_scan(0x1A), "^ ", {' ', 1, 0}},
-        {"scan code 0: a position where the cursor is", at_cursor(live_scan(0), 12, 34),
-         "^~12\n34\n", {0, 1, 0}, 12, 34},
-        {"mouse movement: where it takes the cursor", movement_to(-361, 199), "^~-361\n199\n",
-         {0, 1, 0}, -361, 199},
+        {"scan code 0: a position where the cursor is",
+         at_cursor(live_scan(0), 12, 34),
+         "^~12\n34\n",
+         {0, 1, 0},
+         12,
+         34},
+        {"mouse movement: where it takes the cursor",
+         movement_to(-361, 199),
+         "^~-361\n199\n",
+         {0, 1, 0},
+         -361,
+         199},
         {"left button", button(true, false), "^L.", {' ', 1, 1}},
         {"right button", button(false, true), "^R.", {' ', 1, 2}},
         {"both buttons", both_buttons(), "^[", {KEY_ESC, 0, 3}},
         {"middle button", button(false, false), "^ ", {' ', 1, 0}},
-        {"an ordinary event reads no button flag", [] {
+        {"an ordinary event reads no button flag",
+         [] {
              TakenEvent event = live_key(' ');
              event.both_buttons = true;
              return event;
          }(),
-         " ", {' ', 0, 0}},
-        {"recorded position", from(EventOrigin::replay, at_cursor(live_scan(0), -5, 250)),
-         "^~-5\n250\n", {0, 1, 0}, -5, 250},
-        {"a position's 16-bit extremes", at_cursor(live_scan(0), -32768, 32767),
-         "^~-32768\n32767\n", {0, 1, 0}, -32768, 32767},
+         " ",
+         {' ', 0, 0}},
+        {"recorded position",
+         from(EventOrigin::replay, at_cursor(live_scan(0), -5, 250)),
+         "^~-5\n250\n",
+         {0, 1, 0},
+         -5,
+         250},
+        {"a position's 16-bit extremes",
+         at_cursor(live_scan(0), -32768, 32767),
+         "^~-32768\n32767\n",
+         {0, 1, 0},
+         -32768,
+         32767},
     };
     for (const Case& c : cases) {
         CodeWriter writer;
@@ -174,10 +200,12 @@ TEST(EventCodes, AutoDrawStretches) {
         {"F2 sets tracking going again",
          {live_key('A'), auto_move(330, 104), auto_event(SCAN_F2, true), auto_event('-')},
          "A^~330\n104\n^<-"},
-        {"the stop is an A", {live_key('A'), auto_move(330, 104), stop, live_key('q')},
+        {"the stop is an A",
+         {live_key('A'), auto_move(330, 104), stop, live_key('q')},
          "A^~330\n104\nAq"},
         {"a stop after F2 is an A too",
-         {live_key('A'), auto_event(SCAN_F2, true), [&] {
+         {live_key('A'), auto_event(SCAN_F2, true),
+          [&] {
               TakenEvent again = auto_event(SCAN_F2, true);
               again.auto_draw_stopped = true;
               return again;

@@ -167,13 +167,13 @@ TEST(Record, SessionsFromTheCommandLine) {
         std::string recorded;
     };
     const std::vector<Case> cases = {
-        {"an empty screen, ended by %", {}, "1 key F\n2 key right\n3 key %\n4 key right\n",
-         "F^M%"},
+        {"an empty screen, ended by %", {}, "1 key F\n2 key right\n3 key %\n4 key right\n", "F^M%"},
         {"the script used up: the end code is added", {}, "1 key F\n2 key right\n", "F^M%"},
         {"nothing typed at all", {}, "", "%"},
-        {"a replay first, the live part after it", {replay}, "6 key q\n7 key %\n",
-         "L^M^M^x q%"},
-        {"an event limit ends the session", {"--max-events", "2"}, "1 key F\n2 key right\n",
+        {"a replay first, the live part after it", {replay}, "6 key q\n7 key %\n", "L^M^M^x q%"},
+        {"an event limit ends the session",
+         {"--max-events", "2"},
+         "1 key F\n2 key right\n",
          "F^M%"},
     };
     for (const Case& c : cases) {
@@ -221,10 +221,11 @@ TEST(Record, AFileThatAppearsMeanwhileIsLeftAlone) {
     constexpr RunConsumer intruder{
         .name = "intruder",
         .open = [](const RunOptions&, std::string&) { return true; },
-        .finish = [](std::string&) {
-            test::write_temp_file("appearing/out.rep", "someone else's");
-            return true;
-        },
+        .finish =
+            [](std::string&) {
+                test::write_temp_file("appearing/out.rep", "someone else's");
+                return true;
+            },
         .abandon = [] {},
     };
     RunOptions options;
@@ -247,8 +248,8 @@ TEST(Record, AFileThatAppearsMeanwhileIsLeftAlone) {
 TEST(Record, TheRecordedExampleIsARecording) {
     const std::string path = test::temp_dir() + "/ribbon.rep";
     std::filesystem::remove(path);
-    const auto result = test::run_zephyra({"--headless", "--record", path, "--input",
-                                           source("tests/record/ribbon.script")});
+    const auto result = test::run_zephyra(
+        {"--headless", "--record", path, "--input", source("tests/record/ribbon.script")});
     EXPECT_EQ(result.exit_status, 0) << result.err;
     EXPECT_EQ(test::read_file(path), test::read_file(source("examples/ribbon.rep")));
 }

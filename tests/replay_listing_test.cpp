@@ -21,8 +21,8 @@ namespace zephyra {
 namespace {
 
 std::vector<ListingLine> list(const std::string& bytes, bool goes_on = false) {
-    return list_replay(
-        std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()), goes_on);
+    return list_replay(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()),
+                       goes_on);
 }
 
 // offset, kind, name and bytes of a line, as one string to compare.
@@ -33,6 +33,7 @@ std::string summary(const ListingLine& line) {
 
 std::vector<std::string> summaries(const std::vector<ListingLine>& lines) {
     std::vector<std::string> out;
+    out.reserve(lines.size());
     for (const ListingLine& line : lines) {
         out.push_back(summary(line));
     }
@@ -56,8 +57,8 @@ TEST(ReplayListing, EveryKindOfCode) {
           "4 end end []"}},
         {"buttons and Enter",
          "^L.^Rz^[^x",
-         {"0 button left [^L.]", "3 button right [^Rz]", "6 button both [^[]",
-          "8 enter Enter [^x]", "10 end end []"}},
+         {"0 button left [^L.]", "3 button right [^Rz]", "6 button both [^[]", "8 enter Enter [^x]",
+          "10 end end []"}},
         {"extended keys",
          "^M^G^<^T^Z^h^ ^`^S",
          {"0 direction right [^M]", "2 direction up-left [^G]", "4 function_key F2 [^<]",
@@ -127,8 +128,8 @@ TEST(ReplayListing, EachWarningWhereItApplies) {
         {"CR bytes dropped",
          "q\r\nz\r\n",
          false,
-         {"0 character q [q]", "1 warning cr_dropped", "2 character 0x0A [\n]",
-          "3 character z [z]", "5 character 0x0A [\n]", "6 end end []"},
+         {"0 character q [q]", "1 warning cr_dropped", "2 character 0x0A [\n]", "3 character z [z]",
+          "5 character 0x0A [\n]", "6 end end []"},
          "2 CR bytes dropped, the first here"},
         {"a Ctrl-Z cut",
          "qz\x1a^M",
@@ -176,8 +177,10 @@ std::vector<Seen> decoded_events(const std::string& file_bytes) {
         if (state.replay_active == 0) {
             break;
         }
-        const int buttons =
-            state.left_button ? 1 : state.right_button ? 2 : state.both_buttons ? 3 : 0;
+        const int buttons = state.left_button    ? 1
+                            : state.right_button ? 2
+                            : state.both_buttons ? 3
+                                                 : 0;
         const bool position = state.extended_key != 0 && event_code() == SCAN_POSITION;
         events.push_back({event_code(), state.extended_key, buttons, position ? state.cursor_x : 0,
                           position ? state.cursor_y : 0});
@@ -260,8 +263,7 @@ TEST(ReplayListing, TextLines) {
     ASSERT_EQ(lines.size(), 4u);
     EXPECT_EQ(listing_heading(), " offset  bytes         event");
     EXPECT_EQ(listing_text_line(lines[0]), "      0  ^~400\\n100\\n  position x 400, y 100");
-    EXPECT_EQ(listing_text_line(lines[1]),
-              "     10  ^\\x7f         extended key, scan code 0x7F");
+    EXPECT_EQ(listing_text_line(lines[1]), "     10  ^\\x7f         extended key, scan code 0x7F");
     EXPECT_EQ(listing_text_line(lines[2]), "     12  \\\\            character \\");
     EXPECT_EQ(listing_text_line(list("^")[1]),
               "      0  warning: '^' is the last byte of the data: the byte after it reads as 0");
@@ -281,9 +283,8 @@ TEST(Decode, ListingsMatchTheReviewedOnes) {
     }
     for (const auto& entry : std::filesystem::directory_iterator(source("tests/listings"))) {
         if (entry.path().extension() == ".rep") {
-            files.emplace_back(entry.path().string(),
-                               entry.path().parent_path().string() + "/" +
-                                   entry.path().stem().string() + ".txt");
+            files.emplace_back(entry.path().string(), entry.path().parent_path().string() + "/" +
+                                                          entry.path().stem().string() + ".txt");
         }
     }
     ASSERT_GE(files.size(), 10u);

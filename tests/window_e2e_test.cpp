@@ -434,6 +434,29 @@ TEST(WindowEndToEnd, PlayerSeeksByKeysAndTimeline) {
 namespace zephyra {
 namespace {
 
+// Starts the program and waits for its window; returns the window's id, or ""
+// with the program ended. A busy machine now and then keeps the first start from
+// reaching the X server; the program then says so and ends, and is started again.
+std::string start_in_window(Child& program, const std::string& display,
+                            const std::string& directory,
+                            const std::vector<std::string>& arguments) {
+    std::string window;
+    for (int start = 0; start < 3 && window.empty(); ++start) {
+        start_zephyra(program, display, directory, arguments);
+        for (int tries = 0; tries < 200 && window.empty(); ++tries) {
+            window = run_tool(display, "xdotool search --onlyvisible --name '^Zephyra'");
+            if (window.empty()) {
+                if (waitpid(program.pid, nullptr, WNOHANG) == program.pid) {
+                    program.pid = -1;
+                    break;
+                }
+                std::this_thread::sleep_for(100ms);
+            }
+        }
+    }
+    return window.substr(0, window.find('\n'));
+}
+
 // Waits up to 20 s for the window's title to hold `part`; returns the last title.
 std::string wait_for_title(const std::string& display, const std::string& window,
                            const std::string& part) {
@@ -464,8 +487,8 @@ TEST(WindowEndToEnd, RecordsWhatIsTypedIntoTheWindow) {
     };
     const std::vector<Case> cases = {{"typed %", false, 0}, {"SIGTERM", true, 143}};
     for (const Case& c : cases) {
-        const auto directory = std::filesystem::path(test::temp_dir()) /
-                               ("record-window-" + std::to_string(c.status));
+        const auto directory =
+            std::filesystem::path(test::temp_dir()) / ("record-window-" + std::to_string(c.status));
         std::filesystem::create_directories(directory);
         Child program;
         const std::string window = start_in_window(program, display, directory.string(),

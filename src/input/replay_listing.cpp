@@ -83,8 +83,8 @@ Data apply_text_rules(std::span<const std::uint8_t> file, bool file_goes_on,
     if (full && (at < file.size() || file_goes_on)) {
         warnings.push_back(warning(at, "beyond_32000",
                                    "the data is full at 32,000 bytes: the " +
-                                       bytes_count(file.size() - at) + " from here" +
-                                       and_the_rest + " are ignored"));
+                                       bytes_count(file.size() - at) + " from here" + and_the_rest +
+                                       " are ignored"));
     } else if (!full && at == file.size() && file_goes_on) {
         warnings.push_back(warning(at, "read_limit",
                                    "only the first 16 MiB of the file are read; the rest is "
@@ -297,10 +297,10 @@ struct Decoder {
 
     void warn_about_line(std::string_view axis, std::size_t from, const PositionLine& line,
                          std::span<const std::uint8_t> text, std::int16_t value) {
-        const std::string shown =
-            "'" +
-            escaped_bytes(std::string_view(reinterpret_cast<const char*>(text.data()), text.size())) +
-            "'";
+        const std::string shown = "'" +
+                                  escaped_bytes(std::string_view(
+                                      reinterpret_cast<const char*>(text.data()), text.size())) +
+                                  "'";
         const std::string named = "the position's " + std::string(axis) + " line " + shown;
         const std::string read_as = "; read as " + std::to_string(value);
         // A full line stops before its newline, which then starts the next line.
@@ -311,8 +311,8 @@ struct Decoder {
         }
         const std::optional<std::int32_t> number = whole_number(text);
         if (!number) {
-            warnings.push_back(
-                warning(offset_of(from), "position_not_a_number", named + " is not a number" + read_as));
+            warnings.push_back(warning(offset_of(from), "position_not_a_number",
+                                       named + " is not a number" + read_as));
         } else if (*number != value) {
             warnings.push_back(warning(offset_of(from), "position_wraps",
                                        named + " does not fit in 16 bits" + read_as));
@@ -323,9 +323,8 @@ struct Decoder {
         const std::size_t from = pos;
         const PositionLine line = scan_position_line(data.bytes, from);
         pos = line.next;
-        const auto text =
-            std::span<const std::uint8_t>(data.bytes).subspan(std::min(from, data.bytes.size()),
-                                                              line.length);
+        const auto text = std::span<const std::uint8_t>(data.bytes)
+                              .subspan(std::min(from, data.bytes.size()), line.length);
         const std::int16_t value = replay_line_number(text);
         warn_about_line(axis, from, line, text, value);
         return value;

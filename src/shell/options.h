@@ -35,7 +35,7 @@ struct RunOptions {
     bool force = false;       // --record may replace an existing file
     bool decode = false;      // --decode: list the replay instead of playing it
     bool json = false;        // the listing as JSON lines
-    HostSettings host;  // the window back end's settings; headless ignores them
+    HostSettings host;        // the window back end's settings; headless ignores them
 };
 
 enum class CommandAction : std::uint8_t { run, help, version, usage_error };
