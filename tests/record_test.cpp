@@ -10,6 +10,9 @@
 #include <utility>
 #include <vector>
 
+#include "platform/live_input.h"
+#include "platform/player.h"
+#include "platform/program_end.h"
 #include "platform/run_hook.h"
 #include "shell/replay_recorder.h"
 #include "shell/run.h"
@@ -242,6 +245,63 @@ TEST(Record, AFileThatAppearsMeanwhileIsLeftAlone) {
     ASSERT_NE(quote, std::string::npos) << err;
     const std::string kept = err.substr(quote + 21, err.find('\'', quote + 21) - quote - 21);
     EXPECT_EQ(test::read_file(kept), "F^M%");
+}
+
+// A back end for a session with a seek back: a person gives one key at each wait
+// for input; after pass 5 they seek back to pass 2 and, as the run arrives there,
+// take it a new way with another key.
+struct SeekingPerson {
+    std::vector<KeyPress> at_waits;
+    std::size_t next = 0;
+    bool sought = false;
+    bool arrived = false;
+};
+
+SeekingPerson person;
+
+void person_waits() {
+    if (person.next == person.at_waits.size()) {
+        end_program(0);
+    }
+    take_live_input(LiveInput{.kind = LiveInput::Kind::key, .key = person.at_waits[person.next++]});
+}
+
+void person_looks() {
+    if (seeking() && seek_reached()) {
+        person.arrived = true;
+    }
+    if (person.arrived && !seeking()) {
+        person.arrived = false;
+        take_live_input(LiveInput{.kind = LiveInput::Kind::key, .key = KeyPress{0, SCAN_DOWN}});
+    }
+}
+
+void person_watches_pass() {
+    if (seeking()) {
+        person.arrived = person.arrived || seek_reached().has_value();
+    } else if (!person.sought && passes_finished() == 5) {
+        person.sought = true;
+        seek_to(2, AfterSeek::play);
+    }
+}
+
+// What is drawn after a seek back replaces, in the recording too, what had been
+// drawn after that pass: the run is computed again and the recording with it.
+TEST(Record, ASeekBackTakesTheRecordingANewWay) {
+    person = SeekingPerson{};
+    person.at_waits = {{'F', 0},        {0, SCAN_RIGHT}, {0, SCAN_RIGHT},
+                       {0, SCAN_RIGHT}, {0, SCAN_RIGHT}, {'%', 0}};
+    Host host = headless_host();
+    host.wait_for_input = person_waits;
+    host.poll_input = person_looks;
+    host.present_and_pace = person_watches_pass;
+    RunOptions options;
+    options.record_path = test::temp_dir() + "/sought.rep";
+    options.force = true;
+    const std::array consumers = {replay_recorder()};
+    EXPECT_EQ(run_program(options, {}, host, consumers), 0);
+    EXPECT_TRUE(person.sought);
+    EXPECT_EQ(test::read_file(options.record_path), "F^M^P%");
 }
 
 // examples/ribbon.rep is what recording its session gives, byte for byte.

@@ -3,7 +3,8 @@
 // record of procedures, each of which may be left empty; the hook calls them in
 // the order they were added. Observers never change what the program does: they
 // see the picture and the program state as they stand, and the back end presents
-// the pass only after every observer has seen it.
+// the pass only after every observer has seen it. They may end the run, as a
+// limit does (the recording when it is full, the drawing session after its '%').
 #pragma once
 
 #include <cstdint>
