@@ -4,6 +4,8 @@
 // U+00FF), so that a script gets the exact bytes back by encoding it as Latin-1.
 #include "shell/replay_decode.h"
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -34,13 +36,20 @@ bool read_replay_file(const std::string& path, std::vector<std::uint8_t>& bytes,
         reason = std::strerror(errno);
         return false;
     }
-    bytes.resize(REPLAY_READ_LIMIT_BYTES + 1);
-    const std::size_t got = std::fread(bytes.data(), 1, bytes.size(), file.get());
+    std::array<std::uint8_t, 1 << 16> chunk{};
+    while (bytes.size() <= REPLAY_READ_LIMIT_BYTES) {
+        const std::size_t wanted =
+            std::min(chunk.size(), REPLAY_READ_LIMIT_BYTES + 1 - bytes.size());
+        const std::size_t got = std::fread(chunk.data(), 1, wanted, file.get());
+        bytes.insert(bytes.end(), chunk.begin(), chunk.begin() + static_cast<std::ptrdiff_t>(got));
+        if (got < wanted) {
+            break;
+        }
+    }
     if (std::ferror(file.get()) != 0) {
         reason = std::strerror(errno);
         return false;
     }
-    bytes.resize(got);
     return true;
 }
 
