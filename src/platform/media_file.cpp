@@ -15,13 +15,18 @@ extern "C" {
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstring>
+#include <optional>
 #include <vector>
+
+#include "platform/sharp_scale.h"
 
 namespace zephyra {
 
 namespace {
 
 constexpr int IO_BUFFER_BYTES = 1 << 16;
+constexpr int SHADES = COVERAGE_FULL + 1;
 // A keyframe every few seconds lets players seek without making the file much
 // larger: the picture changes little from pass to pass.
 constexpr int SECONDS_PER_KEYFRAME = 5;
@@ -51,8 +56,13 @@ struct MediaWriter {
     AVCodecContext* video = nullptr;
     AVStream* video_stream = nullptr;
     AVFrame* picture = nullptr;
-    SwsContext* converter = nullptr;
-    std::array<std::uint32_t, 256> palette_argb{};  // libswscale's palette: 0xAARRGGBB
+    SwsContext* shade_converter = nullptr;  // the 256 shades, RGB to YUV
+    SwsContext* halver = nullptr;           // coverage to half size, for chroma
+    std::optional<Rgb> shades_for;          // the foreground the shades are of
+    std::array<std::uint8_t, SHADES> luma{};
+    std::array<std::uint8_t, SHADES> blue{};  // Cb
+    std::array<std::uint8_t, SHADES> red{};   // Cr
+    std::vector<std::uint8_t> half;           // coverage at half size
 
     AVCodecContext* audio = nullptr;
     AVStream* audio_stream = nullptr;
@@ -213,11 +223,13 @@ void set_private(AVCodecContext* encoder, const char* name, const char* value) {
     av_opt_set(encoder->priv_data, name, value, 0);
 }
 
-// Settings that keep encoding quick (many times faster than the run plays) with
-// line art that stays sharp.
+// Settings that keep encoding many times faster than the run plays. x264's
+// fastest preset on the demo makes about 30 KB per second of video at 1280 x 960
+// (the next one about half that for twice the time); line art keeps its edges
+// at the quality chosen.
 void tune_video(AVCodecContext* encoder, std::string_view name) {
     if (name == "libx264") {
-        set_private(encoder, "preset", "veryfast");
+        set_private(encoder, "preset", "ultrafast");
         set_private(encoder, "tune", "animation");
         set_private(encoder, "crf", "23");
     } else if (name == "libvpx-vp9") {
@@ -226,6 +238,15 @@ void tune_video(AVCodecContext* encoder, std::string_view name) {
         set_private(encoder, "row-mt", "1");
         set_private(encoder, "crf", "32");
         encoder->bit_rate = 0;
+    }
+}
+
+// FFmpeg's AAC encoder searches hard for the best quantisation by default; its
+// fast search costs a quarter of the time and makes no audible difference to a
+// square wave.
+void tune_audio(AVCodecContext* encoder, std::string_view name) {
+    if (name == "aac") {
+        set_private(encoder, "aac_coder", "fast");
     }
 }
 
@@ -267,15 +288,20 @@ bool open_video(MediaWriter& writer, const AVCodec* codec, std::string& reason) 
     if (result >= 0) {
         result = av_frame_get_buffer(writer.picture, 0);
     }
-    writer.converter = sws_getContext(settings.width, settings.height, AV_PIX_FMT_PAL8,
-                                      settings.width, settings.height, AV_PIX_FMT_YUV420P,
-                                      SWS_BILINEAR, nullptr, nullptr, nullptr);
-    if (result < 0 || writer.converter == nullptr) {
+    writer.shade_converter =
+        sws_getContext(SHADES, 2, AV_PIX_FMT_RGB24, SHADES, 2, AV_PIX_FMT_YUV444P, SWS_POINT,
+                       nullptr, nullptr, nullptr);
+    writer.halver = sws_getContext(settings.width, settings.height, AV_PIX_FMT_GRAY8,
+                                   settings.width / 2, settings.height / 2, AV_PIX_FMT_GRAY8,
+                                   SWS_AREA, nullptr, nullptr, nullptr);
+    if (result < 0 || writer.shade_converter == nullptr || writer.halver == nullptr) {
         return fail(reason, "cannot set up the video encoder",
                     result < 0 ? result : AVERROR(ENOMEM));
     }
     const int* bt709 = sws_getCoefficients(SWS_CS_ITU709);
-    sws_setColorspaceDetails(writer.converter, bt709, 1, bt709, 0, 0, 1 << 16, 1 << 16);
+    sws_setColorspaceDetails(writer.shade_converter, bt709, 1, bt709, 0, 0, 1 << 16, 1 << 16);
+    writer.half.resize(static_cast<std::size_t>(settings.width / 2) *
+                       static_cast<std::size_t>(settings.height / 2));
     return true;
 }
 
@@ -311,6 +337,7 @@ bool open_audio(MediaWriter& writer, const AVCodec* codec, std::string& reason) 
     if ((writer.format->oformat->flags & AVFMT_GLOBALHEADER) != 0) {
         encoder->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     }
+    tune_audio(encoder, settings.codecs.audio_encoder);
     int result = avcodec_open2(encoder, codec, nullptr);
     if (result < 0) {
         return fail(reason, "the " + std::string(settings.codecs.audio_name) + " encoder fails",
@@ -390,6 +417,89 @@ bool send_sound(MediaWriter& writer, bool last, std::string& reason) {
     return true;
 }
 
+bool same_rgb(Rgb a, Rgb b) { return a.r == b.r && a.g == b.g && a.b == b.b; }
+
+// The YUV of every shade between the background and `foreground`.
+void convert_shades(MediaWriter& writer, Rgb foreground) {
+    std::array<std::uint8_t, SHADES * 3 * 2> rgb{};
+    for (int level = 0; level < SHADES; ++level) {
+        const Rgb shade = coverage_colour(static_cast<std::uint8_t>(level), foreground);
+        for (std::size_t row = 0; row < 2; ++row) {
+            const std::size_t at = (row * SHADES + static_cast<std::size_t>(level)) * 3;
+            rgb[at] = shade.r;
+            rgb[at + 1] = shade.g;
+            rgb[at + 2] = shade.b;
+        }
+    }
+    std::array<std::uint8_t, SHADES * 2> y{};
+    std::array<std::uint8_t, SHADES * 2> u{};
+    std::array<std::uint8_t, SHADES * 2> v{};
+    const std::array<const std::uint8_t*, 1> source = {rgb.data()};
+    const std::array<int, 1> source_stride = {SHADES * 3};
+    const std::array<std::uint8_t*, 3> planes = {y.data(), u.data(), v.data()};
+    const std::array<int, 3> strides = {SHADES, SHADES, SHADES};
+    sws_scale(writer.shade_converter, source.data(), source_stride.data(), 0, 2, planes.data(),
+              strides.data());
+    std::copy_n(y.begin(), SHADES, writer.luma.begin());
+    std::copy_n(u.begin(), SHADES, writer.blue.begin());
+    std::copy_n(v.begin(), SHADES, writer.red.begin());
+    writer.shades_for = foreground;
+}
+
+// Looks each pixel's shade up in `shades`, eight at a time where all eight
+// are background (most of a line-art picture).
+void look_up_row(const std::uint8_t* in, std::size_t width,
+                 const std::array<std::uint8_t, SHADES>& shades, std::uint8_t* out) {
+    constexpr std::size_t RUN = 8;
+    std::array<std::uint8_t, RUN> background{};
+    background.fill(shades[0]);
+    std::size_t x = 0;
+    for (; x + RUN <= width; x += RUN) {
+        std::uint64_t eight = 0;
+        std::memcpy(&eight, in + x, RUN);
+        if (eight == 0) {
+            std::memcpy(out + x, background.data(), RUN);
+            continue;
+        }
+        for (std::size_t i = x; i < x + RUN; ++i) {
+            out[i] = shades[in[i]];
+        }
+    }
+    for (; x < width; ++x) {
+        out[x] = shades[in[x]];
+    }
+}
+
+void fill_luma(MediaWriter& writer, std::span<const std::uint8_t> coverage) {
+    const auto width = static_cast<std::size_t>(writer.settings.width);
+    const std::array<std::uint8_t, SHADES> luma = writer.luma;
+    for (std::size_t y = 0; y < static_cast<std::size_t>(writer.settings.height); ++y) {
+        look_up_row(coverage.data() + y * width, width, luma,
+                    writer.picture->data[0] +
+                        y * static_cast<std::size_t>(writer.picture->linesize[0]));
+    }
+}
+
+void fill_chroma(MediaWriter& writer, std::span<const std::uint8_t> coverage) {
+    const std::array<const std::uint8_t*, 1> source = {coverage.data()};
+    const std::array<int, 1> source_stride = {writer.settings.width};
+    const int half_width = writer.settings.width / 2;
+    const std::array<std::uint8_t*, 1> halved = {writer.half.data()};
+    const std::array<int, 1> halved_stride = {half_width};
+    sws_scale(writer.halver, source.data(), source_stride.data(), 0, writer.settings.height,
+              halved.data(), halved_stride.data());
+    const auto width = static_cast<std::size_t>(half_width);
+    for (std::size_t y = 0; y < static_cast<std::size_t>(writer.settings.height / 2); ++y) {
+        const std::uint8_t* in = writer.half.data() + y * width;
+        look_up_row(in, width, writer.blue,
+                    writer.picture->data[1] +
+                        y * static_cast<std::size_t>(writer.picture->linesize[1]));
+        look_up_row(in, width, writer.red,
+                    writer.picture->data[2] +
+                        y * static_cast<std::size_t>(writer.picture->linesize[2]));
+    }
+}
+
 }  // namespace
 
 const MediaCodecs& media_codecs(MediaContainer container) {
@@ -411,7 +521,8 @@ void MediaWriterDeleter::operator()(MediaWriter* writer) const {
     av_frame_free(&writer->picture);
     av_frame_free(&writer->sound);
     av_packet_free(&writer->packet);
-    sws_freeContext(writer->converter);
+    sws_freeContext(writer->shade_converter);
+    sws_freeContext(writer->halver);
     swr_free(&writer->resampler);
     if (writer->fifo != nullptr) {
         av_audio_fifo_free(writer->fifo);
@@ -452,21 +563,17 @@ MediaWriterPtr media_open(std::FILE* file, const MediaSettings& settings, std::s
     return writer;
 }
 
-bool media_add_frame(MediaWriter& writer, std::span<const std::uint8_t> indices,
-                     std::span<const Rgb> palette, std::int64_t tick, std::string& reason) {
-    for (std::size_t i = 0; i < palette.size() && i < writer.palette_argb.size(); ++i) {
-        writer.palette_argb[i] = 0xFF000000u | (std::uint32_t{palette[i].r} << 16) |
-                                 (std::uint32_t{palette[i].g} << 8) | palette[i].b;
-    }
+bool media_add_frame(MediaWriter& writer, std::span<const std::uint8_t> coverage,
+                     Rgb foreground, std::int64_t tick, std::string& reason) {
     int result = av_frame_make_writable(writer.picture);
     if (result < 0) {
         return fail(reason, "cannot encode the picture", result);
     }
-    const std::array<const std::uint8_t*, 2> planes = {
-        indices.data(), reinterpret_cast<const std::uint8_t*>(writer.palette_argb.data())};
-    const std::array<int, 2> strides = {writer.settings.width, 0};
-    sws_scale(writer.converter, planes.data(), strides.data(), 0, writer.settings.height,
-              writer.picture->data, writer.picture->linesize);
+    if (!writer.shades_for || !same_rgb(*writer.shades_for, foreground)) {
+        convert_shades(writer, foreground);
+    }
+    fill_luma(writer, coverage);
+    fill_chroma(writer, coverage);
     writer.picture->pts = tick;
     result = encode(writer, writer.video, writer.video_stream, writer.picture);
     return result >= 0 || fail(reason, "cannot encode the picture", result);

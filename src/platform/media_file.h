@@ -1,9 +1,13 @@
 // Video and sound files through FFmpeg's libraries: MP4 (H.264 video, AAC
-// sound), WebM (VP9, Opus) and WAV (16-bit PCM). The picture arrives as palette
-// indices with their colours (the exports' pictures have at most a few dozen
-// colours) and is converted to the encoder's YUV 4:2:0 by libswscale; the sound
-// arrives as mono float samples and is converted to the encoder's sample format
-// by libswresample. Encoding follows FFmpeg's own examples (encode_video.c,
+// sound), WebM (VP9, Opus) and WAV (16-bit PCM). The picture arrives as the
+// sharp filter's coverage (sharp_scale.h) with the foreground's colour: every
+// pixel is one of 256 shades between the background and the foreground. So the
+// 256 shades are converted to YUV once for each foreground colour (by
+// libswscale, BT.709), the luma of each pixel is looked up among them, and the
+// chroma of each 2 x 2 block is the shade of the block's mean coverage
+// (libswscale halves the coverage): the same picture as converting every pixel,
+// for a third of the work. The sound arrives as mono float samples and is
+// converted to the encoder's sample format by libswresample. Encoding follows FFmpeg's own examples (encode_video.c,
 // mux.c): each frame is sent to its encoder and every packet the encoder has
 // ready is received, its times taken from the encoder's time base to the
 // stream's and interleaved into the file; at the end each encoder is flushed and
@@ -64,10 +68,10 @@ using MediaWriterPtr = std::unique_ptr<MediaWriter, MediaWriterDeleter>;
 // an encoder is missing from the installed libraries or refuses the settings.
 MediaWriterPtr media_open(std::FILE* file, const MediaSettings& settings, std::string& reason);
 
-// The next picture, shown from `tick` on: width x height indices into
-// `palette` (at most 256 colours), row by row.
-bool media_add_frame(MediaWriter& writer, std::span<const std::uint8_t> indices,
-                     std::span<const Rgb> palette, std::int64_t tick, std::string& reason);
+// The next picture, shown from `tick` on: the coverage of its width x height
+// pixels, row by row, and the colour of the foreground.
+bool media_add_frame(MediaWriter& writer, std::span<const std::uint8_t> coverage,
+                     Rgb foreground, std::int64_t tick, std::string& reason);
 
 // The next stretch of sound: mono samples, -1 to 1, at the settings' rate.
 bool media_add_sound(MediaWriter& writer, std::span<const float> samples, std::string& reason);

@@ -54,19 +54,25 @@ constexpr std::uint8_t level_of(std::uint32_t blend) {
                                      (BLEND_ONE * BLEND_ONE));
 }
 
-// Each source row blended across to the picture's width: 0 to BLEND_ONE.
+// Each source row blended across to the picture's width, 0 to BLEND_ONE; rows
+// without a lit pixel (most of them, in line art) are cleared and marked blank.
 void blend_across(const SharpScale& scale, std::span<const std::uint8_t> frame_buffer,
-                  std::vector<std::uint16_t>& across) {
+                  std::vector<std::uint16_t>& across, std::array<bool, PICTURE_HEIGHT>& blank) {
     const std::size_t width = scale.columns.size();
     across.resize(width * PICTURE_HEIGHT);
     std::array<std::uint16_t, PICTURE_WIDTH> lit{};
     for (int y = 0; y < PICTURE_HEIGHT; ++y) {
-        const std::size_t line = row_offset(y);
-        for (int x = 0; x < PICTURE_WIDTH; ++x) {
-            const std::uint8_t byte = frame_buffer[line + static_cast<std::size_t>(x >> 3)];
-            lit[static_cast<std::size_t>(x)] = ((byte << (x & 7)) & 0x80) != 0 ? 1 : 0;
-        }
+        const std::uint8_t* line = frame_buffer.data() + row_offset(y);
         std::uint16_t* row = across.data() + static_cast<std::size_t>(y) * width;
+        blank[static_cast<std::size_t>(y)] =
+            std::all_of(line, line + BANK_ROW_BYTES, [](std::uint8_t byte) { return byte == 0; });
+        if (blank[static_cast<std::size_t>(y)]) {
+            std::fill_n(row, width, std::uint16_t{0});
+            continue;
+        }
+        for (int x = 0; x < PICTURE_WIDTH; ++x) {
+            lit[static_cast<std::size_t>(x)] = ((line[x >> 3] << (x & 7)) & 0x80) != 0 ? 1 : 0;
+        }
         for (std::size_t x = 0; x < width; ++x) {
             const ScaleTap& tap = scale.columns[x];
             row[x] = static_cast<std::uint16_t>((BLEND_ONE - tap.weight) * lit[tap.first] +
@@ -92,7 +98,8 @@ void render_coverage(const SharpScale& scale, std::span<const std::uint8_t> fram
                      std::span<std::uint8_t> coverage) {
     // Kept between calls: an export renders every pass at the same size.
     thread_local std::vector<std::uint16_t> across;
-    blend_across(scale, frame_buffer, across);
+    std::array<bool, PICTURE_HEIGHT> blank{};
+    blend_across(scale, frame_buffer, across, blank);
     const Rect& picture = scale.picture;
     if (picture.w != scale.width || picture.h != scale.height) {
         std::fill(coverage.begin(), coverage.end(), std::uint8_t{0});
@@ -106,6 +113,10 @@ void render_coverage(const SharpScale& scale, std::span<const std::uint8_t> fram
                             (static_cast<std::size_t>(picture.y) + y) *
                                 static_cast<std::size_t>(scale.width) +
                             static_cast<std::size_t>(picture.x);
+        if (blank[tap.first] && blank[tap.second]) {
+            std::fill_n(out, width, std::uint8_t{0});
+            continue;
+        }
         const std::uint32_t upper_weight = BLEND_ONE - tap.weight;
         const std::uint32_t lower_weight = tap.weight;
         for (std::size_t x = 0; x < width; ++x) {

@@ -50,6 +50,7 @@ struct Picture {
 // file is complete or abandoned.
 struct ExportRun {
     ExportFormat format = ExportFormat::none;
+    std::string path;  // as the command line names it
     OutputFile output;
     std::uint32_t passes_per_second = DEFAULT_PASSES_PER_SECOND;
     std::uint32_t passes_per_frame = 1;
@@ -71,7 +72,8 @@ struct ExportRun {
     std::vector<std::uint8_t> indices;
     std::vector<Rgb> palette;
 
-    bool sounding = false;  // the speaker as the run has it now
+    bool with_sound = false;  // the file carries the tone
+    bool sounding = false;    // the speaker as the run has it now
     std::uint16_t divisor = 0;
     ToneSynth synth;
     std::vector<float> samples;
@@ -108,7 +110,7 @@ bool same_picture(const Picture& a, const Picture& b) {
 // is then abandoned at the end.
 void fail(const std::string& reason) {
     if (current.failure.empty()) {
-        current.failure = "cannot write '" + current.output.path + "': " + reason;
+        current.failure = "cannot write '" + current.path + "': " + reason;
         set_pass_limit(current.passes);
     }
 }
@@ -132,13 +134,8 @@ void add_gif_frame(const Picture& picture, std::uint64_t first_pass, std::uint64
 }
 
 void add_video_frame(const Picture& picture, std::uint64_t first_pass) {
-    const Rgb foreground = foreground_rgb(picture.colour);
-    current.palette.resize(COVERAGE_FULL + 1);
-    for (std::size_t level = 0; level < current.palette.size(); ++level) {
-        current.palette[level] = coverage_colour(static_cast<std::uint8_t>(level), foreground);
-    }
     std::string reason;
-    if (!media_add_frame(*current.media, current.coverage, current.palette,
+    if (!media_add_frame(*current.media, current.coverage, foreground_rgb(picture.colour),
                          static_cast<std::int64_t>(first_pass), reason)) {
         fail(reason);
     }
@@ -223,7 +220,7 @@ void bound_auto_draw(std::uint64_t pass) {
 void export_pass(std::uint64_t pass) {
     current.passes = pass;
     if (current.failure.empty()) {
-        if (export_has_sound(current.format)) {
+        if (current.with_sound) {
             add_sound(pass);
         }
         current.after_pass = picture_now();
@@ -270,7 +267,7 @@ void complete_file() {
             add_frame(end, passes, passes + 1);
         }
     }
-    if (export_has_sound(current.format) && closing) {
+    if (current.with_sound && closing) {
         add_sound(passes + 1);
     }
     std::string reason;
@@ -307,7 +304,7 @@ bool finish_export(std::string& message) {
     clear_progress();
     std::string reason;
     if (current.failure.empty() && !commit_output(current.output, reason)) {
-        current.failure = "cannot write '" + current.output.path + "': " + reason;
+        current.failure = "cannot write '" + current.path + "': " + reason;
     }
     if (!current.failure.empty()) {
         discard_output(current.output);
@@ -316,8 +313,7 @@ bool finish_export(std::string& message) {
     }
     std::error_code error;
     const std::uintmax_t bytes = std::filesystem::file_size(current.output.path, error);
-    const std::string summary =
-        summary_line(progress_now(), current.output.path, error ? 0 : bytes);
+    const std::string summary = summary_line(progress_now(), current.path, error ? 0 : bytes);
     std::fprintf(stderr, "%s\n", summary.c_str());
     return true;
 }
@@ -360,6 +356,7 @@ bool start_writer(const RunOptions& options, std::string& reason) {
             if (settings.with_video) {
                 current.scale = plan_sharp_scale(settings.width, settings.height);
             }
+            current.with_sound = settings.with_audio;
             current.media = media_open(file, settings, reason);
             return current.media != nullptr;
         }
@@ -397,6 +394,7 @@ bool open_export(const RunOptions& options, std::string& message) {
         return true;
     }
     current.format = export_format_for(options.export_path);
+    current.path = options.export_path;
     current.passes_per_second = options.host.passes_per_second == PACE_MAX
                                     ? DEFAULT_PASSES_PER_SECOND
                                     : options.host.passes_per_second;
