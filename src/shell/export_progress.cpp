@@ -43,6 +43,10 @@ std::string file_size(std::uint64_t bytes) {
     return format("%" PRIu64 " bytes", bytes);
 }
 
+std::string pass_count(std::uint64_t passes) {
+    return format("%" PRIu64 " pass%s", passes, passes == 1 ? "" : "es");
+}
+
 }  // namespace
 
 std::string progress_line(const ExportProgress& progress) {
@@ -54,8 +58,8 @@ std::string progress_line(const ExportProgress& progress) {
                std::string(static_cast<std::size_t>(BAR_CELLS - cells), ' ') + "] " +
                format("%3d%%  ", static_cast<int>(done * 100.0));
     }
-    line += format("%" PRIu64 " passes  %.1f s  %.0fx", progress.passes, progress.output_seconds,
-                   speed_multiple(progress));
+    line += pass_count(progress.passes) +
+            format("  %.1f s  %.0fx", progress.output_seconds, speed_multiple(progress));
     if (progress.done_fraction && *progress.done_fraction > 0.0) {
         const double done = std::min(*progress.done_fraction, 1.0);
         line += "  ETA " + clock_time(progress.elapsed_seconds * (1.0 - done) / done);
@@ -65,10 +69,10 @@ std::string progress_line(const ExportProgress& progress) {
 
 std::string summary_line(const ExportProgress& progress, std::string_view path,
                          std::uint64_t file_bytes) {
-    return "zephyra: " + std::string(path) + " (" + file_size(file_bytes) + "): " +
-           format("%" PRIu64 " passes, %.1f s of output in %.1f s, %.0fx real time",
-                  progress.passes, progress.output_seconds, progress.elapsed_seconds,
-                  speed_multiple(progress));
+    return "zephyra: " + std::string(path) + " (" + file_size(file_bytes) +
+           "): " + pass_count(progress.passes) +
+           format(", %.1f s of output in %.1f s, %.0fx real time", progress.output_seconds,
+                  progress.elapsed_seconds, speed_multiple(progress));
 }
 
 }  // namespace zephyra

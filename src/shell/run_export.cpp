@@ -64,6 +64,7 @@ struct ExportRun {
 
     std::uint64_t passes = 0;  // passes seen
     Picture after_pass;        // the picture after the latest of them
+    bool closing = false;      // the file ends with a stretch for the final picture
 
     SharpScale scale;
     std::vector<std::uint8_t> gif_levels;  // the GIF palette's coverage levels
@@ -168,8 +169,8 @@ void add_sound(std::uint64_t pass) {
 ExportProgress progress_now() {
     ExportProgress progress;
     progress.passes = current.passes;
-    progress.output_seconds =
-        static_cast<double>(current.passes) / static_cast<double>(current.passes_per_second);
+    progress.output_seconds = static_cast<double>(current.passes + (current.closing ? 1 : 0)) /
+                              static_cast<double>(current.passes_per_second);
     progress.elapsed_seconds = std::chrono::duration<double>(Clock::now() - current.started).count();
     if (current.last_pass) {
         progress.done_fraction =
@@ -258,6 +259,7 @@ void complete_file() {
     const Picture end = picture_now();
     const std::uint64_t passes = current.passes;
     const bool closing = passes == 0 || !same_picture(end, current.after_pass);
+    current.closing = closing;
     if (makes_frames(current.format)) {
         const std::uint64_t left_over = passes % current.passes_per_frame;
         if (left_over != 0) {
