@@ -288,16 +288,14 @@ void take_sound(DecodedMedia& media, const AVFrame* frame, double seconds) {
                                 frame->nb_samples);
     swr_free(&resampler);
     av_channel_layout_uninit(&layout);
-    const auto start = static_cast<std::ptrdiff_t>(std::llround(seconds * EXPORT_SAMPLE_RATE_HZ));
-    for (int i = 0; i < got; ++i) {
-        const std::ptrdiff_t at = start + i;
-        if (at >= 0) {
-            if (static_cast<std::size_t>(at) >= media.sound.size()) {
-                media.sound.resize(static_cast<std::size_t>(at) + 1);
-            }
-            media.sound[static_cast<std::size_t>(at)] = samples[static_cast<std::size_t>(i)];
-        }
+    // Sound plays on without gaps from the first frame's time, as players play it:
+    // the later frames' times are rounded to the container's (WebM's milliseconds).
+    if (media.sound.empty()) {
+        media.sound.assign(static_cast<std::size_t>(
+                               std::max(0L, std::lround(seconds * EXPORT_SAMPLE_RATE_HZ))),
+                           0.0f);
     }
+    media.sound.insert(media.sound.end(), samples.begin(), samples.begin() + got);
 }
 
 DecodedMedia decode_media(const std::string& path) {
@@ -453,7 +451,23 @@ TEST(Export, GifAtAnotherSizeAndPace) {
     EXPECT_EQ(movie.delays_cs, (std::vector<int>{2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 1}));
 }
 
+// How far the second sound strays from the first, as a share of the first's
+// loudness.
+double relative_error(const std::vector<float>& reference, const std::vector<float>& other) {
+    double error = 0.0;
+    double level = 0.0;
+    for (std::size_t i = 0; i < reference.size(); ++i) {
+        const double difference = i < other.size() ? other[i] - reference[i] : reference[i];
+        error += difference * difference;
+        level += static_cast<double>(reference[i]) * reference[i];
+    }
+    return std::sqrt(error / std::max(level, 1e-12));
+}
+
 TEST(Export, VideosShowThePicturesAndSoundTheTone) {
+    const std::string wav = output_path("reference.wav");
+    export_run(TONES + SHAPES, wav);
+    const std::vector<float> reference = decode_media(wav).sound;
     for (const char* name : {"shapes.mp4", "shapes.webm"}) {
         const std::string path = output_path(name);
         const Recording run = export_run(TONES + SHAPES, path);
@@ -476,6 +490,8 @@ TEST(Export, VideosShowThePicturesAndSoundTheTone) {
         EXPECT_GT(final_quality, 40.0) << name << ": the last frame is the final picture";
         EXPECT_LT(wrong_quality, final_quality - 6.0) << name << ": and not an earlier one";
         expect_tone(media.sound, run, name);
+        const double error = relative_error(reference, media.sound);
+        EXPECT_LT(error, 0.2) << name << ": the WAV's sound, but for what the codec loses";
     }
 }
 
@@ -488,10 +504,8 @@ TEST(Export, WavIsTheToneAlone) {
     expect_tone(media.sound, run, "tones.wav");
 }
 
-// The video's sound is the WAV's, sample for sample, before the encoder: both
-// take the same synthesiser through the same time axis, so a lossless check is
-// the WAV against itself from a second run, and the video's decoded track
-// against the WAV within the codec's error.
+// A run with a seed is the same run every time, auto-draw too, and so are its
+// GIF and its WAV, byte for byte.
 TEST(Export, SameRunSameFiles) {
     const std::string replay = test::write_temp_file("auto.rep", "F1A");
     for (const char* name : {"auto.gif", "auto.wav"}) {
