@@ -224,13 +224,13 @@ void set_private(AVCodecContext* encoder, const char* name, const char* value) {
 }
 
 // Settings that keep encoding many times faster than the run plays. x264's
-// fastest preset on the demo makes about 30 KB per second of video at 1280 x 960
-// (the next one about half that for twice the time); line art keeps its edges
-// at the quality chosen.
+// fastest preset makes about 35 KB per second of the demo's video at 1280 x 960;
+// the next preset halves that for twice the time, and its "animation" tuning
+// saves a tenth for a sixth more time: neither is worth it for a picture whose
+// line art keeps its edges at the quality chosen.
 void tune_video(AVCodecContext* encoder, std::string_view name) {
     if (name == "libx264") {
         set_private(encoder, "preset", "ultrafast");
-        set_private(encoder, "tune", "animation");
         set_private(encoder, "crf", "23");
     } else if (name == "libvpx-vp9") {
         set_private(encoder, "deadline", "realtime");
