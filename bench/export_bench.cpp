@@ -26,10 +26,10 @@ namespace {
 
 void BM_Export(benchmark::State& bench, std::string_view extension) {
     const std::string demo = std::string(ZEPHYRA_SOURCE_DIR) + "/examples/demo.rep";
-    const std::string path = (std::filesystem::temp_directory_path() /
-                              ("zephyra-bench-" + std::to_string(getpid()) + "-demo" +
-                               std::string(extension)))
-                                 .string();
+    const std::string path =
+        (std::filesystem::temp_directory_path() /
+         ("zephyra-bench-" + std::to_string(getpid()) + "-demo" + std::string(extension)))
+            .string();
     const std::vector<std::string_view> arguments = {"--seed", "1", "--export", path, demo};
     const CommandLine line = parse_command_line(arguments);
     const std::array consumers = {export_output()};

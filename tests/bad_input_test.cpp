@@ -382,8 +382,8 @@ TEST(BadInput, ExportThatFailsWhileWritten) {
     const std::string replay = file_in(dir, "r.rep", "F1A");
     for (const char* name : {"out.gif", "out.mp4", "out.wav"}) {
         const std::string path = file_in(dir, name, "old content");
-        const auto result = run_limited({"--seed", "1", "--passes", "600", "--export", path, replay},
-                                        Limit::small_files);
+        const auto result = run_limited(
+            {"--seed", "1", "--passes", "600", "--export", path, replay}, Limit::small_files);
         EXPECT_EQ(result.exit_status, 1) << "export fails while written (a full disk): " << name;
         EXPECT_TRUE(result.err.starts_with("zephyra: cannot write '" + path + "': ") &&
                     result.err.ends_with("File too large\n"))

@@ -56,21 +56,25 @@ TEST(ExportOptions, AreReadAndChecked) {
         {"size too small",
          {"--export", "a.mp4", "--export-size", "320x240", "r.rep"},
          "--export-size needs WIDTHxHEIGHT from 640x480 to 8192x8192, not '320x240'"},
-        {"size without a height", {"--export", "a.mp4", "--export-size", "800", "r.rep"},
+        {"size without a height",
+         {"--export", "a.mp4", "--export-size", "800", "r.rep"},
          "--export-size needs"},
         {"size of a WAV",
          {"--export", "a.wav", "--export-size", "800x600", "r.rep"},
          "--export-size needs an export with a picture (.gif, .mp4, .webm or .png)"},
-        {"size without an export", {"--export-size", "800x600", "r.rep"},
+        {"size without an export",
+         {"--export-size", "800x600", "r.rep"},
          "--export-size needs --export"},
         {"duration", {"--export", "a.gif", "--duration", "2.5", "r.rep"}, ""},
         {"duration without an export", {"--duration", "2", "r.rep"}, "--duration needs --export"},
         {"duration zero",
          {"--export", "a.gif", "--duration", "0", "r.rep"},
          "--duration needs seconds from 0.001 to 1000000, not '0'"},
-        {"duration of four decimals", {"--export", "a.gif", "--duration", "1.2345", "r.rep"},
+        {"duration of four decimals",
+         {"--export", "a.gif", "--duration", "1.2345", "r.rep"},
          "--duration needs seconds"},
-        {"duration negative", {"--export", "a.gif", "--duration", "-1", "r.rep"},
+        {"duration negative",
+         {"--export", "a.gif", "--duration", "-1", "r.rep"},
          "--duration needs seconds"},
         {"export at no pace",
          {"--export", "a.gif", "--speed", "max", "r.rep"},
@@ -155,9 +159,9 @@ TEST(ExportTimeline, FramesAndDurations) {
         std::uint32_t passes_per_second;
         std::uint64_t passes;
     };
-    for (const DurationCase c : {DurationCase{2500, 12, 30}, DurationCase{1, 12, 1},
-                                 DurationCase{1000, 7, 7}, DurationCase{100, 7, 1},
-                                 DurationCase{1001, 1000, 1001}}) {
+    for (const DurationCase c :
+         {DurationCase{2500, 12, 30}, DurationCase{1, 12, 1}, DurationCase{1000, 7, 7},
+          DurationCase{100, 7, 1}, DurationCase{1001, 1000, 1001}}) {
         EXPECT_EQ(passes_for_duration(c.duration_ms, c.passes_per_second), c.passes)
             << c.duration_ms << " ms at " << c.passes_per_second;
     }
@@ -191,7 +195,7 @@ TEST(SharpScale, EachPixelKeepsItsArea) {
         const double block = static_cast<double>(picture.w) / PICTURE_WIDTH *
                              static_cast<double>(picture.h) / PICTURE_HEIGHT * COVERAGE_FULL;
         for (const auto& [x, y] : {test::Pixel{0, 0}, test::Pixel{321, 77}, test::Pixel{639, 199},
-                                  test::Pixel{100, 150}}) {
+                                   test::Pixel{100, 150}}) {
             test::reset_world();
             test::light({{x, y}});
             const std::vector<std::uint8_t> frame(adapter_memory.begin(), adapter_memory.end());
@@ -221,8 +225,8 @@ TEST(SharpScale, ProducesOnlyItsLevels) {
         std::int32_t height;
         std::size_t most_levels;
     };
-    for (const Case c : {Case{640, 480, 16}, Case{1280, 960, 16}, Case{3200, 2400, 2},
-                         Case{1000, 750, 256}}) {
+    for (const Case c :
+         {Case{640, 480, 16}, Case{1280, 960, 16}, Case{3200, 2400, 2}, Case{1000, 750, 256}}) {
         const SharpScale scale = plan_sharp_scale(c.width, c.height);
         const auto levels = coverage_levels(scale);
         EXPECT_LE(levels.size(), c.most_levels) << c.width << "x" << c.height;
@@ -288,7 +292,9 @@ TEST(ExportProgress, Lines) {
         {"long to go",
          {1, 0.1, 4000.0, 0.5},
          "[##########          ]  50%  1 pass  0.1 s  0x  ETA 1:06:40"},
-        {"done", {12, 1.0, 0.0, 1.0}, "[####################] 100%  12 passes  1.0 s  0x  ETA 0:00"},
+        {"done",
+         {12, 1.0, 0.0, 1.0},
+         "[####################] 100%  12 passes  1.0 s  0x  ETA 0:00"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(progress_line(c.progress), c.line) << c.name;

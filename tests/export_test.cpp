@@ -66,9 +66,8 @@ std::string repeated(const std::string& text, int times) {
 
 // Freehand held still at (400, 100) (count 8000, 149.1 Hz) for 24 passes, F8
 // off for 12, F8 on again at (340, 180) (count 400, 2983 Hz) for 24.
-const std::string TONES = "F" + repeated("^~400\n100\n", 24) + "^B" +
-                          repeated("^~400\n100\n", 12) + "^B" + repeated("^~340\n180\n", 24) +
-                          "^x";
+const std::string TONES = "F" + repeated("^~400\n100\n", 24) + "^B" + repeated("^~400\n100\n", 12) +
+                          "^B" + repeated("^~340\n180\n", 24) + "^x";
 
 struct Shown {
     std::vector<std::uint8_t> memory;
@@ -124,8 +123,8 @@ constexpr RunConsumer RECORDER{"recorder", open_recorder, finish_recorder, aband
 Recording export_run(const std::string& replay, const std::string& output,
                      std::vector<std::string_view> extra = {}) {
     const std::string replay_path = test::write_temp_file("export.rep", replay);
-    std::vector<std::string_view> arguments = {"--no-mouse", "--seed", "1", "--export", output,
-                                               replay_path};
+    std::vector<std::string_view> arguments = {"--no-mouse", "--seed", "1",
+                                               "--export",   output,   replay_path};
     arguments.insert(arguments.begin(), extra.begin(), extra.end());
     const CommandLine line = parse_command_line(arguments);
     EXPECT_EQ(line.action, CommandAction::run) << line.error;
@@ -137,7 +136,8 @@ Recording export_run(const std::string& replay, const std::string& output,
 bool same(const Shown& a, const Shown& b) { return a.colour == b.colour && a.memory == b.memory; }
 
 std::size_t stretches(const Recording& run) {
-    return run.after_pass.size() + (run.after_pass.empty() || !same(run.at_end, run.after_pass.back()) ? 1 : 0);
+    return run.after_pass.size() +
+           (run.after_pass.empty() || !same(run.at_end, run.after_pass.back()) ? 1 : 0);
 }
 
 std::vector<std::uint8_t> coverage_of(const Shown& shown, const SharpScale& scale) {
@@ -224,7 +224,8 @@ GifMovie decode_gif(const std::string& path) {
         for (int y = 0; y < desc.Height; ++y) {
             for (int x = 0; x < desc.Width; ++x) {
                 const GifColorType colour = map->Colors[image.RasterBits[y * desc.Width + x]];
-                const auto at = static_cast<std::size_t>((desc.Top + y) * movie.width + desc.Left + x) * 3;
+                const auto at =
+                    static_cast<std::size_t>((desc.Top + y) * movie.width + desc.Left + x) * 3;
                 canvas[at] = colour.Red;
                 canvas[at + 1] = colour.Green;
                 canvas[at + 2] = colour.Blue;
@@ -237,10 +238,9 @@ GifMovie decode_gif(const std::string& path) {
         movie.delays_cs.push_back(control.DelayTime);
         for (int e = 0; e < image.ExtensionBlockCount; ++e) {
             const ExtensionBlock& block = image.ExtensionBlocks[e];
-            movie.loops = movie.loops || (block.Function == APPLICATION_EXT_FUNC_CODE &&
-                                          block.ByteCount == 11 &&
-                                          std::string(reinterpret_cast<char*>(block.Bytes), 11) ==
-                                              "NETSCAPE2.0");
+            movie.loops = movie.loops ||
+                          (block.Function == APPLICATION_EXT_FUNC_CODE && block.ByteCount == 11 &&
+                           std::string(reinterpret_cast<char*>(block.Bytes), 11) == "NETSCAPE2.0");
         }
     }
     DGifCloseFile(gif, &error);
@@ -259,10 +259,9 @@ void take_picture(DecodedMedia& media, const AVFrame* frame, double seconds) {
     media.frame_seconds.push_back(seconds);
     media.width = frame->width;
     media.height = frame->height;
-    SwsContext* converter =
-        sws_getContext(frame->width, frame->height, static_cast<AVPixelFormat>(frame->format),
-                       frame->width, frame->height, AV_PIX_FMT_RGB24, SWS_POINT, nullptr, nullptr,
-                       nullptr);
+    SwsContext* converter = sws_getContext(
+        frame->width, frame->height, static_cast<AVPixelFormat>(frame->format), frame->width,
+        frame->height, AV_PIX_FMT_RGB24, SWS_POINT, nullptr, nullptr, nullptr);
     const int* bt709 = sws_getCoefficients(SWS_CS_ITU709);
     sws_setColorspaceDetails(converter, bt709, 0, bt709, 1, 0, 1 << 16, 1 << 16);
     media.last_frame.assign(static_cast<std::size_t>(frame->width * frame->height) * 3, 0);
@@ -278,22 +277,22 @@ void take_sound(DecodedMedia& media, const AVFrame* frame, double seconds) {
     AVChannelLayout mono = AV_CHANNEL_LAYOUT_MONO;
     AVChannelLayout layout{};
     av_channel_layout_copy(&layout, &frame->ch_layout);
-    swr_alloc_set_opts2(&resampler, &mono, AV_SAMPLE_FMT_FLT, frame->sample_rate, &layout, static_cast<AVSampleFormat>(frame->format),
-                        frame->sample_rate, 0, nullptr);
+    swr_alloc_set_opts2(&resampler, &mono, AV_SAMPLE_FMT_FLT, frame->sample_rate, &layout,
+                        static_cast<AVSampleFormat>(frame->format), frame->sample_rate, 0, nullptr);
     swr_init(resampler);
     std::vector<float> samples(static_cast<std::size_t>(frame->nb_samples));
     auto* out = reinterpret_cast<std::uint8_t*>(samples.data());
-    const int got = swr_convert(resampler, &out, frame->nb_samples,
-                                const_cast<const std::uint8_t**>(frame->extended_data),
-                                frame->nb_samples);
+    const int got =
+        swr_convert(resampler, &out, frame->nb_samples,
+                    const_cast<const std::uint8_t**>(frame->extended_data), frame->nb_samples);
     swr_free(&resampler);
     av_channel_layout_uninit(&layout);
     // Sound plays on without gaps from the first frame's time, as players play it:
     // the later frames' times are rounded to the container's (WebM's milliseconds).
     if (media.sound.empty()) {
-        media.sound.assign(static_cast<std::size_t>(
-                               std::max(0L, std::lround(seconds * EXPORT_SAMPLE_RATE_HZ))),
-                           0.0f);
+        media.sound.assign(
+            static_cast<std::size_t>(std::max(0L, std::lround(seconds * EXPORT_SAMPLE_RATE_HZ))),
+            0.0f);
     }
     media.sound.insert(media.sound.end(), samples.begin(), samples.begin() + got);
 }
@@ -373,14 +372,16 @@ double pitch_hz(const std::vector<float>& sound, std::uint64_t begin, std::uint6
 void expect_tone(const std::vector<float>& sound, const Recording& run, const std::string& name) {
     const std::size_t passes = run.sounding.size();
     const auto heard = [&](std::size_t pass) {  // counted from 1
-        return loudness(sound, sample_at_pass_end(pass - 1, PACE), sample_at_pass_end(pass, PACE)) > 0.03;
+        return loudness(sound, sample_at_pass_end(pass - 1, PACE), sample_at_pass_end(pass, PACE)) >
+               0.03;
     };
     const auto expected = [&](std::size_t pass) {
         return pass >= 1 && pass <= passes && run.sounding[pass - 1];
     };
     for (std::size_t pass = 1; pass <= passes; ++pass) {
         if (heard(pass) != expected(pass)) {
-            EXPECT_TRUE(expected(pass - 1) != expected(pass) || expected(pass + 1) != expected(pass))
+            EXPECT_TRUE(expected(pass - 1) != expected(pass) ||
+                        expected(pass + 1) != expected(pass))
                 << name << ": pass " << pass << (heard(pass) ? " sounds" : " is silent")
                 << ", more than a pass from where the tone changes";
         }
@@ -421,9 +422,9 @@ TEST(Export, GifFramesArePassesAtTheRunsPace) {
     EXPECT_TRUE(movie.loops);
     const SharpScale scale = plan_sharp_scale(640, 480);
     for (std::size_t k = 1; k <= run.after_pass.size(); ++k) {
-        EXPECT_EQ(first_difference(movie.frames[k - 1], gif_rendering(run.after_pass[k - 1], scale),
-                                   640),
-                  "")
+        EXPECT_EQ(
+            first_difference(movie.frames[k - 1], gif_rendering(run.after_pass[k - 1], scale), 640),
+            "")
             << "frame " << k;
         EXPECT_EQ(movie.delays_cs[k - 1],
                   centiseconds_at_pass_end(k, PACE) - centiseconds_at_pass_end(k - 1, PACE))
@@ -485,8 +486,8 @@ TEST(Export, VideosShowThePicturesAndSoundTheTone) {
         }
         const SharpScale scale = plan_sharp_scale(1280, 960);
         const double final_quality = psnr(media.last_frame, exact_rendering(run.at_end, scale));
-        const double wrong_quality =
-            psnr(media.last_frame, exact_rendering(run.after_pass[run.after_pass.size() - 3], scale));
+        const double wrong_quality = psnr(
+            media.last_frame, exact_rendering(run.after_pass[run.after_pass.size() - 3], scale));
         EXPECT_GT(final_quality, 40.0) << name << ": the last frame is the final picture";
         EXPECT_LT(wrong_quality, final_quality - 6.0) << name << ": and not an earlier one";
         expect_tone(media.sound, run, name);
@@ -512,8 +513,8 @@ TEST(Export, SameRunSameFiles) {
         std::vector<std::string> files;
         for (const char* copy : {"1-", "2-"}) {
             const std::string path = output_path(std::string(copy) + name);
-            const auto result = test::run_zephyra(
-                {"--seed", "5", "--passes", "40", "--export", path, replay});
+            const auto result =
+                test::run_zephyra({"--seed", "5", "--passes", "40", "--export", path, replay});
             EXPECT_EQ(result.exit_status, 0) << result.err;
             files.push_back(test::read_file(path));
         }
@@ -540,8 +541,9 @@ TEST(Export, PngIsTheFinalPictureInWholeBlocks) {
         ASSERT_EQ(static_cast<int>(image.width), c.width);
         ASSERT_EQ(static_cast<int>(image.height), c.height);
         const RgbPicture expected =
-            c.width == 3200 ? picture_rgb(run.at_end.memory, foreground_rgb(run.at_end.colour), 5, 12)
-                            : exact_rendering(run.at_end, plan_sharp_scale(c.width, c.height));
+            c.width == 3200
+                ? picture_rgb(run.at_end.memory, foreground_rgb(run.at_end.colour), 5, 12)
+                : exact_rendering(run.at_end, plan_sharp_scale(c.width, c.height));
         EXPECT_EQ(first_difference(rgb, expected, c.width), "") << c.width;
     }
 }
@@ -570,11 +572,12 @@ TEST(Export, TellsWhatItDid) {
     const auto result = test::run_zephyra({"--seed", "1", "--export", path, replay});
     EXPECT_EQ(result.exit_status, 0);
     const std::string note =
-        "zephyra: auto-draw goes on until a key, so the export ends 30 s after it began; "
+        "zephyra: auto-draw goes on until a key, so the export ends after 30 s of it; "
         "--duration, --passes or --max-events choose another end\n";
     ASSERT_TRUE(result.err.starts_with(note)) << result.err;
     const std::string summary = result.err.substr(note.size());
-    EXPECT_TRUE(summary.starts_with("zephyra: " + path + " (2.8 MiB): 363 passes, 30.2 s of output in "))
+    EXPECT_TRUE(
+        summary.starts_with("zephyra: " + path + " (2.8 MiB): 363 passes, 30.2 s of output in "))
         << summary;
     EXPECT_TRUE(summary.ends_with("x real time\n")) << summary;
     EXPECT_EQ(std::count(summary.begin(), summary.end(), '\n'), 1);
@@ -590,7 +593,8 @@ TEST(Export, ShowsItsProgressOnATerminal) {
     ASSERT_GE(pid, 0);
     if (pid == 0) {
         std::string binary = ZEPHYRA_BINARY;
-        std::vector<std::string> arguments = {binary, "--seed", "1", "--passes", "600", "--export", path, replay};
+        std::vector<std::string> arguments = {binary, "--seed",   "1",  "--passes",
+                                              "600",  "--export", path, replay};
         std::vector<char*> argv;
         for (std::string& argument : arguments) {
             argv.push_back(argument.data());

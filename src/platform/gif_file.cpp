@@ -139,9 +139,8 @@ Box changed_box(const GifWriter& writer, std::span<const std::uint8_t> pixels,
 
 bool put_screen(GifWriter& writer, std::span<const Rgb> palette) {
     const ColourMap map(palette);
-    if (map.map == nullptr ||
-        EGifPutScreenDesc(writer.gif, writer.width, writer.height, map.map->BitsPerPixel, 0,
-                          map.map) == GIF_ERROR) {
+    if (map.map == nullptr || EGifPutScreenDesc(writer.gif, writer.width, writer.height,
+                                                map.map->BitsPerPixel, 0, map.map) == GIF_ERROR) {
         return false;
     }
     writer.global_palette.assign(palette.begin(), palette.end());

@@ -136,10 +136,9 @@ AVIOContext* sink_context(FileSink* sink, bool writing) {
     if (buffer == nullptr) {
         return nullptr;
     }
-    AVIOContext* context =
-        avio_alloc_context(buffer, IO_BUFFER_BYTES, writing ? 1 : 0, sink,
-                           writing ? nullptr : read_from_sink, writing ? write_to_sink : nullptr,
-                           seek_sink);
+    AVIOContext* context = avio_alloc_context(buffer, IO_BUFFER_BYTES, writing ? 1 : 0, sink,
+                                              writing ? nullptr : read_from_sink,
+                                              writing ? write_to_sink : nullptr, seek_sink);
     if (context == nullptr) {
         av_free(buffer);
     }
@@ -176,12 +175,11 @@ int close_reader(AVFormatContext* /*format*/, AVIOContext* reader) {
     return 0;
 }
 
-const AVCodec* find_encoder(std::string_view name, std::string_view known_as,
-                            std::string& reason) {
+const AVCodec* find_encoder(std::string_view name, std::string_view known_as, std::string& reason) {
     const AVCodec* codec = avcodec_find_encoder_by_name(std::string(name).c_str());
     if (codec == nullptr) {
-        reason = "the installed FFmpeg libraries have no " + std::string(known_as) +
-                 " encoder (" + std::string(name) + ")";
+        reason = "the installed FFmpeg libraries have no " + std::string(known_as) + " encoder (" +
+                 std::string(name) + ")";
     }
     return codec;
 }
@@ -291,9 +289,9 @@ bool open_video(MediaWriter& writer, const AVCodec* codec, std::string& reason) 
     writer.shade_converter =
         sws_getContext(SHADES, 2, AV_PIX_FMT_RGB24, SHADES, 2, AV_PIX_FMT_YUV444P, SWS_POINT,
                        nullptr, nullptr, nullptr);
-    writer.halver = sws_getContext(settings.width, settings.height, AV_PIX_FMT_GRAY8,
-                                   settings.width / 2, settings.height / 2, AV_PIX_FMT_GRAY8,
-                                   SWS_AREA, nullptr, nullptr, nullptr);
+    writer.halver =
+        sws_getContext(settings.width, settings.height, AV_PIX_FMT_GRAY8, settings.width / 2,
+                       settings.height / 2, AV_PIX_FMT_GRAY8, SWS_AREA, nullptr, nullptr, nullptr);
     if (result < 0 || writer.shade_converter == nullptr || writer.halver == nullptr) {
         return fail(reason, "cannot set up the video encoder",
                     result < 0 ? result : AVERROR(ENOMEM));
@@ -356,9 +354,9 @@ bool open_audio(MediaWriter& writer, const AVCodec* codec, std::string& reason) 
         result = av_frame_get_buffer(writer.sound, 0);
     }
     if (result >= 0) {
-        result = swr_alloc_set_opts2(&writer.resampler, &mono, encoder->sample_fmt,
-                                     encoder->sample_rate, &mono, AV_SAMPLE_FMT_FLT,
-                                     settings.sample_rate_hz, 0, nullptr);
+        result =
+            swr_alloc_set_opts2(&writer.resampler, &mono, encoder->sample_fmt, encoder->sample_rate,
+                                &mono, AV_SAMPLE_FMT_FLT, settings.sample_rate_hz, 0, nullptr);
     }
     if (result >= 0) {
         result = swr_init(writer.resampler);
@@ -474,9 +472,9 @@ void fill_luma(MediaWriter& writer, std::span<const std::uint8_t> coverage) {
     const auto width = static_cast<std::size_t>(writer.settings.width);
     const std::array<std::uint8_t, SHADES> luma = writer.luma;
     for (std::size_t y = 0; y < static_cast<std::size_t>(writer.settings.height); ++y) {
-        look_up_row(coverage.data() + y * width, width, luma,
-                    writer.picture->data[0] +
-                        y * static_cast<std::size_t>(writer.picture->linesize[0]));
+        look_up_row(
+            coverage.data() + y * width, width, luma,
+            writer.picture->data[0] + y * static_cast<std::size_t>(writer.picture->linesize[0]));
     }
 }
 
@@ -491,12 +489,12 @@ void fill_chroma(MediaWriter& writer, std::span<const std::uint8_t> coverage) {
     const auto width = static_cast<std::size_t>(half_width);
     for (std::size_t y = 0; y < static_cast<std::size_t>(writer.settings.height / 2); ++y) {
         const std::uint8_t* in = writer.half.data() + y * width;
-        look_up_row(in, width, writer.blue,
-                    writer.picture->data[1] +
-                        y * static_cast<std::size_t>(writer.picture->linesize[1]));
-        look_up_row(in, width, writer.red,
-                    writer.picture->data[2] +
-                        y * static_cast<std::size_t>(writer.picture->linesize[2]));
+        look_up_row(
+            in, width, writer.blue,
+            writer.picture->data[1] + y * static_cast<std::size_t>(writer.picture->linesize[1]));
+        look_up_row(
+            in, width, writer.red,
+            writer.picture->data[2] + y * static_cast<std::size_t>(writer.picture->linesize[2]));
     }
 }
 
@@ -537,12 +535,10 @@ MediaWriterPtr media_open(std::FILE* file, const MediaSettings& settings, std::s
     const MediaCodecs& codecs = settings.codecs;
     const AVCodec* video_codec = nullptr;
     const AVCodec* audio_codec = nullptr;
-    if ((settings.with_video &&
-         (video_codec = find_encoder(codecs.video_encoder, codecs.video_name, reason)) ==
-             nullptr) ||
-        (settings.with_audio &&
-         (audio_codec = find_encoder(codecs.audio_encoder, codecs.audio_name, reason)) ==
-             nullptr)) {
+    if ((settings.with_video && (video_codec = find_encoder(codecs.video_encoder, codecs.video_name,
+                                                            reason)) == nullptr) ||
+        (settings.with_audio && (audio_codec = find_encoder(codecs.audio_encoder, codecs.audio_name,
+                                                            reason)) == nullptr)) {
         return nullptr;
     }
     MediaWriterPtr writer(new MediaWriter);
@@ -563,8 +559,8 @@ MediaWriterPtr media_open(std::FILE* file, const MediaSettings& settings, std::s
     return writer;
 }
 
-bool media_add_frame(MediaWriter& writer, std::span<const std::uint8_t> coverage,
-                     Rgb foreground, std::int64_t tick, std::string& reason) {
+bool media_add_frame(MediaWriter& writer, std::span<const std::uint8_t> coverage, Rgb foreground,
+                     std::int64_t tick, std::string& reason) {
     int result = av_frame_make_writable(writer.picture);
     if (result < 0) {
         return fail(reason, "cannot encode the picture", result);

@@ -7,11 +7,10 @@
 // chroma of each 2 x 2 block is the shade of the block's mean coverage
 // (libswscale halves the coverage): the same picture as converting every pixel,
 // for a third of the work. The sound arrives as mono float samples and is
-// converted to the encoder's sample format by libswresample. Encoding follows FFmpeg's own examples (encode_video.c,
-// mux.c): each frame is sent to its encoder and every packet the encoder has
-// ready is received, its times taken from the encoder's time base to the
-// stream's and interleaved into the file; at the end each encoder is flushed and
-// the trailer written.
+// converted to the encoder's sample format by libswresample. Encoding follows FFmpeg's own examples
+// (encode_video.c, mux.c): each frame is sent to its encoder and every packet the encoder has ready
+// is received, its times taken from the encoder's time base to the stream's and interleaved into
+// the file; at the end each encoder is flushed and the trailer written.
 //
 // The file is written through the descriptor of an already open output file
 // (output_file.h), never reopened by name; an MP4's index is moved to the front
@@ -70,8 +69,8 @@ MediaWriterPtr media_open(std::FILE* file, const MediaSettings& settings, std::s
 
 // The next picture, shown from `tick` on: the coverage of its width x height
 // pixels, row by row, and the colour of the foreground.
-bool media_add_frame(MediaWriter& writer, std::span<const std::uint8_t> coverage,
-                     Rgb foreground, std::int64_t tick, std::string& reason);
+bool media_add_frame(MediaWriter& writer, std::span<const std::uint8_t> coverage, Rgb foreground,
+                     std::int64_t tick, std::string& reason);
 
 // The next stretch of sound: mono samples, -1 to 1, at the settings' rate.
 bool media_add_sound(MediaWriter& writer, std::span<const float> samples, std::string& reason);

@@ -109,10 +109,10 @@ void render_coverage(const SharpScale& scale, std::span<const std::uint8_t> fram
         const ScaleTap& tap = scale.rows[y];
         const std::uint16_t* upper = across.data() + tap.first * width;
         const std::uint16_t* lower = across.data() + tap.second * width;
-        std::uint8_t* out = coverage.data() +
-                            (static_cast<std::size_t>(picture.y) + y) *
-                                static_cast<std::size_t>(scale.width) +
-                            static_cast<std::size_t>(picture.x);
+        std::uint8_t* out =
+            coverage.data() +
+            (static_cast<std::size_t>(picture.y) + y) * static_cast<std::size_t>(scale.width) +
+            static_cast<std::size_t>(picture.x);
         if (blank[tap.first] && blank[tap.second]) {
             std::fill_n(out, width, std::uint8_t{0});
             continue;
@@ -182,9 +182,9 @@ std::array<std::uint8_t, COVERAGE_FULL + 1> nearest_level(std::span<const std::u
 
 Rgb coverage_colour(std::uint8_t coverage, Rgb foreground) {
     const auto blend = [coverage](std::uint8_t background, std::uint8_t lit) {
-        return static_cast<std::uint8_t>((background * (COVERAGE_FULL - coverage) + lit * coverage +
-                                          COVERAGE_FULL / 2) /
-                                         COVERAGE_FULL);
+        return static_cast<std::uint8_t>(
+            (background * (COVERAGE_FULL - coverage) + lit * coverage + COVERAGE_FULL / 2) /
+            COVERAGE_FULL);
     };
     return Rgb{blend(BACKGROUND_RGB.r, foreground.r), blend(BACKGROUND_RGB.g, foreground.g),
                blend(BACKGROUND_RGB.b, foreground.b)};

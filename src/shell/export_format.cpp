@@ -24,9 +24,8 @@ constexpr std::array EXTENSIONS = {
 
 ExportFormat export_format_for(std::string_view path) {
     std::string lower(path);
-    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) {
-        return static_cast<char>(std::tolower(c));
-    });
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     for (const Extension& extension : EXTENSIONS) {
         // "x/.gif" is a hidden file without an extension, as is ".gif".
         const std::size_t name_start = lower.find_last_of('/') + 1;

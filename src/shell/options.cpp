@@ -139,8 +139,8 @@ std::string on_export(std::string_view value, CommandLine& line) {
 std::string on_export_size(std::string_view value, CommandLine& line) {
     const std::size_t cross = value.find('x');
     const auto width = parse_count(value.substr(0, cross));
-    const auto height = cross == std::string_view::npos ? std::nullopt
-                                                        : parse_count(value.substr(cross + 1));
+    const auto height =
+        cross == std::string_view::npos ? std::nullopt : parse_count(value.substr(cross + 1));
     if (!width || !height || *width < SMALLEST_EXPORT_SIZE.width ||
         *height < SMALLEST_EXPORT_SIZE.height || *width > LARGEST_EXPORT_SIDE ||
         *height > LARGEST_EXPORT_SIDE) {

@@ -171,7 +171,8 @@ ExportProgress progress_now() {
     progress.passes = current.passes;
     progress.output_seconds = static_cast<double>(current.passes + (current.closing ? 1 : 0)) /
                               static_cast<double>(current.passes_per_second);
-    progress.elapsed_seconds = std::chrono::duration<double>(Clock::now() - current.started).count();
+    progress.elapsed_seconds =
+        std::chrono::duration<double>(Clock::now() - current.started).count();
     if (current.last_pass) {
         progress.done_fraction =
             static_cast<double>(current.passes) / static_cast<double>(*current.last_pass);
@@ -213,8 +214,8 @@ void bound_auto_draw(std::uint64_t pass) {
     set_pass_limit(*current.last_pass);
     clear_progress();
     std::fprintf(stderr,
-                 "zephyra: auto-draw goes on until a key, so the export ends %" PRIu64
-                 " s after it began; --duration, --passes or --max-events choose another end\n",
+                 "zephyra: auto-draw goes on until a key, so the export ends after %" PRIu64
+                 " s of it; --duration, --passes or --max-events choose another end\n",
                  AUTO_DRAW_EXPORT_SECONDS);
 }
 
