@@ -596,6 +596,7 @@ TEST(Export, ShowsItsProgressOnATerminal) {
         std::vector<std::string> arguments = {binary, "--seed",   "1",  "--passes",
                                               "600",  "--export", path, replay};
         std::vector<char*> argv;
+        argv.reserve(arguments.size() + 1);
         for (std::string& argument : arguments) {
             argv.push_back(argument.data());
         }
