@@ -288,13 +288,11 @@ TEST(ExportProgress, Lines) {
         {"end unknown", {1234, 102.83, 0.5, std::nullopt}, "1234 passes  102.8 s  206x"},
         {"half way",
          {60, 5.0, 2.0, 0.5},
-         "[##########          ]  50%  60 passes  5.0 s  2x  ETA 0:02"},
+         "[##########          ]  50%  60 passes  5.0 s  2.5x  ETA 0:02"},
         {"long to go",
          {1, 0.1, 4000.0, 0.5},
-         "[##########          ]  50%  1 pass  0.1 s  0x  ETA 1:06:40"},
-        {"done",
-         {12, 1.0, 0.0, 1.0},
-         "[####################] 100%  12 passes  1.0 s  0x  ETA 0:00"},
+         "[##########          ]  50%  1 pass  0.1 s  0.00x  ETA 1:06:40"},
+        {"done", {12, 1.0, 0.0, 1.0}, "[####################] 100%  12 passes  1.0 s  -  ETA 0:00"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(progress_line(c.progress), c.line) << c.name;
@@ -302,8 +300,8 @@ TEST(ExportProgress, Lines) {
     EXPECT_EQ(summary_line({800, 66.7, 0.5, std::nullopt}, "demo.gif", 561615),
               "zephyra: demo.gif (548.5 KiB): 800 passes, 66.7 s of output in 0.5 s, 133x real "
               "time");
-    EXPECT_EQ(summary_line({1, 0.1, 0.0, std::nullopt}, "a.wav", 900),
-              "zephyra: a.wav (900 bytes): 1 pass, 0.1 s of output in 0.0 s, 0x real time");
+    EXPECT_EQ(summary_line({1, 0.1, 0.4, std::nullopt}, "a.wav", 900),
+              "zephyra: a.wav (900 bytes): 1 pass, 0.1 s of output in 0.4 s, 0.25x real time");
 }
 
 }  // namespace

@@ -18,10 +18,14 @@ std::string format(const char* pattern, auto... values) {
     return text.data();
 }
 
-// Output seconds made per second of work; 0 until any time has passed.
-double speed_multiple(const ExportProgress& progress) {
-    return progress.elapsed_seconds > 0.0 ? progress.output_seconds / progress.elapsed_seconds
-                                          : 0.0;
+// Output seconds made per second of work, with two figures at least ("0.25x",
+// "3.5x", "143x"); "-" until any time has passed.
+std::string speed_multiple(const ExportProgress& progress) {
+    if (progress.elapsed_seconds <= 0.0) {
+        return "-";
+    }
+    const double multiple = progress.output_seconds / progress.elapsed_seconds;
+    return format(multiple < 1.0 ? "%.2fx" : multiple < 10.0 ? "%.1fx" : "%.0fx", multiple);
 }
 
 std::string clock_time(double seconds) {
@@ -58,8 +62,8 @@ std::string progress_line(const ExportProgress& progress) {
                std::string(static_cast<std::size_t>(BAR_CELLS - cells), ' ') + "] " +
                format("%3d%%  ", static_cast<int>(done * 100.0));
     }
-    line += pass_count(progress.passes) +
-            format("  %.1f s  %.0fx", progress.output_seconds, speed_multiple(progress));
+    line += pass_count(progress.passes) + format("  %.1f s  ", progress.output_seconds) +
+            speed_multiple(progress);
     if (progress.done_fraction && *progress.done_fraction > 0.0) {
         const double done = std::min(*progress.done_fraction, 1.0);
         line += "  ETA " + clock_time(progress.elapsed_seconds * (1.0 - done) / done);
@@ -71,8 +75,9 @@ std::string summary_line(const ExportProgress& progress, std::string_view path,
                          std::uint64_t file_bytes) {
     return "zephyra: " + std::string(path) + " (" + file_size(file_bytes) +
            "): " + pass_count(progress.passes) +
-           format(", %.1f s of output in %.1f s, %.0fx real time", progress.output_seconds,
-                  progress.elapsed_seconds, speed_multiple(progress));
+           format(", %.1f s of output in %.1f s, ", progress.output_seconds,
+                  progress.elapsed_seconds) +
+           speed_multiple(progress) + " real time";
 }
 
 }  // namespace zephyra
