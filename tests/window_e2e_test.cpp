@@ -276,7 +276,6 @@ TEST(WindowEndToEnd, ReplayPlaysPromptStopsItScreenshotShowsThePicture) {
     EXPECT_NE(run_tool(display, "xdotool getwindowname " + window).find("passes/s"),
               std::string::npos);
     const std::string press_space = "xdotool windowfocus --sync " + window + " key space";
-    std::this_thread::sleep_for(500ms);  // the window takes in its focus first
     run_tool(display, press_space);
 
     // The key reaches the program within a pass; shoot until the prompt shows. A
@@ -410,14 +409,17 @@ TEST(WindowEndToEnd, PlayerSeeksByKeysAndTimeline) {
         if (!step.action.empty()) {
             run_tool(display, "xdotool " + step.action);
         }
-        // The picture reached is shown at once; a screenshot is taken after it.
-        std::this_thread::sleep_for(300ms);
-        run_tool(display, "xdotool key ctrl+F5");
-        char name[32];
-        std::snprintf(name, sizeof name, "zephyra-%04d.png", ++shots);
-        const Picture shot = wait_for_screenshot(directory + "/" + name);
-        EXPECT_EQ(differences_from(shot, straight_run(replay, step.pass)), 0)
-            << step.name << " (pass " << step.pass << ")";
+        // Screenshots until one shows the pass reached (a busy machine may take a
+        // moment to pass the keys on).
+        const std::string expected = straight_run(replay, step.pass);
+        int differences = -1;
+        for (int tries = 0; tries < 20 && differences != 0; ++tries) {
+            run_tool(display, "xdotool key ctrl+F5");
+            char name[32];
+            std::snprintf(name, sizeof name, "zephyra-%04d.png", ++shots);
+            differences = differences_from(wait_for_screenshot(directory + "/" + name), expected);
+        }
+        EXPECT_EQ(differences, 0) << step.name << " (pass " << step.pass << ")";
     }
     EXPECT_TRUE(title_shows(display, window, "paused")) << "seeks keep the player paused";
 

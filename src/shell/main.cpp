@@ -11,6 +11,7 @@
 #include "shell/replay_decode.h"
 #include "shell/replay_recorder.h"
 #include "shell/run.h"
+#include "shell/run_export.h"
 #include "shell/run_outputs.h"
 
 int main(int argc, char** argv) {
@@ -47,6 +48,6 @@ int main(int argc, char** argv) {
         options.host.exit_at_end = true;
     }
     const Host& back_end = options.headless ? headless_host() : window_host();
-    const std::array consumers = {file_outputs(), replay_recorder()};
+    const std::array consumers = {file_outputs(), export_output(), replay_recorder()};
     return run_program(options, script, back_end, consumers);
 }
