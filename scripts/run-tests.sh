@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Sets up and builds Zephyra, then runs the whole test suite twice: on the release
-# build, and on the AddressSanitizer + UndefinedBehaviorSanitizer build. Then the
+# build, and on the AddressSanitizer + UndefinedBehaviorSanitizer build; then
+# the page built for browsers, driven in headless Chromium. Then the
 # static checks (only src/platform includes SDL or system headers; clang-tidy)
 # and every fuzz harness for a minute (ZEPHYRA_FUZZ_SECONDS to change that).
 set -euo pipefail
@@ -15,6 +16,8 @@ ctest --preset release -j "$(nproc)"
 
 "$root/scripts/setup.sh" sanitize
 ctest --preset sanitize -j "$(nproc)"
+
+"$root/scripts/test-web.sh"
 
 "$root/scripts/setup.sh" fuzz
 "$root/scripts/check-tidy.sh"

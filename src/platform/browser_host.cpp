@@ -490,8 +490,7 @@ EMSCRIPTEN_KEEPALIVE char* zephyra_key_text() { return zephyra::key_text.data();
 
 // The locked pointer moved by (dx, dy) CSS pixels over a picture shown
 // picture_w x picture_h CSS pixels large.
-EMSCRIPTEN_KEEPALIVE void zephyra_motion(double dx, double dy, double picture_w,
-                                         double picture_h) {
+EMSCRIPTEN_KEEPALIVE void zephyra_motion(double dx, double dy, double picture_w, double picture_h) {
     using namespace zephyra;
     if (!mouse_live() || !session.captured) {
         return;
@@ -511,8 +510,8 @@ EMSCRIPTEN_KEEPALIVE void zephyra_button(int page_button, int down) {
     if (!mouse_live() || !session.captured || bit == 0) {
         return;
     }
-    session.buttons = static_cast<std::uint16_t>(down != 0 ? session.buttons | bit
-                                                           : session.buttons & ~bit);
+    session.buttons =
+        static_cast<std::uint16_t>(down != 0 ? session.buttons | bit : session.buttons & ~bit);
     set_mouse_buttons(session.buttons);
 }
 
