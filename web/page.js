@@ -38,7 +38,7 @@
       return;
     }
     const hash = new URLSearchParams({seed: String(player.seed())});
-    for (const name of ['speed', 'passes']) {
+    for (const name of ['speed', 'passes', 'mouse', 'volume']) {
       if (settings[name] !== undefined) {
         hash.set(name, settings[name]);
       }
@@ -89,6 +89,7 @@
       return;
     }
     window.zephyraPlayer = player;
+    player.stage.focus();
     acceptDrops(player, settings);
     window.addEventListener('hashchange', () => location.reload());
     let replay;

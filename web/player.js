@@ -35,6 +35,7 @@
   const FAST_FORWARD = 4;
   const SEEKING = 8;
   const CAPTURED = 16;
+  const HINT = 'Click the picture for sound and the mouse; Esc lets the mouse go.';
   // The tone starts and stops over a few milliseconds, so without clicks.
   const TONE_RAMP_SECONDS = 0.003;
 
@@ -118,6 +119,17 @@
     return Number(volume);
   }
 
+  function readMouse(value) {
+    const text = String(value).trim();
+    if (value === true || ['on', 'true', '1'].includes(text)) {
+      return true;
+    }
+    if (value === false || ['off', 'false', '0'].includes(text)) {
+      return false;
+    }
+    throw new Error(`mouse needs on or off, not '${value}'`);
+  }
+
   function readSettings(options) {
     const settings = {seed: null, speed: DEFAULT_SPEED, passes: 0, mouse: true,
                       volume: DEFAULT_VOLUME};
@@ -137,7 +149,7 @@
       settings.passes = readPasses(options.passes);
     }
     if (options.mouse !== undefined) {
-      settings.mouse = options.mouse !== false && options.mouse !== 'off';
+      settings.mouse = readMouse(options.mouse);
     }
     if (options.volume !== undefined) {
       settings.volume = readVolume(options.volume);
@@ -231,7 +243,8 @@
   class Sound {
     constructor() {
       this.context = null;
-      this.held = false;
+      this.held = false;    // by the engine: paused or seeking
+      this.hidden = false;  // the page is not in view (a background tab)
       this.frequencyHz = 0;
       this.gain = 0;
       this.bellUntil = 0;
@@ -277,9 +290,14 @@
       this.apply();
     }
 
+    hide(hidden) {
+      this.hidden = hidden;
+      this.apply();
+    }
+
     // The bell sounds in place of the tone, which comes back after it.
     bell(frequencyHz, gain, durationMs) {
-      if (!this.context || this.held || frequencyHz <= 0) {
+      if (!this.context || this.held || this.hidden || frequencyHz <= 0) {
         return;
       }
       const now = this.context.currentTime;
@@ -297,7 +315,7 @@
         return;
       }
       const at = Math.max(this.context.currentTime, this.bellUntil);
-      const sounding = !this.held && this.frequencyHz > 0;
+      const sounding = !this.held && !this.hidden && this.frequencyHz > 0;
       const voice = this.tone;
       voice.gain.gain.cancelScheduledValues(at);
       if (sounding) {
@@ -413,6 +431,8 @@
         this.call('_zephyra_capture', this.captured() ? 1 : 0);
       });
       this.canvas.addEventListener('contextmenu', (event) => event.preventDefault());
+      // Browsers slow a page out of view to a pass a second; its tone would drone.
+      document.addEventListener('visibilitychange', () => this.sound.hide(document.hidden));
       if (typeof ResizeObserver !== 'undefined') {
         new ResizeObserver(() => this.draw()).observe(this.canvas);
       }
@@ -659,7 +679,7 @@
         onAbort: (what) => this.say(`Zephyra stopped: ${what}`, true),
       });
       this.keyText = this.engine._zephyra_key_text();
-      this.say('Click the picture for sound and the mouse; Esc lets the mouse go.', false);
+      this.say(HINT, false);
       return this;
     }
 
@@ -695,7 +715,7 @@
       this.loaded = true;
       this.seedInUse = this.settings.seed === null ? Date.now() & 0xFFFF : this.settings.seed;
       this.pace = this.settings.speed;
-      this.say('', false);
+      this.say(HINT, false);
       return this.start(-1);
     }
 

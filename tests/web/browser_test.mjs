@@ -272,3 +272,28 @@ test('bad input gives a message on the page, and the player goes on', async () =
   assert.deepEqual(page.errors, []);
   await page.close();
 });
+
+test('a picked file that cannot be read gives a message; a huge one plays its start', async () => {
+  const page = await openPage('/?replay=examples/freehand.rep#seed=1&speed=max');
+  await player(page);
+  const pick = await page.$('#pick');
+  const folder = path.join(scratch, 'folder.rep');
+  fs.mkdirSync(folder);
+  await pick.uploadFile(folder);
+  await until('the message', async () => (await pageMessage(page)).startsWith(
+      "cannot read 'folder.rep': "), 5000);
+
+  // Three gigabytes of zero bytes (a sparse file): the page reads no more than the
+  // desktop does and plays the same 32000 events.
+  const huge = path.join(scratch, 'huge.rep');
+  fs.closeSync(fs.openSync(huge, 'w'));
+  fs.truncateSync(huge, 3 * 1024 ** 3);
+  headless('--seed', '1', '--dump-frame', 'huge.bin', huge);
+  const ended = await nextRunEnd(page);
+  await pick.uploadFile(huge);
+  assert.deepEqual(await ended(), {status: 0, pass: 32001});
+  assert.deepEqual(await frame(page), fs.readFileSync(path.join(scratch, 'huge.bin')));
+  assert.equal(await pageMessage(page), '');
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
