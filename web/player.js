@@ -338,6 +338,7 @@
       this.flags = 0;
       this.ended = false;
       this.loaded = false;
+      this.loads = 0;  // load calls so far
       this.wakeUp = null;
       this.timer = 0;
       this.wakeQueued = false;
@@ -702,12 +703,19 @@
     // Plays a replay from its start: a URL, a File or Blob, or its bytes.
     async load(source, name) {
       const shownName = name || replayName(source);
+      const loading = ++this.loads;
       let bytes;
       try {
         bytes = await readReplay(source, shownName);
       } catch (error) {
-        this.say(error.message, true);
+        if (loading === this.loads) {
+          this.say(error.message, true);
+        }
         throw error;
+      }
+      // A replay asked for later, and read sooner, stays.
+      if (loading !== this.loads) {
+        throw new Error(`'${shownName}' was replaced by another replay`);
       }
       this.engine.FS.writeFile(REPLAY_PATH, bytes);
       this.name = shownName;
