@@ -241,6 +241,66 @@ test('a key brings up "Stop re-play?" and y ends the replay', async () => {
   await page.close();
 });
 
+test('the bar\'s buttons pause, resume and change the speed; Ctrl+C ends the run', async () => {
+  const page = await openPage('/?replay=examples/demo.rep#seed=1');
+  await player(page);
+  await until('the first passes', () => page.evaluate(() => window.zephyraPlayer.pass() >= 2), 5000);
+  const speed = () => page.$eval('.zephyra-speed', (shown) => shown.textContent);
+  const press = (label) => page.click(`xpath/.//div[@class="zephyra-bar"]//button[text()="${label}"]`);
+  await press('Pause');
+  await until('paused', async () => (await speed()) === 'paused', 2000);
+  const pausedAt = await page.evaluate(() => window.zephyraPlayer.pass());
+  await new Promise((resolve) => setTimeout(resolve, 300));
+  assert.equal(await page.evaluate(() => window.zephyraPlayer.pass()), pausedAt);
+  await press('Faster');
+  await press('Resume');
+  await until('20 passes a second', async () => (await speed()) === '20 passes/s', 2000);
+  await until('playing on', () => page.evaluate((at) => window.zephyraPlayer.pass() > at, pausedAt),
+              2000);
+  await press('Slower');
+  await press('Slower');
+  await until('8 passes a second', async () => (await speed()) === '8 passes/s', 2000);
+
+  const ended = runEnd(page);
+  await page.focus('.zephyra-stage');
+  await page.keyboard.down('Control');
+  await page.keyboard.press('KeyC');
+  await page.keyboard.up('Control');
+  assert.equal((await ended).status, 130);
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
+test('a click locks the mouse to the picture, and its motion drives the live tool', async () => {
+  // A key ends auto-draw; a movement key keeps the tool tracking on live input,
+  // which the mouse then gives: each movement of the pointer is a pass.
+  const page = await openPage('/?replay=examples/auto-draw.rep#seed=1');
+  await player(page);
+  // The replay (three bytes) is over by pass 5; a key before would bring up the prompt.
+  await until('auto-draw', () => page.evaluate(() => window.zephyraPlayer.pass() >= 5), 5000);
+  await page.focus('.zephyra-stage');
+  await page.keyboard.press('ArrowRight');
+  await new Promise((resolve) => setTimeout(resolve, 300));
+  const live = await page.evaluate(() => window.zephyraPlayer.pass());
+  await new Promise((resolve) => setTimeout(resolve, 300));
+  assert.equal(await page.evaluate(() => window.zephyraPlayer.pass()), live, 'waits for input');
+
+  await page.click('.zephyra-stage canvas');
+  await until('the lock', () => page.evaluate(() => document.pointerLockElement !== null), 2000);
+  assert.equal(await page.evaluate(() => window.zephyraPlayer.pass()), live,
+               'the locking click only locks');
+  const box = await (await page.$('.zephyra-stage canvas')).boundingBox();
+  await page.mouse.move(box.x + box.width * 0.8, box.y + box.height * 0.8, {steps: 10});
+  await until('passes from the mouse',
+              () => page.evaluate((at) => window.zephyraPlayer.pass() > at, live), 2000);
+  const ended = runEnd(page);
+  await page.keyboard.press('Enter');
+  assert.equal((await ended).status, 0);
+  assert.equal(await page.evaluate(() => document.pointerLockElement), null, 'the end lets go');
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
 test('bad input gives a message on the page, and the player goes on', async () => {
   const cases = [
     {address: '/?replay=missing.rep', message: "cannot load 'missing.rep': 404 Not Found"},
