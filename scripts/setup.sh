@@ -9,12 +9,14 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
 packages=(g++ cmake make pkg-config libsdl2-dev libpng-dev zlib1g-dev
           libgtest-dev libbenchmark-dev xvfb xdotool xauth
-          clang-14 libclang-rt-14-dev clang-tidy-14 time
-          emscripten node-acorn chromium)
-# The browser tests need Node.js and npm; a Node.js installed otherwise (with its
-# own npm) is used as it is.
-if ! command -v node >/dev/null 2>&1 || ! command -v npm >/dev/null 2>&1; then
-    packages+=(nodejs npm)
+          clang-14 libclang-rt-14-dev clang-tidy-14 time)
+# The page for browsers, and its tests in Chromium, which need Node.js and npm (a
+# Node.js installed otherwise, with its own npm, is used as it is).
+if [[ "$preset" == web ]]; then
+    packages+=(emscripten node-acorn chromium)
+    if ! command -v node >/dev/null 2>&1 || ! command -v npm >/dev/null 2>&1; then
+        packages+=(nodejs npm)
+    fi
 fi
 
 missing=()

@@ -85,7 +85,7 @@
     try {
       player = await Zephyra.create(document.getElementById('player'), settings);
     } catch (error) {
-      say(`The address's settings: ${error.message}`);
+      say(error.message);
       return;
     }
     window.zephyraPlayer = player;
