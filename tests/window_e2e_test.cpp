@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "platform/console_font.h"
+#include "shared/frame_layout.h"
 #include "test_support.h"
 
 namespace zephyra {
@@ -108,7 +109,7 @@ int start_xvfb(Child& server) {
 }
 
 void start_zephyra(Child& program, const std::string& display, const std::string& directory,
-                   const std::string& replay) {
+                   std::vector<std::string> arguments) {
     program.pid = fork();
     if (program.pid == 0) {
         if (chdir(directory.c_str()) != 0) {
@@ -132,7 +133,14 @@ void start_zephyra(Child& program, const std::string& display, const std::string
             std::freopen("/dev/null", "w", stdout) == nullptr) {
             _exit(127);
         }
-        execl(ZEPHYRA_BINARY, "zephyra", replay.c_str(), static_cast<char*>(nullptr));
+        std::vector<char*> argv;
+        std::string name = "zephyra";
+        argv.push_back(name.data());
+        for (std::string& argument : arguments) {
+            argv.push_back(argument.data());
+        }
+        argv.push_back(nullptr);
+        execv(ZEPHYRA_BINARY, argv.data());
         _exit(127);
     }
 }
@@ -250,7 +258,7 @@ TEST(WindowEndToEnd, ReplayPlaysPromptStopsItScreenshotShowsThePicture) {
     std::string window;
     for (int start = 0; start < 3 && window.empty(); ++start) {
         start_zephyra(program, display, directory,
-                      std::string(ZEPHYRA_SOURCE_DIR) + "/tests/e2e/blank_moves.rep");
+                      {std::string(ZEPHYRA_SOURCE_DIR) + "/tests/e2e/blank_moves.rep"});
         for (int tries = 0; tries < 200 && window.empty(); ++tries) {
             window = run_tool(display, "xdotool search --onlyvisible --name '^Zephyra'");
             if (window.empty()) {
@@ -268,7 +276,6 @@ TEST(WindowEndToEnd, ReplayPlaysPromptStopsItScreenshotShowsThePicture) {
     EXPECT_NE(run_tool(display, "xdotool getwindowname " + window).find("passes/s"),
               std::string::npos);
     const std::string press_space = "xdotool windowfocus --sync " + window + " key space";
-    std::this_thread::sleep_for(500ms);  // the window takes in its focus first
     run_tool(display, press_space);
 
     // The key reaches the program within a pass; shoot until the prompt shows. A
@@ -296,7 +303,129 @@ TEST(WindowEndToEnd, ReplayPlaysPromptStopsItScreenshotShowsThePicture) {
                         << window << ", focus " << run_tool(display, "xdotool getwindowfocus")
                         << test::read_file(directory + "/zephyra.log");
 
+    // The replay stops; the window keeps the last picture until Esc.
     run_tool(display, "xdotool key y Return");
+    bool at_end = false;
+    for (int tries = 0; tries < 100 && !at_end; ++tries) {
+        at_end = run_tool(display, "xdotool getwindowname " + window).find("the end") !=
+                 std::string::npos;
+        std::this_thread::sleep_for(100ms);
+    }
+    EXPECT_TRUE(at_end) << "the window shows the end of the run";
+    run_tool(display, "xdotool key Escape");
+    EXPECT_EQ(wait_for_exit(program, std::chrono::seconds(20)), 0)
+        << test::read_file(directory + "/zephyra.log");
+}
+
+// Screen pixels whose 5 x 12 block in the screenshot is not lit (any colour) or
+// dark exactly as the frame buffer image says.
+int differences_from(const Picture& shot, const std::string& dump) {
+    if (dump.size() != 16384 || shot.width != SHOT_W || shot.height != SHOT_H) {
+        return -1;
+    }
+    int wrong = 0;
+    for (int y = 0; y < 200; ++y) {
+        for (int x = 0; x < 640; ++x) {
+            const auto byte =
+                static_cast<std::uint8_t>(dump[static_cast<std::size_t>(row_offset(y) + x / 8)]);
+            const bool lit = ((byte << (x % 8)) & 0x80) != 0;
+            const auto at = static_cast<std::size_t>((12 * y * SHOT_W + 5 * x) * 3);
+            const bool shown = shot.rgb[at] != 0 || shot.rgb[at + 1] != 0 || shot.rgb[at + 2] != 0;
+            wrong += lit == shown ? 0 : 1;
+        }
+    }
+    return wrong;
+}
+
+// The frame buffer of a straight headless run after `passes` passes.
+std::string straight_run(const std::string& replay, int passes) {
+    const std::string dump = test::temp_dir() + "/straight-" + std::to_string(passes) + ".dump";
+    test::run_zephyra({"--headless", "--seed", "1", "--passes", std::to_string(passes),
+                       "--dump-frame", dump, replay});
+    return test::read_file(dump);
+}
+
+// Waits until the window's title holds `part`.
+bool title_shows(const std::string& display, const std::string& window, const std::string& part) {
+    for (int tries = 0; tries < 200; ++tries) {
+        if (run_tool(display, "xdotool getwindowname " + window).find(part) != std::string::npos) {
+            return true;
+        }
+        std::this_thread::sleep_for(50ms);
+    }
+    return false;
+}
+
+// The player: the window opens paused at a pass, steps, seeks back by keys and
+// by a click on the timeline; each time its picture is that of a straight run at
+// that pass. Played on, the run ends, the window keeps the picture, Esc quits.
+TEST(WindowEndToEnd, PlayerSeeksByKeysAndTimeline) {
+    Child server;
+    const int number = start_xvfb(server);
+    ASSERT_GE(number, 0) << "Xvfb did not start (scripts/setup.sh installs it)";
+    const std::string display = ":" + std::to_string(number);
+    const std::string directory = test::temp_dir() + "/player-e2e";
+    std::filesystem::create_directories(directory);
+    const std::string replay = std::string(ZEPHYRA_SOURCE_DIR) + "/examples/freehand.rep";
+    Child program;
+    std::string window;
+    for (int start = 0; start < 3 && window.empty(); ++start) {
+        start_zephyra(program, display, directory,
+                      {"--seed", "1", "--start-at", "200", "--speed", "300", "--window",
+                       "1280x" + std::to_string(960 + 32), replay});
+        for (int tries = 0; tries < 200 && window.empty(); ++tries) {
+            window = run_tool(display, "xdotool search --onlyvisible --name '^Zephyra'");
+            if (window.empty()) {
+                if (waitpid(program.pid, nullptr, WNOHANG) == program.pid) {
+                    program.pid = -1;
+                    break;
+                }
+                std::this_thread::sleep_for(50ms);
+            }
+        }
+    }
+    ASSERT_FALSE(window.empty()) << test::read_file(directory + "/zephyra.log");
+    window = window.substr(0, window.find('\n'));
+    ASSERT_TRUE(title_shows(display, window, "paused")) << "--start-at opens paused";
+    run_tool(display, "xdotool windowfocus --sync " + window);
+
+    struct Step {
+        const char* name;
+        std::string action;  // an xdotool command
+        int pass;            // where the run then stands
+    };
+    const std::vector<Step> steps = {
+        {"start at 200", "", 200},
+        {"two steps on", "key alt+period alt+period", 202},
+        {"a step back", "key alt+comma", 201},
+        {"ten seconds back at 12 passes a second",
+         "key ctrl+F11 ctrl+F11 ctrl+F11 ctrl+F11 ctrl+F11 ctrl+F11 ctrl+F11 alt+Left", 81},
+        // The bar runs from 12 points in from each side; its middle is half of the
+        // replay's 290 passes.
+        {"the middle of the timeline", "mousemove --window " + window + " 640 966 click 1", 145},
+    };
+    int shots = 0;
+    for (const Step& step : steps) {
+        if (!step.action.empty()) {
+            run_tool(display, "xdotool " + step.action);
+        }
+        // Screenshots until one shows the pass reached (a busy machine may take a
+        // moment to pass the keys on).
+        const std::string expected = straight_run(replay, step.pass);
+        int differences = -1;
+        for (int tries = 0; tries < 20 && differences != 0; ++tries) {
+            run_tool(display, "xdotool key ctrl+F5");
+            char name[32];
+            std::snprintf(name, sizeof name, "zephyra-%04d.png", ++shots);
+            differences = differences_from(wait_for_screenshot(directory + "/" + name), expected);
+        }
+        EXPECT_EQ(differences, 0) << step.name << " (pass " << step.pass << ")";
+    }
+    EXPECT_TRUE(title_shows(display, window, "paused")) << "seeks keep the player paused";
+
+    run_tool(display, "xdotool key ctrl+F12 ctrl+F12 ctrl+F12 ctrl+F12 ctrl+F12 ctrl+F12 Pause");
+    EXPECT_TRUE(title_shows(display, window, "the end")) << "the last picture stays";
+    run_tool(display, "xdotool key Escape");
     EXPECT_EQ(wait_for_exit(program, std::chrono::seconds(20)), 0)
         << test::read_file(directory + "/zephyra.log");
 }

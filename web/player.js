@@ -35,6 +35,7 @@
   const FAST_FORWARD = 4;
   const SEEKING = 8;
   const CAPTURED = 16;
+  const ENDED = 32;
   const HINT = 'Click the picture for sound and the mouse; Esc lets the mouse go.';
   // The tone starts and stops over a few milliseconds, so without clicks.
   const TONE_RAMP_SECONDS = 0.003;
@@ -598,6 +599,7 @@
       this.flags = flags;
       if ((flags & RUNNING) !== 0) {
         this.pace = pace;
+        this.ended = (flags & ENDED) !== 0;
       }
       if (!this.barQueued) {
         this.barQueued = true;
@@ -684,16 +686,6 @@
       return this;
     }
 
-    // A new run of the loaded replay; `seekTo` is the pass to stop at, or -1.
-    requestRun(seekTo) {
-      const settings = this.settings;
-      this.ended = false;
-      this.programLines = [];
-      this.engine._zephyra_request_run(this.seedInUse, this.pace, settings.passes, seekTo,
-                                       settings.mouse ? 1 : 0, settings.volume);
-      this.wakeSoon();
-    }
-
     settle(pending, error) {
       if (pending) {
         pending.reject(error);
@@ -724,45 +716,43 @@
       this.seedInUse = this.settings.seed === null ? Date.now() & 0xFFFF : this.settings.seed;
       this.pace = this.settings.speed;
       this.say(HINT, false);
-      return this.start(-1);
-    }
-
-    start(seekTo) {
-      this.settle(this.starting, new Error('another run was asked for'));
-      this.settle(this.seeking, new Error('another run was asked for'));
-      this.starting = null;
+      this.settle(this.starting, new Error('another replay was loaded'));
+      this.settle(this.seeking, new Error('another replay was loaded'));
       this.seeking = null;
-      const done = new Promise((resolve, reject) => {
-        if (seekTo < 0) {
-          this.starting = {resolve: resolve, reject: reject};
-        } else {
-          this.seeking = {resolve: resolve, reject: reject};
-        }
+      this.ended = false;
+      this.programLines = [];
+      const started = new Promise((resolve, reject) => {
+        this.starting = {resolve: resolve, reject: reject};
       });
-      this.requestRun(seekTo);
+      const settings = this.settings;
+      this.call('_zephyra_load', this.seedInUse, this.pace, settings.passes,
+                settings.mouse ? 1 : 0, settings.volume);
       this.showState();
-      return done;
+      return started;
     }
 
-    loadedOrThrow() {
-      if (!this.loaded) {
-        throw new Error('no replay is loaded');
+    // Moves the run to the picture after `pass` passes (as the window's player
+    // does); resolves with the pass reached once its picture is shown.
+    move(pass, play) {
+      if (!this.engine || this.engine._zephyra_seek(pass, play ? 1 : 0) === 0) {
+        return Promise.reject(new Error('no replay is loaded'));
       }
+      this.settle(this.seeking, new Error('another seek was asked for'));
+      const arrived = new Promise((resolve, reject) => {
+        this.seeking = {resolve: resolve, reject: reject};
+      });
+      this.wakeSoon();
+      return arrived;
     }
 
+    // Plays the run again from its start.
     restart() {
-      if (!this.loaded) {
-        return Promise.resolve();
-      }
-      return this.start(-1);
+      return this.move(0, true).catch(() => {});
     }
 
     play() {
-      if (!this.loaded) {
-        return;
-      }
       if (this.ended) {
-        this.restart().catch(() => {});
+        this.restart();
         return;
       }
       this.call('_zephyra_set_paused', 0);
@@ -772,19 +762,14 @@
       this.call('_zephyra_set_paused', 1);
     }
 
-    // The picture after `pass` passes, computed again from the replay's start;
-    // resolves with the pass reached there, paused (fewer if the run ends, or
-    // waits for live input, before it).
+    // The picture after `pass` passes, held there: the run computed again from its
+    // start (or run ahead), unseen; resolves with the pass reached (fewer if the
+    // run ends, or waits for live input never given, before it).
     seek(pass) {
-      try {
-        this.loadedOrThrow();
-      } catch (error) {
-        return Promise.reject(error);
-      }
       if (!Number.isSafeInteger(pass) || pass < 0) {
         return Promise.reject(new Error(`seek needs a whole number of passes, not '${pass}'`));
       }
-      return this.start(pass);
+      return this.move(pass, false);
     }
 
     step(direction) {

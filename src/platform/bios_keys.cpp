@@ -50,16 +50,16 @@ struct CursorKey {
 
 // The grey cursor block.
 constexpr std::array<CursorKey, 10> CURSOR_KEYS = {{
-    {PcKey::home, 0x47, 0x77},
-    {PcKey::up, 0x48, 0},
-    {PcKey::page_up, 0x49, 0x84},
-    {PcKey::left, 0x4B, 0x73},
-    {PcKey::right, 0x4D, 0x74},
-    {PcKey::end, 0x4F, 0x75},
-    {PcKey::down, 0x50, 0},
-    {PcKey::page_down, 0x51, 0x76},
-    {PcKey::insert, 0x52, 0},
-    {PcKey::del, 0x53, 0},
+    {PcKey::home, SCAN_HOME, SCAN_CTRL_HOME},
+    {PcKey::up, SCAN_UP, 0},
+    {PcKey::page_up, SCAN_PGUP, SCAN_CTRL_PGUP},
+    {PcKey::left, SCAN_LEFT, SCAN_CTRL_LEFT},
+    {PcKey::right, SCAN_RIGHT, SCAN_CTRL_RIGHT},
+    {PcKey::end, SCAN_END, SCAN_CTRL_END},
+    {PcKey::down, SCAN_DOWN, 0},
+    {PcKey::page_down, SCAN_PGDN, SCAN_CTRL_PGDN},
+    {PcKey::insert, SCAN_INSERT, 0},
+    {PcKey::del, SCAN_DELETE, 0},
 }};
 
 // The keypad's digit keys when they are not digits: the cursor keys they carry
@@ -71,9 +71,9 @@ constexpr std::array<PcKey, 10> KEYPAD_CURSOR = {
 
 // Scan codes of the keypad's digit keys, indexed by digit.
 constexpr std::array<std::uint8_t, 10> KEYPAD_DIGIT_SCAN = {
-    0x52, 0x4F, 0x50, 0x51, 0x4B, 0x4C, 0x4D, 0x47, 0x48, 0x49,
+    SCAN_INSERT,   SCAN_END,   SCAN_DOWN, SCAN_PGDN, SCAN_LEFT,
+    SCAN_KEYPAD_5, SCAN_RIGHT, SCAN_HOME, SCAN_UP,   SCAN_PGUP,
 };
-constexpr std::uint8_t SCAN_KEYPAD_POINT = 0x53;
 
 struct KeypadSign {
     PcKey key;
@@ -83,10 +83,10 @@ struct KeypadSign {
 
 // Keypad keys that type the same whatever Num Lock says.
 constexpr std::array<KeypadSign, 5> KEYPAD_SIGNS = {{
-    {PcKey::keypad_divide, '/', 0x35},
-    {PcKey::keypad_multiply, '*', 0x37},
-    {PcKey::keypad_minus, '-', 0x4A},
-    {PcKey::keypad_plus, '+', 0x4E},
+    {PcKey::keypad_divide, '/', SCAN_SLASH},
+    {PcKey::keypad_multiply, '*', SCAN_KEYPAD_STAR},
+    {PcKey::keypad_minus, '-', SCAN_KEYPAD_MINUS},
+    {PcKey::keypad_plus, '+', SCAN_KEYPAD_PLUS},
     {PcKey::keypad_enter, CHAR_ENTER, SCAN_ENTER},
 }};
 
@@ -226,7 +226,7 @@ std::optional<KeyPress> bios_key_press(const PcKeyStroke& stroke) {
         case PcKey::keypad_digit: return keypad_digit(stroke);
         case PcKey::keypad_point:
             if (keypad_types_digits(stroke.held)) {
-                return KeyPress{'.', SCAN_KEYPAD_POINT};
+                return KeyPress{'.', SCAN_DELETE};
             }
             return std::nullopt;
         case PcKey::keypad_divide:

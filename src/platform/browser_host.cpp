@@ -1,38 +1,40 @@
 // How the browser back end runs. The engine is one blocking call stack; the
 // browser's own work (drawing, input events, timers, the page's scripts) happens
 // only while the engine waits in page_wait, which ASYNCIFY suspends and resumes.
-// The engine waits where the window sleeps: between passes to keep the pace,
-// while paused, and when the program waits for live input. The page's events
-// arrive meanwhile through the entry points at the end of this file, as the PC's
-// keyboard and mouse interrupts did: keys go into the type-ahead buffer, motion
-// and buttons to the driver stand-in; the player's controls change the pace or
-// pause; and a request for a new run (a load, a seek, a restart) ends the current
-// one at its next wait.
+// The engine waits where the window sleeps: between passes to keep the pace
+// (the window's pace machine, window_pace.h), while paused, when the program
+// waits for live input, and at the end of a run, whose picture stays. The page's
+// events arrive meanwhile through the entry points at the end of this file: keys,
+// mouse motion and buttons are live input, handed over as the window hands its
+// own (live_input.h), so they reach the program at its looks for input and are
+// taped for the player; the player's controls change the pace or pause.
 //
-// A seek to pass N is a new run from the start, computed unseen and unheard at
-// full speed until pass N is done (the browser gets a turn now and then, so the
-// page stays responsive), then paused there with its picture shown. Live input
-// plays no part in it: a run that waits for live input before pass N stops
-// seeking there.
+// Seeks are the player's (player.h), as in the window: the page's request is
+// made at the engine's next wait, a seek back computes the run again from its
+// start (RunRestart), a seek forward runs ahead, both unseen and unheard, and the
+// run holds at the pass reached with its picture shown; the browser gets a turn
+// now and then meanwhile, so the page stays responsive. A new replay (a load)
+// ends the run at its next wait, and the entry point starts the next.
 //
 // The picture is presented when it changed, at most once per display refresh;
 // after every wait the page's copy of the frame is the adapter's memory as the
-// engine left it, and after the run it is the run's last frame.
+// engine left it.
 #include "platform/browser_host.h"
 
 #include <emscripten.h>
 
-#include <algorithm>
 #include <array>
 #include <cstring>
+#include <optional>
 
 #include "platform/adapter_memory.h"
 #include "platform/browser_keys.h"
 #include "platform/browser_page.h"
 #include "platform/browser_tone.h"
 #include "platform/host_settings.h"
-#include "platform/keyboard.h"
+#include "platform/live_input.h"
 #include "platform/mouse_driver.h"
+#include "platform/player.h"
 #include "platform/program_end.h"
 #include "platform/run_hook.h"
 #include "platform/speaker.h"
@@ -46,18 +48,16 @@ namespace zephyra {
 namespace {
 
 // Most displays refresh 60 times a second; the page draws no more often.
-constexpr double REFRESH_MS = 1000.0 / 60.0;
-// Waiting for input or while paused wakes now and then even when nothing happens.
+constexpr auto REFRESH = std::chrono::microseconds(16'667);
+// Waiting for input, while paused and at the end wakes now and then even when
+// nothing happens.
 constexpr double IDLE_WAIT_MS = 500.0;
 // Browsers hold back timers shorter than about 4 ms once they follow one another;
 // passes due sooner than that run at once, and the pace is kept on average.
-constexpr double SHORTEST_WAIT_MS = 4.0;
-// A pace that fell further behind than this (a busy tab) starts afresh instead of
-// rushing to catch up.
-constexpr double LATE_SLACK_MS = 100.0;
+constexpr auto SHORTEST_WAIT = std::chrono::milliseconds(4);
 // While seeking, the browser gets a turn this often; the clock is read every so
 // many passes, as reading it costs more than a pass.
-constexpr double SEEK_TURN_MS = 50.0;
+constexpr auto SEEK_TURN = std::chrono::milliseconds(50);
 constexpr std::uint64_t SEEK_CLOCK_PASSES = 64;
 constexpr double NO_TIMEOUT = -1.0;
 
@@ -72,31 +72,28 @@ constexpr int MODIFIER_META = 8;
 constexpr int MODIFIER_CAPS_LOCK = 16;
 constexpr int MODIFIER_NUM_LOCK = 32;
 
-// A run the page asked for and that has not begun yet.
-struct Request {
-    bool asked = false;
-    BrowserRun run{};
-    bool seek = false;
-    std::uint64_t seek_to = 0;
+// A seek the page asked for, made at the engine's next wait.
+struct SeekRequest {
+    std::uint64_t passes = 0;
+    AfterSeek after = AfterSeek::hold;
 };
 
 struct Session {
-    Request request{};
-    bool running = false;   // between browser_next_run and browser_run_ended
-    bool replaced = false;  // the page asked for another run: this one ends at its next wait
-    bool in_graphics = false;
-    bool seeking = false;
-    std::uint64_t seek_to = 0;  // the pass the seek stops after
-    bool paused = false;
-    bool fast_forward = false;
-    std::uint32_t pace = DEFAULT_PASSES_PER_SECOND;  // or PACE_MAX
-    double next_pass_due_ms = 0.0;
-    double last_present_ms = 0.0;
-    double last_turn_ms = 0.0;  // when the engine last gave the browser a turn
+    std::optional<BrowserRun> next_run;  // a new replay the page loaded, not begun yet
+    std::optional<SeekRequest> asked_seek;
+    bool running = false;       // between browser_next_run and browser_run_ended
+    bool replaced = false;      // a new replay: this run ends at its next wait
+    bool new_replay = false;    // the next entry into the graphics mode begins its session
+    bool in_graphics = false;   // the picture is up
+    bool ended = false;         // the run is over, its picture kept (end_of_run)
+    bool end_told = false;      // the page has heard of this run's end
+    bool seek_awaited = false;  // the page waits to hear that its seek arrived
+    PaceState pace{};
+    PaceTime last_present{};
+    PaceTime last_turn{};       // when the engine last gave the browser a turn
     bool picture_dirty = true;  // a pass or the pointer may have changed the picture
     bool shown_valid = false;   // shown_pixels holds what the page shows
     bool captured = false;      // the pointer is locked to the picture
-    std::uint16_t buttons = 0;
     MotionRemainder remainder{};
     bool sounding = false;  // the speaker as the program left it
     std::uint16_t divisor = 0;
@@ -113,7 +110,9 @@ std::array<std::uint32_t, PICTURE_PIXELS> composed_pixels{};
 std::array<std::uint8_t, ADAPTER_MEMORY_BYTES> page_frame{};
 std::array<char, 2 * KEY_TEXT_BYTES> key_text{};
 
-double now_ms() { return emscripten_get_now(); }
+double milliseconds(PaceClock::duration duration) {
+    return std::chrono::duration<double, std::milli>(duration).count();
+}
 
 // compose_picture gives 0xAARRGGBB; the page's image data wants the bytes R, G,
 // B, A in memory, which the little-endian wasm stores as 0xAABBGGRR.
@@ -122,7 +121,7 @@ std::uint32_t rgba_of(std::uint32_t argb) {
 }
 
 void compose(bool with_cursor) {
-    const MouseStatus pointer = driver_status();
+    const MouseStatus pointer = pointer_as_it_stands();
     const CursorView view{with_cursor && mouse_driver_installed() && driver_cursor_visible(),
                           &driver_cursor(), pointer.x, pointer.y};
     compose_picture(adapter_memory, foreground_rgb(selected_foreground_colour()), view,
@@ -136,12 +135,12 @@ void show_composed() {
     shown_pixels = composed_pixels;
     session.shown_valid = true;
     page_present(reinterpret_cast<const std::uint8_t*>(shown_pixels.data()));
-    session.last_present_ms = now_ms();
+    session.last_present = PaceClock::now();
 }
 
 void present_if_changed() {
     session.picture_dirty = false;
-    compose(true);
+    compose(!session.ended);
     if (!session.shown_valid || composed_pixels != shown_pixels) {
         show_composed();
     }
@@ -150,16 +149,17 @@ void present_if_changed() {
 int status_flags() {
     int flags = 0;
     flags |= session.in_graphics ? PAGE_RUNNING : 0;
-    flags |= session.paused ? PAGE_PAUSED : 0;
-    flags |= session.fast_forward ? PAGE_FAST_FORWARD : 0;
-    flags |= session.seeking ? PAGE_SEEKING : 0;
+    flags |= session.pace.paused ? PAGE_PAUSED : 0;
+    flags |= session.pace.fast_forward ? PAGE_FAST_FORWARD : 0;
+    flags |= seeking() ? PAGE_SEEKING : 0;
     flags |= session.captured ? PAGE_CAPTURED : 0;
+    flags |= session.ended ? PAGE_ENDED : 0;
     return flags;
 }
 
 void report_status() {
-    page_status(static_cast<double>(passes_finished()), static_cast<double>(session.pace),
-                status_flags());
+    page_status(static_cast<double>(passes_finished()),
+                static_cast<double>(session.pace.passes_per_second), status_flags());
 }
 
 void give_browser_turn(double timeout_ms) {
@@ -168,62 +168,93 @@ void give_browser_turn(double timeout_ms) {
     }
     report_status();
     page_wait(timeout_ms);
-    session.last_turn_ms = now_ms();
+    session.last_turn = PaceClock::now();
 }
 
-// A wait inside a run, which ends there if the page asked for another run.
+// The seek the page asked for is over: at its pass, or as far as the run went.
+void tell_seek_done() {
+    if (session.seek_awaited) {
+        session.seek_awaited = false;
+        page_seek_done(static_cast<double>(passes_finished()));
+    }
+}
+
+// A wait inside a run. The run ends here if the page loaded another replay, and
+// moves here if it asked for a seek (a seek back starts it again: RunRestart).
 void wait_in_run(double timeout_ms) {
     give_browser_turn(timeout_ms);
     if (session.replaced) {
         end_program(0);
     }
+    if (session.asked_seek) {
+        const SeekRequest asked = *session.asked_seek;
+        session.asked_seek.reset();
+        session.seek_awaited = true;
+        // An ended run goes no further: a seek past its end stays there.
+        if (session.ended && asked.passes > passes_finished()) {
+            tell_seek_done();
+            return;
+        }
+        session.ended = false;
+        seek_to(asked.passes, asked.after);
+        report_status();
+    }
 }
 
 void send_tone() {
-    if (session.seeking) {
+    if (seeking() || session.ended) {
+        page_tone(0.0, 0.0);
         return;
     }
     page_tone(browser_tone_hz(session.sounding, session.divisor, session.sample_rate_hz),
               browser_tone_gain(session.volume_percent));
 }
 
-void set_paused(bool paused) {
-    session.paused = paused;
-    page_hold_sound(paused || session.seeking ? 1 : 0);
-    session.next_pass_due_ms = now_ms();
+void feed_pace(PaceInput input) {
+    pace_feed(session.pace, input, PaceClock::now());
+    page_hold_sound(session.pace.paused ? 1 : 0);
     report_status();
 }
 
-void hold_while_paused() {
-    while (session.paused) {
+enum class SeekState : std::uint8_t { none, under_way, arrived };
+
+// Checked at the end of every pass and at every look for input, as the player asks.
+SeekState check_seek() {
+    if (!seeking()) {
+        return SeekState::none;
+    }
+    const std::optional<AfterSeek> after = seek_reached();
+    if (!after) {
+        return SeekState::under_way;
+    }
+    feed_pace(*after == AfterSeek::hold ? PaceInput::hold : PaceInput::play);
+    send_tone();
+    session.shown_valid = false;
+    present_if_changed();
+    page_frame = adapter_memory;
+    report_status();
+    tell_seek_done();
+    return SeekState::arrived;
+}
+
+void wait_while_paused() {
+    while (session.pace.paused && !seeking()) {
         present_if_changed();
         wait_in_run(IDLE_WAIT_MS);
     }
 }
 
-// The seek has its picture (or went as far as it can): shown, heard, and told.
-void end_seek(bool pause_there) {
-    session.seeking = false;
-    session.paused = pause_there;
-    page_hold_sound(pause_there ? 1 : 0);
-    send_tone();
-    present_if_changed();
-    page_frame = adapter_memory;
-    report_status();
-    page_seek_done(static_cast<double>(passes_finished()));
-}
-
 void keep_page_alive_while_seeking() {
     if (passes_finished() % SEEK_CLOCK_PASSES == 0 &&
-        now_ms() - session.last_turn_ms >= SEEK_TURN_MS) {
+        PaceClock::now() - session.last_turn >= SEEK_TURN) {
         wait_in_run(0.0);
     }
 }
 
-// At full speed the browser still gets a turn, and the picture its update, once
-// per display refresh.
-void turn_if_refresh_due(double now) {
-    if (now - session.last_turn_ms >= REFRESH_MS) {
+// Flat out, the browser still gets a turn, and the picture its update, once per
+// display refresh.
+void turn_if_refresh_due(PaceTime now) {
+    if (now - session.last_turn >= REFRESH) {
         present_if_changed();
         wait_in_run(0.0);
     }
@@ -233,78 +264,52 @@ void turn_if_refresh_due(double now) {
 // allows, and waits in between.
 void wait_until_due() {
     for (;;) {
-        const double now = now_ms();
-        if (session.next_pass_due_ms - now < SHORTEST_WAIT_MS) {
+        const PaceTime now = PaceClock::now();
+        const std::optional<PaceTime> due = next_pass_time(session.pace);
+        if (seeking()) {
+            return;
+        }
+        if (!due) {
+            wait_while_paused();
+            continue;
+        }
+        if (*due - now < SHORTEST_WAIT) {
             turn_if_refresh_due(now);
             return;
         }
-        double wake_ms = session.next_pass_due_ms;
+        PaceTime wake = *due;
         if (session.picture_dirty) {
-            if (now - session.last_present_ms >= REFRESH_MS) {
+            if (now - session.last_present >= REFRESH) {
                 present_if_changed();
             } else {
-                wake_ms = std::min(wake_ms, session.last_present_ms + REFRESH_MS);
+                wake = std::min(wake, session.last_present + REFRESH);
             }
         }
-        wait_in_run(std::max(0.0, wake_ms - now));
-        if (session.paused || session.fast_forward || session.pace == PACE_MAX) {
-            return;
-        }
+        wait_in_run(milliseconds(wake - now));
     }
-}
-
-void keep_pace() {
-    const double now = now_ms();
-    if (session.fast_forward || session.pace == PACE_MAX) {
-        turn_if_refresh_due(now);
-        return;
-    }
-    const double period_ms = 1000.0 / session.pace;
-    session.next_pass_due_ms += period_ms;
-    if (session.next_pass_due_ms < now - std::max(period_ms, LATE_SLACK_MS)) {
-        session.next_pass_due_ms = now;
-    }
-    wait_until_due();
-}
-
-void pass_done() {
-    session.picture_dirty = true;
-    if (session.seeking) {
-        if (passes_finished() < session.seek_to) {
-            keep_page_alive_while_seeking();
-            return;
-        }
-        end_seek(true);
-    }
-    if (session.paused) {
-        hold_while_paused();
-    }
-    keep_pace();
 }
 
 bool has_display() { return true; }
 
+// A run computed again (a seek back) keeps the speed, the pause and the mouse of
+// the run before; a new replay starts them afresh.
 void enter_graphics() {
-    const HostSettings& settings = host_settings();
     session.in_graphics = true;
-    session.paused = false;
-    session.fast_forward = false;
-    session.pace = settings.passes_per_second;
-    session.volume_percent = settings.volume_percent;
-    session.buttons = 0;
-    session.remainder = MotionRemainder{};
-    session.sounding = false;
+    session.ended = false;
+    session.end_told = false;
     session.shown_valid = false;
     session.picture_dirty = true;
-    session.next_pass_due_ms = now_ms();
-    page_hold_sound(session.seeking ? 1 : 0);
-    send_tone();
-    if (session.seeking && session.seek_to == 0) {
-        end_seek(true);
-        hold_while_paused();
-        return;
+    session.sounding = false;
+    session.remainder = MotionRemainder{};
+    if (session.new_replay) {
+        session.new_replay = false;
+        const HostSettings& settings = host_settings();
+        session.pace = pace_start(settings.passes_per_second, PaceClock::now());
+        session.volume_percent = settings.volume_percent;
+        page_hold_sound(0);
     }
-    if (!session.seeking) {
+    send_tone();
+    if (!seeking()) {
         present_if_changed();
     }
     report_status();
@@ -312,18 +317,42 @@ void enter_graphics() {
 
 void leave_graphics() {
     session.in_graphics = false;
+    session.ended = false;
     page_tone(0.0, 0.0);
     report_status();
 }
 
-void poll_input() {}
+// While a seek is under way the page brings in no input: the run is given only
+// what it was given before. A seek to where no pass has run yet holds at the
+// run's first look.
+void poll_input() {
+    if (check_seek() == SeekState::arrived) {
+        wait_while_paused();
+    }
+}
 
 void wait_for_input() {
-    if (session.seeking) {
-        end_seek(false);
-    }
+    // A seek that cannot go on (the run waits for input never given) stops here.
+    check_seek();
+    tell_seek_done();
     present_if_changed();
     wait_in_run(IDLE_WAIT_MS);
+}
+
+void present_and_pace() {
+    session.picture_dirty = true;
+    switch (check_seek()) {
+        case SeekState::under_way: keep_page_alive_while_seeking(); return;
+        case SeekState::arrived:
+        case SeekState::none: break;
+    }
+    pace_feed(session.pace, PaceInput::pass_done, PaceClock::now());
+    const std::optional<PaceTime> due = next_pass_time(session.pace);
+    if (due && *due == PaceTime::min()) {
+        turn_if_refresh_due(PaceClock::now());
+        return;
+    }
+    wait_until_due();
 }
 
 void speaker(bool sounding, std::uint16_t divisor) {
@@ -333,11 +362,42 @@ void speaker(bool sounding, std::uint16_t divisor) {
 }
 
 void beep() {
-    if (session.seeking) {
+    if (seeking()) {
         return;
     }
     page_bell(browser_tone_hz(true, BELL_DIVISOR, session.sample_rate_hz),
               browser_tone_gain(session.volume_percent), BELL_SECONDS * 1000.0);
+}
+
+void tell_run_ended(int exit_status) {
+    if (!session.end_told) {
+        session.end_told = true;
+        page_run_ended(exit_status, static_cast<double>(passes_finished()));
+    }
+}
+
+// The run is over: its last picture stays (without the driver's cursor), and the
+// page hears of the end. It stays until the page loads another replay, or asks
+// for a seek or to play again (which start the run again from here).
+void end_of_run(int exit_status) {
+    // A seek that ran past the end has arrived there.
+    seek_stalled();
+    if (session.replaced) {
+        return;
+    }
+    session.ended = true;
+    send_tone();
+    page_frame = adapter_memory;
+    present_if_changed();
+    report_status();
+    tell_seek_done();
+    tell_run_ended(exit_status);
+    if (session.captured) {
+        page_release_pointer();
+    }
+    while (!session.replaced) {
+        wait_in_run(IDLE_WAIT_MS);
+    }
 }
 
 void show_note(std::string_view note) { page_note(note.data(), note.size()); }
@@ -349,24 +409,23 @@ constexpr Host BROWSER{
     .leave_graphics = leave_graphics,
     .poll_input = poll_input,
     .wait_for_input = wait_for_input,
-    .present_and_pace = pass_done,
+    .present_and_pace = present_and_pace,
     .speaker = speaker,
     .beep = beep,
+    .end_of_run = end_of_run,
     .show_note = show_note,
 };
 
 void act_on_hotkey(BrowserHotkey hotkey) {
     switch (hotkey) {
-        case BrowserHotkey::slower: session.pace = slower_pace(session.pace); break;
-        case BrowserHotkey::faster: session.pace = faster_pace(session.pace); break;
-        case BrowserHotkey::fast_forward: session.fast_forward = true; break;
-        case BrowserHotkey::pause: set_paused(!session.paused); break;
+        case BrowserHotkey::slower: feed_pace(PaceInput::slower); break;
+        case BrowserHotkey::faster: feed_pace(PaceInput::faster); break;
+        case BrowserHotkey::fast_forward: feed_pace(PaceInput::fast_forward_on); break;
+        case BrowserHotkey::pause: feed_pace(PaceInput::pause_toggle); break;
         case BrowserHotkey::fullscreen: page_toggle_fullscreen(); break;
         case BrowserHotkey::release_mouse: page_release_pointer(); break;
         case BrowserHotkey::none: break;
     }
-    session.next_pass_due_ms = now_ms();
-    report_status();
 }
 
 std::string_view key_text_part(std::size_t part) {
@@ -382,14 +441,9 @@ BrowserKey page_key(int modifiers) {
                       held(MODIFIER_META)};
 }
 
-// A key released: only the end of fast forward (F12 let go) concerns the player.
-void key_up(const BrowserKey& key) {
-    if (key.code == "F12" && session.fast_forward) {
-        session.fast_forward = false;
-        session.next_pass_due_ms = now_ms();
-        report_status();
-    }
-}
+// Live input reaches a run that is playing; while it seeks or has ended, no one
+// is there to take it.
+bool input_wanted() { return session.in_graphics && !session.ended && !seeking(); }
 
 bool key_down(const BrowserKey& key, bool repeat) {
     if (const BrowserHotkey hotkey = browser_hotkey_for(key); hotkey != BrowserHotkey::none) {
@@ -402,13 +456,13 @@ bool key_down(const BrowserKey& key, bool repeat) {
     if (!press || !session.in_graphics) {
         return false;
     }
-    if (!session.seeking) {
-        push_key(*press);
+    if (input_wanted()) {
+        take_live_input(LiveInput{.kind = LiveInput::Kind::key, .key = *press});
     }
     return true;
 }
 
-bool mouse_live() { return session.in_graphics && !session.seeking && mouse_driver_installed(); }
+bool mouse_wanted() { return input_wanted() && session.captured && mouse_driver_installed(); }
 
 // The page's mouse buttons (0 main, 1 middle, 2 secondary) as the driver's bits.
 std::uint16_t button_bit(int page_button) {
@@ -425,45 +479,31 @@ std::uint16_t button_bit(int page_button) {
 const Host& browser_host() { return BROWSER; }
 
 BrowserRun browser_next_run() {
-    while (!session.request.asked) {
+    while (!session.next_run) {
         give_browser_turn(NO_TIMEOUT);
     }
-    const Request request = session.request;
-    session.request = Request{};
+    const BrowserRun run = *session.next_run;
+    session.next_run.reset();
+    session.asked_seek.reset();
     session.running = true;
     session.replaced = false;
-    session.seeking = request.seek;
-    session.seek_to = request.seek_to;
-    return request.run;
+    session.new_replay = true;
+    session.end_told = false;
+    return run;
 }
 
 void browser_run_ended(int exit_status) {
-    // A run can end while entering the graphics mode (a seek to its start), and
-    // then it never left it.
     if (session.in_graphics) {
         leave_graphics();
     }
     session.running = false;
-    session.seeking = false;
-    session.paused = false;
-    session.fast_forward = false;
     report_status();
-    if (session.replaced) {
-        return;
+    // A run that ended before its picture (a replay that cannot be read) has
+    // not told the page yet.
+    if (!session.replaced) {
+        tell_seek_done();
+        tell_run_ended(exit_status);
     }
-    if (session.captured) {
-        page_release_pointer();
-    }
-    page_run_ended(exit_status, static_cast<double>(passes_finished()));
-}
-
-void browser_keep_final_picture() {
-    if (session.replaced) {
-        return;
-    }
-    page_frame = adapter_memory;
-    compose(false);
-    show_composed();
 }
 
 }  // namespace zephyra
@@ -478,7 +518,10 @@ EMSCRIPTEN_KEEPALIVE int zephyra_key(int down, int modifiers, int repeat) {
     using namespace zephyra;
     const BrowserKey key = page_key(modifiers);
     if (down == 0) {
-        key_up(key);
+        // A released key: only the end of fast forward (F12 let go) concerns the player.
+        if (key.code == "F12") {
+            feed_pace(PaceInput::fast_forward_off);
+        }
         return 0;
     }
     return key_down(key, repeat != 0) ? 1 : 0;
@@ -492,13 +535,12 @@ EMSCRIPTEN_KEEPALIVE char* zephyra_key_text() { return zephyra::key_text.data();
 // picture_w x picture_h CSS pixels large.
 EMSCRIPTEN_KEEPALIVE void zephyra_motion(double dx, double dy, double picture_w, double picture_h) {
     using namespace zephyra;
-    if (!mouse_live() || !session.captured) {
+    if (!mouse_wanted()) {
         return;
     }
     const PointerStep step = pointer_step(session.remainder, dx, dy, picture_w, picture_h);
     if (step.dx != 0 || step.dy != 0) {
-        const MouseStatus pointer = driver_status();
-        move_pointer_to(pointer.x + step.dx, pointer.y + step.dy);
+        take_live_input(LiveInput{.kind = LiveInput::Kind::motion, .dx = step.dx, .dy = step.dy});
         session.picture_dirty = true;
     }
 }
@@ -507,53 +549,47 @@ EMSCRIPTEN_KEEPALIVE void zephyra_motion(double dx, double dy, double picture_w,
 EMSCRIPTEN_KEEPALIVE void zephyra_button(int page_button, int down) {
     using namespace zephyra;
     const std::uint16_t bit = button_bit(page_button);
-    if (!mouse_live() || !session.captured || bit == 0) {
+    if (!mouse_wanted() || bit == 0) {
         return;
     }
-    session.buttons =
-        static_cast<std::uint16_t>(down != 0 ? session.buttons | bit : session.buttons & ~bit);
-    set_mouse_buttons(session.buttons);
+    const auto kind = down != 0 ? LiveInput::Kind::button_down : LiveInput::Kind::button_up;
+    take_live_input(LiveInput{.kind = kind, .button = bit});
 }
 
 // The pointer was locked to the picture, or let go (Esc, leaving the tab).
 EMSCRIPTEN_KEEPALIVE void zephyra_capture(int captured) {
     using namespace zephyra;
     session.captured = captured != 0;
-    if (!session.captured) {
-        session.buttons = 0;
-        session.remainder = MotionRemainder{};
-        if (session.in_graphics) {
-            set_mouse_buttons(0);
-        }
+    session.remainder = MotionRemainder{};
+    if (!session.captured && input_wanted() && mouse_driver_installed()) {
+        take_live_input(LiveInput{.kind = LiveInput::Kind::buttons_free});
     }
     report_status();
 }
 
 // The page lost the keyboard: a held fast forward ends.
 EMSCRIPTEN_KEEPALIVE void zephyra_focus_lost() {
-    using namespace zephyra;
-    session.fast_forward = false;
-    report_status();
+    zephyra::feed_pace(zephyra::PaceInput::focus_lost);
 }
 
 EMSCRIPTEN_KEEPALIVE void zephyra_set_paused(int paused) {
     using namespace zephyra;
-    if (session.in_graphics && !session.seeking) {
-        set_paused(paused != 0);
+    if (session.in_graphics && !session.ended) {
+        feed_pace(paused != 0 ? PaceInput::hold : PaceInput::play);
     }
 }
 
 // One pace step slower (direction < 0) or faster.
 EMSCRIPTEN_KEEPALIVE void zephyra_step_pace(int direction) {
     using namespace zephyra;
-    act_on_hotkey(direction < 0 ? BrowserHotkey::slower : BrowserHotkey::faster);
+    feed_pace(direction < 0 ? PaceInput::slower : PaceInput::faster);
 }
 
-// Passes a second; 0: full speed.
+// Passes a second; 0: full speed. The pace counts afresh from now.
 EMSCRIPTEN_KEEPALIVE void zephyra_set_pace(double passes_per_second) {
     using namespace zephyra;
-    session.pace = static_cast<std::uint32_t>(passes_per_second);
-    session.next_pass_due_ms = now_ms();
+    session.pace.passes_per_second = static_cast<std::uint32_t>(passes_per_second);
+    session.pace.next_pass_due = PaceClock::now();
     report_status();
 }
 
@@ -566,26 +602,34 @@ EMSCRIPTEN_KEEPALIVE void zephyra_audio_ready(double sample_rate_hz) {
     }
 }
 
-// A new run of the replay at BROWSER_REPLAY_PATH, in place of any run now going:
-// the seed (taken to 16 bits), passes a second (0: full speed), the pass after
-// which the run ends (0: none), the pass to seek to (negative: no seek), whether a
-// mouse driver answers, and the volume (0-100).
-EMSCRIPTEN_KEEPALIVE void zephyra_request_run(double seed, double passes_per_second,
-                                              double pass_limit, double seek_to, int mouse,
-                                              int volume_percent) {
+// A new replay at BROWSER_REPLAY_PATH, in place of any run now going: the seed
+// (taken to 16 bits), passes a second (0: full speed), the pass after which the
+// run ends (0: none), whether a mouse driver answers, and the volume (0-100).
+EMSCRIPTEN_KEEPALIVE void zephyra_load(double seed, double passes_per_second, double pass_limit,
+                                       int mouse, int volume_percent) {
     using namespace zephyra;
-    Request& request = session.request;
-    request.asked = true;
-    request.run.seed = static_cast<std::uint16_t>(static_cast<std::uint32_t>(seed) & 0xFFFFu);
-    request.run.passes_per_second = static_cast<std::uint32_t>(passes_per_second);
-    request.run.pass_limit = static_cast<std::uint64_t>(pass_limit);
-    request.run.mouse = mouse != 0;
-    request.run.volume_percent = volume_percent;
-    request.seek = seek_to >= 0.0;
-    request.seek_to = request.seek ? static_cast<std::uint64_t>(seek_to) : 0;
+    BrowserRun run;
+    run.seed = static_cast<std::uint16_t>(static_cast<std::uint32_t>(seed) & 0xFFFFu);
+    run.passes_per_second = static_cast<std::uint32_t>(passes_per_second);
+    run.pass_limit = static_cast<std::uint64_t>(pass_limit);
+    run.mouse = mouse != 0;
+    run.volume_percent = volume_percent;
+    session.next_run = run;
     if (session.running) {
         session.replaced = true;
     }
+}
+
+// Moves the run to the picture after `passes` passes and holds there (play != 0:
+// plays on from there); 0 when there is no run to move.
+EMSCRIPTEN_KEEPALIVE int zephyra_seek(double passes, int play) {
+    using namespace zephyra;
+    if (!session.running || session.replaced) {
+        return 0;
+    }
+    session.asked_seek = SeekRequest{static_cast<std::uint64_t>(passes),
+                                     play != 0 ? AfterSeek::play : AfterSeek::hold};
+    return 1;
 }
 
 // The frame buffer as of the engine's last wait (after a run: its last frame),

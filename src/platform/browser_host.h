@@ -1,8 +1,9 @@
 // The browser back end: the picture on a canvas, the tone through the page's
 // audio, keys and mouse from the page, in a build of its own (emscripten) that
-// links only this back end. The page asks for runs (a replay it loaded, a seek, a
-// restart); the browser build's entry point runs each through run_program with
-// this back end, which yields to the browser wherever the engine waits.
+// links only this back end. The page loads replays; the browser build's entry
+// point runs each through run_program with this back end, which yields to the
+// browser wherever the engine waits, and moves about in the run (seeks, playing
+// again) as the window's player does.
 #pragma once
 
 #include <cstdint>
@@ -29,12 +30,8 @@ struct BrowserRun {
 // Waits, giving the browser its turn, until the page asks for a run, and returns it.
 BrowserRun browser_next_run();
 
-// The run that browser_next_run gave ended with this exit status: tells the page,
-// unless the page already asked for another.
+// The run that browser_next_run gave is over with this exit status (the page
+// has heard of its end already, unless it ended before its picture).
 void browser_run_ended(int exit_status);
-
-// The run reached its end with the picture up: the page keeps showing its last
-// picture (without the driver's cursor) and its frame for the page's scripts.
-void browser_keep_final_picture();
 
 }  // namespace zephyra

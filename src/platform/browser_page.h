@@ -17,6 +17,7 @@ inline constexpr int PAGE_PAUSED = 2;
 inline constexpr int PAGE_FAST_FORWARD = 4;
 inline constexpr int PAGE_SEEKING = 8;
 inline constexpr int PAGE_CAPTURED = 16;  // the pointer is locked to the picture
+inline constexpr int PAGE_ENDED = 32;     // the run is over; its last picture stays
 
 // Shows the 640 x 200 picture, given as rows of RGBA bytes (4 bytes a pixel).
 void page_present(const std::uint8_t* rgba);
@@ -31,7 +32,7 @@ void page_tone(double frequency_hz, double gain);
 // The console bell: frequency_hz for duration_ms in place of the tone.
 void page_bell(double frequency_hz, double gain, double duration_ms);
 
-// While held (the player is paused or seeking) the page is silent.
+// While held (the player is paused) the page is silent.
 void page_hold_sound(int held);
 
 // Gives the browser its turn: returns after timeout_ms (a negative timeout: no

@@ -106,6 +106,18 @@ Hotkey hotkey_for(const HostKey& key) {
         case SDLK_KP_ENTER: return alt && !ctrl ? Hotkey::fullscreen : Hotkey::none;
         case SDLK_F5: return ctrl && !alt ? Hotkey::screenshot : Hotkey::none;
         case SDLK_F10: return ctrl && !alt ? Hotkey::release_mouse : Hotkey::none;
+        default: break;
+    }
+    if (!alt || ctrl) {
+        return Hotkey::none;
+    }
+    switch (key.key_code) {
+        case SDLK_LEFT: return Hotkey::seek_back;
+        case SDLK_RIGHT: return Hotkey::seek_forward;
+        case SDLK_HOME: return Hotkey::to_start;
+        case SDLK_END: return Hotkey::to_replay_end;
+        case SDLK_COMMA: return Hotkey::step_back;
+        case SDLK_PERIOD: return Hotkey::step_forward;
         default: return Hotkey::none;
     }
 }

@@ -1,8 +1,7 @@
-// The browser build's entry point: the page asks for runs (a replay it loaded, a
-// seek, a restart), and each is one run of the program on the browser back end,
-// exactly as the desktop program runs one. A run's last picture stays on the page
-// when it ends, through a consumer of the run like the desktop's file outputs.
-#include <array>
+// The browser build's entry point: each replay the page loads is one run of the
+// program on the browser back end, exactly as the desktop program runs one. Seeks
+// and playing again happen inside the run (run_program computes it again); a new
+// replay ends it and starts the next.
 #include <string>
 
 #include "platform/browser_host.h"
@@ -27,28 +26,11 @@ RunOptions options_for(const BrowserRun& run) {
     return options;
 }
 
-bool open_page(const RunOptions& /*options*/, std::string& /*message*/) { return true; }
-
-bool finish_page(std::string& /*message*/) {
-    browser_keep_final_picture();
-    return true;
-}
-
-void abandon_page() {}
-
-constexpr RunConsumer PAGE{
-    .name = "page",
-    .open = open_page,
-    .finish = finish_page,
-    .abandon = abandon_page,
-};
-
 }  // namespace
 
 int main() {
-    const std::array consumers = {PAGE};
     for (;;) {
         const BrowserRun run = browser_next_run();
-        browser_run_ended(run_program(options_for(run), {}, browser_host(), consumers));
+        browser_run_ended(run_program(options_for(run), {}, browser_host()));
     }
 }

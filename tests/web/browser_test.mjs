@@ -66,6 +66,8 @@ before(async () => {
   browser = await puppeteer.launch({
     executablePath: CHROMIUM,
     headless: true,
+    // A call into the page that hangs fails the test in half a minute.
+    protocolTimeout: 30000,
     userDataDir: path.join(scratch, 'profile'),
     args: ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
            '--disable-background-networking', '--disable-component-update', '--disable-sync'],
@@ -103,16 +105,27 @@ async function player(page) {
   await page.waitForFunction(() => window.zephyraPlayer, {timeout: 10000});
 }
 
+const END_LIMIT_MS = 20000;
+
+// A promise of the page's that fails the test when it takes longer than limitMs.
+function withinLimit(promise, what, limitMs = END_LIMIT_MS) {
+  let timer;
+  const late = new Promise((resolve, reject) => {
+    timer = setTimeout(() => reject(new Error(`waited ${limitMs} ms for ${what}`)), limitMs);
+  });
+  return Promise.race([promise, late]).finally(() => clearTimeout(timer));
+}
+
 // The 'end' event of the run going now, or of the run that has ended.
 function runEnd(page) {
-  return page.evaluate(() => new Promise((resolve) => {
+  return withinLimit(page.evaluate(() => new Promise((resolve) => {
     const player = window.zephyraPlayer;
     if (player.ended) {
       resolve({status: null, pass: player.pass()});
       return;
     }
     player.addEventListener('end', (event) => resolve(event.detail), {once: true});
-  }));
+  })), 'the end of the run');
 }
 
 // The 'end' event of the next run the page starts.
@@ -121,7 +134,7 @@ async function nextRunEnd(page) {
     window.nextRunEnd = new Promise((resolve) => window.zephyraPlayer.addEventListener(
         'end', (event) => resolve(event.detail), {once: true}));
   });
-  return () => page.evaluate(() => window.nextRunEnd);
+  return () => withinLimit(page.evaluate(() => window.nextRunEnd), 'the end of the next run');
 }
 
 async function frame(page) {
@@ -209,7 +222,7 @@ test('a seek shows the picture after that many passes, paused, as the headless b
   await page.close();
 });
 
-test('a key brings up "Stop re-play?" and y ends the replay', async () => {
+test('a key brings up "Stop re-play?", y ends the replay, and a seek back gives the answer again', async () => {
   // The replay selects colour 1 and then only moves the cursor with no tool, so
   // the picture at the prompt is known exactly whichever pass the key comes at
   // once the colour is set (the headless run's key comes with the fifth event).
@@ -236,7 +249,16 @@ test('a key brings up "Stop re-play?" and y ends the replay', async () => {
   const ended = runEnd(page);
   await page.keyboard.press('KeyY');
   await page.keyboard.press('Enter');
-  assert.equal((await ended).status, 0);
+  const end = await ended;
+  assert.equal(end.status, 0);
+
+  // As in the window's player, a seek back gives the run the answer again at the
+  // point where the program first saw it: played on, the run ends where it did.
+  assert.equal(await page.evaluate((pass) => window.zephyraPlayer.seek(pass), end.pass - 1),
+               end.pass - 1);
+  const endsAgain = await nextRunEnd(page);
+  await page.evaluate(() => window.zephyraPlayer.play());
+  assert.deepEqual(await endsAgain(), end);
   assert.deepEqual(page.errors, []);
   await page.close();
 });
