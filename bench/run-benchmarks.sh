@@ -7,7 +7,10 @@
 #   against one memmove per tracking pass;
 # - the window's paced playback under Xvfb at the default pace (12 passes a
 #   second, sound on through SDL's dummy device): its CPU time per pass against
-#   one memmove, and its share of one core.
+#   one memmove, and its share of one core;
+# - the demo exported to each format on one core (taskset): seconds of output
+#   made per second of wall-clock time and per second of the process's
+#   processor time (equal on an idle machine), and the file's size.
 # Times are CPU times (medians of 3 repetitions), so other load on the machine
 # disturbs them less than it would wall time. Usage: bench/run-benchmarks.sh
 set -euo pipefail
@@ -21,8 +24,9 @@ echo "Zephyra benchmarks, $(date -u '+%Y-%m-%d %H:%M UTC')"
 echo "Machine: $(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -n 1)," \
      "$(nproc) cores, $(awk '/MemTotal/ { printf "%.0f GiB", $2 / 1048576 }' /proc/meminfo)"
 
-"$build/bench/zephyra_bench" --benchmark_format=csv --benchmark_repetitions=3 \
-    --benchmark_report_aggregates_only=true > "$work/bench.csv" 2> "$work/bench.err"
+"$build/bench/zephyra_bench" --benchmark_filter=-BM_Export --benchmark_format=csv \
+    --benchmark_repetitions=3 --benchmark_report_aggregates_only=true \
+    > "$work/bench.csv" 2> "$work/bench.err"
 
 # name cpu_ns passes, for the median of each benchmark.
 awk -F, 'NR > 1 && $1 ~ /_median"$/ {
@@ -55,9 +59,21 @@ replay_passes=$(passes BM_Replay32000)
 row "Replay32000 ($replay_passes passes)" "$(median BM_Replay32000)" \
     "$(awk -v p="$replay_passes" -v f="$floor" 'BEGIN { print p * f }')"
 
+# The exports, on one core; each counter found by its column's name.
+exports() {
+    taskset -c 0 "$build/bench/zephyra_bench" --benchmark_filter=BM_Export \
+        --benchmark_format=csv > "$work/export.csv" 2> "$work/export.err"
+    printf '\n%-8s %14s %14s %12s\n' export "x real time" "x processor" size
+    awk -F, 'NR == 1 { for (i = 1; i <= NF; ++i) { gsub(/"/, "", $i); column[$i] = i }; next }
+        { name = $1; gsub(/"/, "", name); sub(/^BM_Export\//, "", name); sub(/\/real_time$/, "", name)
+          printf "%-8s %14.0f %14.0f %9.2f MB\n", name, $column["x_real_time"],
+              $column["x_processor_time"], $column["bytes"] / 1e6 }' "$work/export.csv"
+}
+
 # The paced window: auto-draw for 240 passes, 20 seconds at 12 passes a second.
 if ! command -v Xvfb >/dev/null; then
     echo "window: Xvfb is not installed (scripts/setup.sh installs it)"
+    exports
     exit 0
 fi
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3> "$work/display" 2>/dev/null &
@@ -73,3 +89,4 @@ cpu_ns=$(awk -v u="$user" -v s="$system" -v p="$window_passes" 'BEGIN { print (u
 row "window, paced, CPU per pass" "$cpu_ns" "$floor"
 awk -v w="$wall" -v u="$user" -v s="$system" -v p="$window_passes" \
     'BEGIN { printf "window: %d passes in %.1f s (%.1f passes a second), %.1f%% of one core\n", p, w, p / w, 100 * (u + s) / w }'
+exports

@@ -304,6 +304,9 @@ TEST(BadInput, CommandLinesAndScriptsThatAreRefused) {
          "cannot read input script",
          Limit::no_file_override},
         {"input script that never ends", {"--input", "/dev/zero", replay}, "larger than 16 MiB"},
+        {"export: unknown extension",
+         {"--export", dir + "/out.avi", replay},
+         "--export needs a file name ending in .gif, .mp4, .webm, .wav or .png"},
     };
     for (const Case& c : cases) {
         std::vector<std::string> arguments = {"--headless", "--dump-frame", dir + "/out.dump"};
@@ -371,6 +374,23 @@ TEST(BadInput, OutputThatFailsWhileWritten) {
     fs::remove(trace);
     EXPECT_EQ(small_trace, trace_of(dir, replay)) << "the small trace is still written whole";
     EXPECT_EQ(names_in(dir), (std::vector<std::string>{"out.dump", "r.rep"}))
+        << "no temporary file left behind";
+}
+
+TEST(BadInput, ExportThatFailsWhileWritten) {
+    const std::string dir = case_directory("full-disk-export");
+    const std::string replay = file_in(dir, "r.rep", "F1A");
+    for (const char* name : {"out.gif", "out.mp4", "out.wav"}) {
+        const std::string path = file_in(dir, name, "old content");
+        const auto result = run_limited(
+            {"--seed", "1", "--passes", "600", "--export", path, replay}, Limit::small_files);
+        EXPECT_EQ(result.exit_status, 1) << "export fails while written (a full disk): " << name;
+        EXPECT_TRUE(result.err.starts_with("zephyra: cannot write '" + path + "': ") &&
+                    result.err.ends_with("File too large\n"))
+            << result.err;
+        EXPECT_EQ(test::read_file(path), "old content") << name << ": the old file stays whole";
+    }
+    EXPECT_EQ(names_in(dir), (std::vector<std::string>{"out.gif", "out.mp4", "out.wav", "r.rep"}))
         << "no temporary file left behind";
 }
 

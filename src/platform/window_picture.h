@@ -1,6 +1,6 @@
 // What the window shows, computed without the host: the 640 x 200 picture in its
 // colours with the driver's cursor over it, where the 4:3 picture sits in the
-// window, and the whole-number enlargement of the sharp filter.
+// window and the whole-number enlargement of the sharp filter (picture_fit.h).
 #pragma once
 
 #include <array>
@@ -10,6 +10,7 @@
 
 #include "platform/mouse_driver.h"
 #include "platform/palette.h"
+#include "platform/picture_fit.h"
 
 namespace zephyra {
 
@@ -38,25 +39,6 @@ struct CursorView {
 // the picture's bits, then the cursor mask exclusive-ored.
 void compose_picture(std::span<const std::uint8_t> frame_buffer, Rgb foreground,
                      const CursorView& cursor, std::span<std::uint32_t> argb_pixels);
-
-struct Rect {
-    std::int32_t x = 0;
-    std::int32_t y = 0;
-    std::int32_t w = 0;
-    std::int32_t h = 0;
-};
-
-// The largest 4:3 rectangle centred in an area of width x height.
-Rect letterbox(std::int32_t width, std::int32_t height);
-
-// Whole-number enlargement across and down that fits in the final size: the
-// sharp filter enlarges by these with hard pixels, then smooths only the last,
-// fractional step, so no row comes out taller than its neighbours.
-struct Prescale {
-    std::int32_t x = 1;
-    std::int32_t y = 1;
-};
-Prescale prescale_for(const Rect& final_rect);
 
 // The window's icon, WINDOW_ICON_SIZE pixels square in ARGB: a small screen with
 // a stroke, a box and a circle in the adapter's colours, as Zephyra draws them.

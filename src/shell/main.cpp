@@ -9,6 +9,7 @@
 #include "platform/window_host.h"
 #include "shell/options.h"
 #include "shell/run.h"
+#include "shell/run_export.h"
 #include "shell/run_outputs.h"
 
 int main(int argc, char** argv) {
@@ -37,6 +38,6 @@ int main(int argc, char** argv) {
         options.host.replay_passes = count_replay_passes(options, script);
     }
     const Host& back_end = options.headless ? headless_host() : window_host();
-    const std::array consumers = {file_outputs()};
+    const std::array consumers = {file_outputs(), export_output()};
     return run_program(options, script, back_end, consumers);
 }

@@ -4,6 +4,8 @@
 #include <array>
 #include <charconv>
 
+#include "shell/export_format.h"
+
 namespace zephyra {
 
 namespace {
@@ -139,6 +141,64 @@ std::string on_trace(std::string_view value, CommandLine& line) {
     return store_file_name("--trace", value, line.options.trace_path);
 }
 
+// An export runs headless: nothing is shown or played while it renders.
+std::string on_export(std::string_view value, CommandLine& line) {
+    if (export_format_for(value) == ExportFormat::none) {
+        return "--export needs a file name ending in .gif, .mp4, .webm, .wav or .png, not " +
+               quoted(value);
+    }
+    line.options.export_path = value;
+    line.options.headless = true;
+    return "";
+}
+
+std::string on_export_size(std::string_view value, CommandLine& line) {
+    const std::size_t cross = value.find('x');
+    const auto width = parse_count(value.substr(0, cross));
+    const auto height =
+        cross == std::string_view::npos ? std::nullopt : parse_count(value.substr(cross + 1));
+    if (!width || !height || *width < SMALLEST_EXPORT_SIZE.width ||
+        *height < SMALLEST_EXPORT_SIZE.height || *width > LARGEST_EXPORT_SIDE ||
+        *height > LARGEST_EXPORT_SIDE) {
+        return "--export-size needs WIDTHxHEIGHT from 640x480 to 8192x8192, not " + quoted(value);
+    }
+    line.options.export_width = static_cast<std::int32_t>(*width);
+    line.options.export_height = static_cast<std::int32_t>(*height);
+    return "";
+}
+
+// Seconds with up to three decimals (2, 2.5, 0.125), as milliseconds.
+std::optional<std::uint64_t> parse_milliseconds(std::string_view text) {
+    constexpr std::uint64_t LONGEST_SECONDS = 1000000;
+    const std::size_t point = text.find('.');
+    const auto seconds = parse_count(text.substr(0, point));
+    if (!seconds || *seconds > LONGEST_SECONDS) {
+        return std::nullopt;
+    }
+    std::uint64_t milliseconds = *seconds * 1000;
+    if (point != std::string_view::npos) {
+        const std::string_view decimals = text.substr(point + 1);
+        auto fraction = parse_count(decimals);
+        if (!fraction || decimals.size() > 3) {
+            return std::nullopt;
+        }
+        for (std::size_t digits = decimals.size(); digits < 3; ++digits) {
+            *fraction *= 10;
+        }
+        milliseconds += *fraction;
+    }
+    return milliseconds;
+}
+
+std::string on_duration(std::string_view value, CommandLine& line) {
+    line.options.duration_ms = parse_milliseconds(value);
+    if (!line.options.duration_ms || *line.options.duration_ms == 0 ||
+        *line.options.duration_ms > std::uint64_t{1000000} * 1000) {
+        return "--duration needs seconds from 0.001 to 1000000, not " + quoted(value);
+    }
+    return "";
+}
+
 std::string on_window(std::string_view value, CommandLine& line) {
     return parse_window_size(value, line.options.host)
                ? ""
@@ -207,6 +267,14 @@ constexpr std::array OPTIONS = {
            on_dump_frame},
     Option{"--png", "FILE", "at the end, write the 640 x 200 picture as PNG", on_png},
     Option{"--trace", "FILE", "write one line per tracking pass (see README: Trace)", on_trace},
+    Option{"--export", "FILE",
+           "render the run headless to .gif, .mp4, .webm, .wav or .png (see README: Export)",
+           on_export},
+    Option{"--export-size", "WxH",
+           "export picture size; default: GIF 640x480, video 1280x960, PNG 3200x2400",
+           on_export_size},
+    Option{"--duration", "SECONDS",
+           "end the run after SECONDS of exported output at the --speed pace", on_duration},
     Option{"--window", "WxH",
            "window size in points, 640x480 to 16384x16384; default: 3/4 of screen height",
            on_window},
@@ -238,19 +306,30 @@ const Option* find_option(std::string_view name) {
     return found == OPTIONS.end() ? nullptr : &*found;
 }
 
+// What the options mean together; empty when they agree.
+std::string combination_error(const RunOptions& options) {
+    const ExportFormat format = export_format_for(options.export_path);
+    if (options.export_path.empty() && (options.export_width != 0 || options.duration_ms)) {
+        return std::string(options.duration_ms ? "--duration" : "--export-size") +
+               " needs --export";
+    }
+    if (options.export_width != 0 && !export_has_picture(format)) {
+        return "--export-size needs an export with a picture (.gif, .mp4, .webm or .png)";
+    }
+    if (!options.export_path.empty() && options.host.passes_per_second == PACE_MAX) {
+        return "--export needs a pace: --speed N, not max";
+    }
+    if (options.start_at && (options.headless || !options.export_path.empty())) {
+        return "--start-at opens the window paused; headless, --passes N ends a run after pass N";
+    }
+    return "";
+}
+
 CommandLine usage_error(std::string message) {
     CommandLine line;
     line.action = CommandAction::usage_error;
     line.error = std::move(message);
     return line;
-}
-
-// Options that only a window can carry out.
-std::string refuse_window_options_headless(const CommandLine& line) {
-    if (line.options.headless && line.options.start_at) {
-        return "--start-at opens the window paused; headless, --passes N ends a run after pass N";
-    }
-    return "";
 }
 
 }  // namespace
@@ -303,7 +382,8 @@ CommandLine parse_command_line(std::span<const std::string_view> arguments) {
             return usage_error(error);
         }
     }
-    if (std::string error = refuse_window_options_headless(line); !error.empty()) {
+    if (std::string error = combination_error(line.options);
+        !error.empty() && line.action == CommandAction::run) {
         return usage_error(error);
     }
     return line;

@@ -31,6 +31,10 @@ struct RunOptions {
     std::string dump_path;
     std::string png_path;
     std::string trace_path;
+    std::string export_path;        // --export; empty: none
+    std::int32_t export_width = 0;  // --export-size; 0: the format's own
+    std::int32_t export_height = 0;
+    std::optional<std::uint64_t> duration_ms;  // --duration: end of the exported output
     HostSettings host;  // the window back end's settings; headless ignores them
 };
 

@@ -1,0 +1,62 @@
+// Export speed: the bundled demo (its recording, then 30 s of auto-draw, 66.7 s
+// of output at the default pace) rendered headless to each format, as a multiple
+// of real time (seconds of output made per second of wall-clock time) with the
+// file's size. The process's processor time, every thread's (the encoders have
+// threads of their own), gives the same multiple as a machine would with nothing
+// else to do; bench/run-benchmarks.sh runs these on one core.
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <array>
+#include <ctime>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/host_settings.h"
+#include "platform/run_hook.h"
+#include "shell/options.h"
+#include "shell/run.h"
+#include "shell/run_export.h"
+
+namespace zephyra {
+namespace {
+
+void BM_Export(benchmark::State& bench, std::string_view extension) {
+    const std::string demo = std::string(ZEPHYRA_SOURCE_DIR) + "/examples/demo.rep";
+    const std::string path =
+        (std::filesystem::temp_directory_path() /
+         ("zephyra-bench-" + std::to_string(getpid()) + "-demo" + std::string(extension)))
+            .string();
+    const std::vector<std::string_view> arguments = {"--seed", "1", "--export", path, demo};
+    const CommandLine line = parse_command_line(arguments);
+    const std::array consumers = {export_output()};
+    std::uint64_t passes = 0;
+    const std::clock_t processor_start = std::clock();
+    for (auto _ : bench) {
+        run_program(line.options, {}, headless_host(), consumers);
+        passes = passes_finished();
+    }
+    const double processor_seconds =
+        static_cast<double>(std::clock() - processor_start) / CLOCKS_PER_SEC;
+    const double output_seconds =
+        static_cast<double>(passes) / static_cast<double>(DEFAULT_PASSES_PER_SECOND);
+    bench.counters["output_s"] = output_seconds;
+    bench.counters["x_real_time"] = benchmark::Counter(
+        output_seconds * static_cast<double>(bench.iterations()), benchmark::Counter::kIsRate);
+    bench.counters["x_processor_time"] =
+        output_seconds * static_cast<double>(bench.iterations()) / processor_seconds;
+    std::error_code error;
+    bench.counters["bytes"] = static_cast<double>(std::filesystem::file_size(path, error));
+    std::filesystem::remove(path, error);
+}
+BENCHMARK_CAPTURE(BM_Export, gif, ".gif")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_Export, mp4, ".mp4")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_Export, webm, ".webm")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_Export, wav, ".wav")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_Export, png, ".png")->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+}  // namespace zephyra

@@ -1,0 +1,655 @@
+// Whole exports, decoded again with the libraries that wrote them: every frame
+// of a GIF against the picture after its pass, the videos' frames and times and
+// their last frame against the final picture, the tone's pitch and timing in
+// every format that carries it, the same file from the same run, the PNG, the
+// end by a signal, and what standard error shows.
+#include <gtest/gtest.h>
+
+#include <gif_lib.h>
+#include <png.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/channel_layout.h>
+#include <libswresample/swresample.h>
+#include <libswscale/swscale.h>
+}
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/adapter_memory.h"
+#include "platform/media_file.h"
+#include "platform/palette.h"
+#include "platform/picture_rgb.h"
+#include "platform/run_hook.h"
+#include "platform/sharp_scale.h"
+#include "platform/speaker.h"
+#include "platform/video.h"
+#include "shell/export_timeline.h"
+#include "shell/options.h"
+#include "shell/run.h"
+#include "shell/run_export.h"
+#include "test_support.h"
+
+namespace zephyra {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::uint32_t PACE = DEFAULT_PASSES_PER_SECOND;
+
+// The marker on (drawn into the picture without a mouse), freehand with a
+// colour step in the middle, a rectangle, a circle: 22 passes, and a picture at
+// the end that differs from the one after the last pass (the marker gone).
+const std::string SHAPES = "^=F^~400\n100\n^M^M^<^M^M^xR^P^P^P^K^K^x5C^M^M^M^x";
+
+std::string repeated(const std::string& text, int times) {
+    std::string result;
+    for (int i = 0; i < times; ++i) {
+        result += text;
+    }
+    return result;
+}
+
+// Freehand held still at (400, 100) (count 8000, 149.1 Hz) for 24 passes, F8
+// off for 12, F8 on again at (340, 180) (count 400, 2983 Hz) for 24.
+const std::string TONES = "F" + repeated("^~400\n100\n", 24) + "^B" + repeated("^~400\n100\n", 12) +
+                          "^B" + repeated("^~340\n180\n", 24) + "^x";
+
+struct Shown {
+    std::vector<std::uint8_t> memory;
+    int colour = -1;
+};
+
+// What the run showed and sounded, pass by pass, seen through the run hook
+// beside the export.
+struct Recording {
+    std::vector<Shown> after_pass;  // [k - 1]: after pass k
+    std::vector<bool> sounding;     // at the end of each pass
+    std::vector<std::uint16_t> divisor;
+    Shown at_end;
+};
+
+Recording recording;
+bool tone_sounding = false;
+std::uint16_t tone_divisor = 0;
+
+Shown shown_now() {
+    return Shown{{adapter_memory.begin(), adapter_memory.end()}, selected_foreground_colour()};
+}
+
+void record_pass(std::uint64_t /*pass*/) {
+    recording.after_pass.push_back(shown_now());
+    recording.sounding.push_back(tone_sounding);
+    recording.divisor.push_back(tone_divisor);
+}
+
+void record_tone(bool sounding, std::uint16_t divisor) {
+    tone_sounding = sounding;
+    tone_divisor = divisor;
+}
+
+bool open_recorder(const RunOptions& /*options*/, std::string& /*message*/) {
+    recording = Recording{};
+    tone_sounding = false;
+    tone_divisor = 0;
+    return add_run_observer(RunObserver{.pass_done = record_pass, .tone_changed = record_tone});
+}
+
+bool finish_recorder(std::string& /*message*/) {
+    recording.at_end = shown_now();
+    return true;
+}
+
+void abandon_recorder() {}
+
+constexpr RunConsumer RECORDER{"recorder", open_recorder, finish_recorder, abandon_recorder};
+
+// Runs `replay` headless in this process, without a mouse, with the export to
+// `output` and the recorder beside it.
+Recording export_run(const std::string& replay, const std::string& output,
+                     std::vector<std::string_view> extra = {}) {
+    const std::string replay_path = test::write_temp_file("export.rep", replay);
+    std::vector<std::string_view> arguments = {"--no-mouse", "--seed", "1",
+                                               "--export",   output,   replay_path};
+    arguments.insert(arguments.begin(), extra.begin(), extra.end());
+    const CommandLine line = parse_command_line(arguments);
+    EXPECT_EQ(line.action, CommandAction::run) << line.error;
+    const std::array consumers = {RECORDER, export_output()};
+    EXPECT_EQ(run_program(line.options, {}, headless_host(), consumers), 0) << output;
+    return recording;
+}
+
+bool same(const Shown& a, const Shown& b) { return a.colour == b.colour && a.memory == b.memory; }
+
+std::size_t stretches(const Recording& run) {
+    return run.after_pass.size() +
+           (run.after_pass.empty() || !same(run.at_end, run.after_pass.back()) ? 1 : 0);
+}
+
+std::vector<std::uint8_t> coverage_of(const Shown& shown, const SharpScale& scale) {
+    std::vector<std::uint8_t> coverage(static_cast<std::size_t>(scale.width) *
+                                       static_cast<std::size_t>(scale.height));
+    render_coverage(scale, shown.memory, coverage);
+    return coverage;
+}
+
+using RgbPicture = std::vector<std::uint8_t>;  // rows of RGB bytes
+
+// The picture as a GIF of this size shows it: each coverage as the nearest of
+// the palette's levels, in the colours of the moment.
+RgbPicture gif_rendering(const Shown& shown, const SharpScale& scale) {
+    const auto levels = palette_levels(scale, 16);
+    const auto nearest = nearest_level(levels);
+    const Rgb foreground = foreground_rgb(shown.colour);
+    RgbPicture rgb;
+    for (const std::uint8_t coverage : coverage_of(shown, scale)) {
+        const Rgb colour = coverage_colour(levels[nearest[coverage]], foreground);
+        rgb.insert(rgb.end(), {colour.r, colour.g, colour.b});
+    }
+    return rgb;
+}
+
+RgbPicture exact_rendering(const Shown& shown, const SharpScale& scale) {
+    const Rgb foreground = foreground_rgb(shown.colour);
+    RgbPicture rgb;
+    for (const std::uint8_t coverage : coverage_of(shown, scale)) {
+        const Rgb colour = coverage_colour(coverage, foreground);
+        rgb.insert(rgb.end(), {colour.r, colour.g, colour.b});
+    }
+    return rgb;
+}
+
+// "" when equal, else where they first differ.
+std::string first_difference(const RgbPicture& got, const RgbPicture& expected, int width) {
+    if (got.size() != expected.size()) {
+        return "sizes " + std::to_string(got.size()) + " and " + std::to_string(expected.size());
+    }
+    const auto at = std::mismatch(got.begin(), got.end(), expected.begin()).first - got.begin();
+    if (at == static_cast<std::ptrdiff_t>(got.size())) {
+        return "";
+    }
+    const auto pixel = at / 3;
+    return "pixel " + std::to_string(pixel % width) + "," + std::to_string(pixel / width);
+}
+
+double psnr(const RgbPicture& got, const RgbPicture& expected) {
+    double squares = 0.0;
+    for (std::size_t i = 0; i < got.size() && i < expected.size(); ++i) {
+        const double error = static_cast<double>(got[i]) - static_cast<double>(expected[i]);
+        squares += error * error;
+    }
+    const double mean = squares / static_cast<double>(std::max<std::size_t>(got.size(), 1));
+    return mean == 0.0 ? 99.0 : 10.0 * std::log10(255.0 * 255.0 / mean);
+}
+
+struct GifMovie {
+    int width = 0;
+    int height = 0;
+    std::vector<RgbPicture> frames;  // the canvas after each frame
+    std::vector<int> delays_cs;
+    std::size_t stored_pixels = 0;  // in all the frames' rectangles
+    bool loops = false;
+};
+
+GifMovie decode_gif(const std::string& path) {
+    GifMovie movie;
+    int error = 0;
+    GifFileType* gif = DGifOpenFileName(path.c_str(), &error);
+    if (gif == nullptr || DGifSlurp(gif) == GIF_ERROR) {
+        ADD_FAILURE() << path << ": " << GifErrorString(gif != nullptr ? gif->Error : error);
+        DGifCloseFile(gif, &error);
+        return movie;
+    }
+    movie.width = gif->SWidth;
+    movie.height = gif->SHeight;
+    RgbPicture canvas(static_cast<std::size_t>(movie.width * movie.height) * 3);
+    for (int i = 0; i < gif->ImageCount; ++i) {
+        const SavedImage& image = gif->SavedImages[i];
+        const GifImageDesc& desc = image.ImageDesc;
+        const ColorMapObject* map = desc.ColorMap != nullptr ? desc.ColorMap : gif->SColorMap;
+        for (int y = 0; y < desc.Height; ++y) {
+            for (int x = 0; x < desc.Width; ++x) {
+                const GifColorType colour = map->Colors[image.RasterBits[y * desc.Width + x]];
+                const auto at =
+                    static_cast<std::size_t>((desc.Top + y) * movie.width + desc.Left + x) * 3;
+                canvas[at] = colour.Red;
+                canvas[at + 1] = colour.Green;
+                canvas[at + 2] = colour.Blue;
+            }
+        }
+        movie.stored_pixels += static_cast<std::size_t>(desc.Width * desc.Height);
+        movie.frames.push_back(canvas);
+        GraphicsControlBlock control{};
+        DGifSavedExtensionToGCB(gif, i, &control);
+        movie.delays_cs.push_back(control.DelayTime);
+        for (int e = 0; e < image.ExtensionBlockCount; ++e) {
+            const ExtensionBlock& block = image.ExtensionBlocks[e];
+            movie.loops = movie.loops ||
+                          (block.Function == APPLICATION_EXT_FUNC_CODE && block.ByteCount == 11 &&
+                           std::string(reinterpret_cast<char*>(block.Bytes), 11) == "NETSCAPE2.0");
+        }
+    }
+    DGifCloseFile(gif, &error);
+    return movie;
+}
+
+struct DecodedMedia {
+    int width = 0;
+    int height = 0;
+    std::vector<double> frame_seconds;
+    RgbPicture last_frame;
+    std::vector<float> sound;  // mono at EXPORT_SAMPLE_RATE_HZ, from time 0
+};
+
+void take_picture(DecodedMedia& media, const AVFrame* frame, double seconds) {
+    media.frame_seconds.push_back(seconds);
+    media.width = frame->width;
+    media.height = frame->height;
+    SwsContext* converter = sws_getContext(
+        frame->width, frame->height, static_cast<AVPixelFormat>(frame->format), frame->width,
+        frame->height, AV_PIX_FMT_RGB24, SWS_POINT, nullptr, nullptr, nullptr);
+    const int* bt709 = sws_getCoefficients(SWS_CS_ITU709);
+    sws_setColorspaceDetails(converter, bt709, 0, bt709, 1, 0, 1 << 16, 1 << 16);
+    media.last_frame.assign(static_cast<std::size_t>(frame->width * frame->height) * 3, 0);
+    std::array<std::uint8_t*, 1> planes = {media.last_frame.data()};
+    const std::array<int, 1> strides = {frame->width * 3};
+    sws_scale(converter, frame->data, frame->linesize, 0, frame->height, planes.data(),
+              strides.data());
+    sws_freeContext(converter);
+}
+
+void take_sound(DecodedMedia& media, const AVFrame* frame, double seconds) {
+    SwrContext* resampler = nullptr;
+    AVChannelLayout mono = AV_CHANNEL_LAYOUT_MONO;
+    AVChannelLayout layout{};
+    av_channel_layout_copy(&layout, &frame->ch_layout);
+    swr_alloc_set_opts2(&resampler, &mono, AV_SAMPLE_FMT_FLT, frame->sample_rate, &layout,
+                        static_cast<AVSampleFormat>(frame->format), frame->sample_rate, 0, nullptr);
+    swr_init(resampler);
+    std::vector<float> samples(static_cast<std::size_t>(frame->nb_samples));
+    auto* out = reinterpret_cast<std::uint8_t*>(samples.data());
+    const int got =
+        swr_convert(resampler, &out, frame->nb_samples,
+                    const_cast<const std::uint8_t**>(frame->extended_data), frame->nb_samples);
+    swr_free(&resampler);
+    av_channel_layout_uninit(&layout);
+    // Sound plays on without gaps from the first frame's time, as players play it:
+    // the later frames' times are rounded to the container's (WebM's milliseconds).
+    if (media.sound.empty()) {
+        media.sound.assign(
+            static_cast<std::size_t>(std::max(0L, std::lround(seconds * EXPORT_SAMPLE_RATE_HZ))),
+            0.0f);
+    }
+    media.sound.insert(media.sound.end(), samples.begin(), samples.begin() + got);
+}
+
+DecodedMedia decode_media(const std::string& path) {
+    DecodedMedia media;
+    AVFormatContext* format = nullptr;
+    if (avformat_open_input(&format, path.c_str(), nullptr, nullptr) < 0 ||
+        avformat_find_stream_info(format, nullptr) < 0) {
+        ADD_FAILURE() << path << " does not open";
+        avformat_close_input(&format);
+        return media;
+    }
+    std::vector<AVCodecContext*> decoders(format->nb_streams);
+    for (unsigned i = 0; i < format->nb_streams; ++i) {
+        const AVCodecParameters* parameters = format->streams[i]->codecpar;
+        decoders[i] = avcodec_alloc_context3(avcodec_find_decoder(parameters->codec_id));
+        avcodec_parameters_to_context(decoders[i], parameters);
+        avcodec_open2(decoders[i], nullptr, nullptr);
+    }
+    AVPacket* packet = av_packet_alloc();
+    AVFrame* frame = av_frame_alloc();
+    const auto drain = [&](unsigned index) {
+        while (avcodec_receive_frame(decoders[index], frame) >= 0) {
+            const double seconds = static_cast<double>(frame->best_effort_timestamp) *
+                                   av_q2d(format->streams[index]->time_base);
+            if (decoders[index]->codec_type == AVMEDIA_TYPE_VIDEO) {
+                take_picture(media, frame, seconds);
+            } else {
+                take_sound(media, frame, seconds);
+            }
+        }
+    };
+    while (av_read_frame(format, packet) >= 0) {
+        const auto index = static_cast<unsigned>(packet->stream_index);
+        avcodec_send_packet(decoders[index], packet);
+        av_packet_unref(packet);
+        drain(index);
+    }
+    for (unsigned i = 0; i < decoders.size(); ++i) {
+        avcodec_send_packet(decoders[i], nullptr);
+        drain(i);
+        avcodec_free_context(&decoders[i]);
+    }
+    av_frame_free(&frame);
+    av_packet_free(&packet);
+    avformat_close_input(&format);
+    return media;
+}
+
+double loudness(const std::vector<float>& sound, std::uint64_t begin, std::uint64_t end) {
+    double squares = 0.0;
+    for (std::uint64_t i = begin; i < end && i < sound.size(); ++i) {
+        squares += static_cast<double>(sound[i]) * sound[i];
+    }
+    return std::sqrt(squares / static_cast<double>(std::max<std::uint64_t>(end - begin, 1)));
+}
+
+// From the first to the last rising zero crossing, each placed between samples.
+double pitch_hz(const std::vector<float>& sound, std::uint64_t begin, std::uint64_t end) {
+    double first = -1.0;
+    double last = -1.0;
+    int crossings = 0;
+    for (std::uint64_t i = begin + 1; i < end && i < sound.size(); ++i) {
+        if (sound[i - 1] < 0.0f && sound[i] >= 0.0f) {
+            const double at = static_cast<double>(i - 1) + sound[i - 1] / (sound[i - 1] - sound[i]);
+            first = first < 0.0 ? at : first;
+            last = at;
+            ++crossings;
+        }
+    }
+    return crossings < 2 ? 0.0 : (crossings - 1) * double{EXPORT_SAMPLE_RATE_HZ} / (last - first);
+}
+
+// The tone sounds in each pass's stretch as the speaker stood at the end of the
+// pass (give or take a pass where it changes), at its pitch.
+void expect_tone(const std::vector<float>& sound, const Recording& run, const std::string& name) {
+    const std::size_t passes = run.sounding.size();
+    const auto heard = [&](std::size_t pass) {  // counted from 1
+        return loudness(sound, sample_at_pass_end(pass - 1, PACE), sample_at_pass_end(pass, PACE)) >
+               0.03;
+    };
+    const auto expected = [&](std::size_t pass) {
+        return pass >= 1 && pass <= passes && run.sounding[pass - 1];
+    };
+    for (std::size_t pass = 1; pass <= passes; ++pass) {
+        if (heard(pass) != expected(pass)) {
+            EXPECT_TRUE(expected(pass - 1) != expected(pass) ||
+                        expected(pass + 1) != expected(pass))
+                << name << ": pass " << pass << (heard(pass) ? " sounds" : " is silent")
+                << ", more than a pass from where the tone changes";
+        }
+    }
+    int measured = 0;
+    for (std::size_t first = 1; first <= passes;) {
+        std::size_t last = first;
+        while (last < passes && run.sounding[last] == run.sounding[first - 1] &&
+               run.divisor[last] == run.divisor[first - 1]) {
+            ++last;
+        }
+        if (run.sounding[first - 1] && last - first >= 6) {
+            const double expected_hz = tone_frequency_hz(run.divisor[first - 1]);
+            const double hz = pitch_hz(sound, sample_at_pass_end(first, PACE),
+                                       sample_at_pass_end(last - 1, PACE));
+            EXPECT_NEAR(hz, expected_hz, expected_hz * 0.005)
+                << name << ": passes " << first << " to " << last;
+            ++measured;
+        }
+        first = last + 1;
+    }
+    EXPECT_GE(measured, 2) << name << ": stretches of one pitch measured";
+}
+
+std::string output_path(const std::string& name) {
+    return (fs::path(test::temp_dir()) / name).string();
+}
+
+TEST(Export, GifFramesArePassesAtTheRunsPace) {
+    const std::string path = output_path("shapes.gif");
+    const Recording run = export_run(SHAPES, path);
+    ASSERT_EQ(run.after_pass.size(), 22u);
+    ASSERT_FALSE(same(run.at_end, run.after_pass.back())) << "the replay ends with a change";
+    const GifMovie movie = decode_gif(path);
+    ASSERT_EQ(movie.width, 640);
+    ASSERT_EQ(movie.height, 480);
+    ASSERT_EQ(movie.frames.size(), stretches(run)) << "a frame a pass, then the final picture";
+    EXPECT_TRUE(movie.loops);
+    const SharpScale scale = plan_sharp_scale(640, 480);
+    for (std::size_t k = 1; k <= run.after_pass.size(); ++k) {
+        EXPECT_EQ(
+            first_difference(movie.frames[k - 1], gif_rendering(run.after_pass[k - 1], scale), 640),
+            "")
+            << "frame " << k;
+        EXPECT_EQ(movie.delays_cs[k - 1],
+                  centiseconds_at_pass_end(k, PACE) - centiseconds_at_pass_end(k - 1, PACE))
+            << "frame " << k;
+    }
+    EXPECT_EQ(first_difference(movie.frames.back(), gif_rendering(run.at_end, scale), 640), "")
+        << "the last frame is the final picture";
+    EXPECT_LT(movie.stored_pixels, movie.frames.size() * 640 * 480 / 2)
+        << "frames keep only what changed";
+}
+
+TEST(Export, GifAtAnotherSizeAndPace) {
+    const std::string path = output_path("fast.gif");
+    const Recording run = export_run(SHAPES, path, {"--speed", "100", "--export-size", "1000x750"});
+    const GifMovie movie = decode_gif(path);
+    ASSERT_EQ(movie.width, 1000);
+    // 100 passes a second: a frame every other pass (22 passes), then the final
+    // picture for one pass.
+    ASSERT_EQ(movie.frames.size(), 12u);
+    const SharpScale scale = plan_sharp_scale(1000, 750);
+    EXPECT_EQ(first_difference(movie.frames[0], gif_rendering(run.after_pass[1], scale), 1000), "");
+    EXPECT_EQ(first_difference(movie.frames[10], gif_rendering(run.after_pass[21], scale), 1000),
+              "");
+    EXPECT_EQ(first_difference(movie.frames[11], gif_rendering(run.at_end, scale), 1000), "");
+    EXPECT_EQ(movie.delays_cs, (std::vector<int>{2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 1}));
+}
+
+// How far the second sound strays from the first, as a share of the first's
+// loudness.
+double relative_error(const std::vector<float>& reference, const std::vector<float>& other) {
+    double error = 0.0;
+    double level = 0.0;
+    for (std::size_t i = 0; i < reference.size(); ++i) {
+        const double difference = i < other.size() ? other[i] - reference[i] : reference[i];
+        error += difference * difference;
+        level += static_cast<double>(reference[i]) * reference[i];
+    }
+    return std::sqrt(error / std::max(level, 1e-12));
+}
+
+TEST(Export, VideosShowThePicturesAndSoundTheTone) {
+    const std::string wav = output_path("reference.wav");
+    export_run(TONES + SHAPES, wav);
+    const std::vector<float> reference = decode_media(wav).sound;
+    for (const char* name : {"shapes.mp4", "shapes.webm"}) {
+        const std::string path = output_path(name);
+        const Recording run = export_run(TONES + SHAPES, path);
+        const DecodedMedia media = decode_media(path);
+        ASSERT_EQ(media.width, 1280) << name;
+        ASSERT_EQ(media.height, 960) << name;
+        ASSERT_EQ(media.frame_seconds.size(), stretches(run)) << name;
+        // WebM starts its pictures 7 ms late: the muxer moves every time up by the
+        // Opus encoder's lead-in, which the sound's decoder then drops.
+        EXPECT_NEAR(media.frame_seconds[0], 0.0, 0.008) << name;
+        for (std::size_t k = 0; k < media.frame_seconds.size(); ++k) {
+            EXPECT_NEAR(media.frame_seconds[k] - media.frame_seconds[0],
+                        static_cast<double>(k) / PACE, 0.001)
+                << name << " frame " << k;
+        }
+        const SharpScale scale = plan_sharp_scale(1280, 960);
+        const double final_quality = psnr(media.last_frame, exact_rendering(run.at_end, scale));
+        const double wrong_quality = psnr(
+            media.last_frame, exact_rendering(run.after_pass[run.after_pass.size() - 3], scale));
+        EXPECT_GT(final_quality, 40.0) << name << ": the last frame is the final picture";
+        EXPECT_LT(wrong_quality, final_quality - 6.0) << name << ": and not an earlier one";
+        expect_tone(media.sound, run, name);
+        const double error = relative_error(reference, media.sound);
+        EXPECT_LT(error, 0.2) << name << ": the WAV's sound, but for what the codec loses";
+    }
+}
+
+TEST(Export, WavIsTheToneAlone) {
+    const std::string path = output_path("tones.wav");
+    const Recording run = export_run(TONES, path);
+    const DecodedMedia media = decode_media(path);
+    EXPECT_TRUE(media.frame_seconds.empty());
+    EXPECT_EQ(media.sound.size(), sample_at_pass_end(stretches(run), PACE));
+    expect_tone(media.sound, run, "tones.wav");
+}
+
+// A run with a seed is the same run every time, auto-draw too, and so are its
+// GIF and its WAV, byte for byte.
+TEST(Export, SameRunSameFiles) {
+    const std::string replay = test::write_temp_file("auto.rep", "F1A");
+    for (const char* name : {"auto.gif", "auto.wav"}) {
+        std::vector<std::string> files;
+        for (const char* copy : {"1-", "2-"}) {
+            const std::string path = output_path(std::string(copy) + name);
+            const auto result =
+                test::run_zephyra({"--seed", "5", "--passes", "40", "--export", path, replay});
+            EXPECT_EQ(result.exit_status, 0) << result.err;
+            files.push_back(test::read_file(path));
+        }
+        EXPECT_FALSE(files[0].empty()) << name;
+        EXPECT_TRUE(files[0] == files[1]) << name << " differs between two runs";
+    }
+}
+
+TEST(Export, PngIsTheFinalPictureInWholeBlocks) {
+    struct Case {
+        std::vector<std::string_view> extra;
+        int width;
+        int height;
+    };
+    for (const Case& c : {Case{{}, 3200, 2400}, Case{{"--export-size", "1280x960"}, 1280, 960}}) {
+        const std::string path = output_path("final.png");
+        const Recording run = export_run(SHAPES, path, c.extra);
+        png_image image{};
+        image.version = PNG_IMAGE_VERSION;
+        ASSERT_NE(png_image_begin_read_from_file(&image, path.c_str()), 0);
+        image.format = PNG_FORMAT_RGB;
+        RgbPicture rgb(PNG_IMAGE_SIZE(image));
+        ASSERT_NE(png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr), 0);
+        ASSERT_EQ(static_cast<int>(image.width), c.width);
+        ASSERT_EQ(static_cast<int>(image.height), c.height);
+        const RgbPicture expected =
+            c.width == 3200
+                ? picture_rgb(run.at_end.memory, foreground_rgb(run.at_end.colour), 5, 12)
+                : exact_rendering(run.at_end, plan_sharp_scale(c.width, c.height));
+        EXPECT_EQ(first_difference(rgb, expected, c.width), "") << c.width;
+    }
+}
+
+TEST(Export, MissingEncoderIsNamed) {
+    MediaSettings settings;
+    settings.codecs = media_codecs(MediaContainer::mp4);
+    settings.codecs.video_encoder = "no-such-encoder";
+    settings.width = 1280;
+    settings.height = 960;
+    settings.ticks_per_second = 12;
+    std::FILE* file = std::tmpfile();
+    std::string reason;
+    EXPECT_EQ(media_open(file, settings, reason), nullptr);
+    EXPECT_EQ(reason, "the installed FFmpeg libraries have no H.264 encoder (no-such-encoder)");
+    std::fseek(file, 0, SEEK_END);
+    EXPECT_EQ(std::ftell(file), 0) << "nothing written";
+    std::fclose(file);
+}
+
+// Standard error that is not a terminal gets one line, a summary; auto-draw
+// without an end of its own gets the export's, and says so.
+TEST(Export, TellsWhatItDid) {
+    const std::string replay = test::write_temp_file("auto-draw.rep", "F1A");
+    const std::string path = output_path("auto-draw.wav");
+    const auto result = test::run_zephyra({"--seed", "1", "--export", path, replay});
+    EXPECT_EQ(result.exit_status, 0);
+    const std::string note =
+        "zephyra: auto-draw goes on until a key, so the export ends after 30 s of it; "
+        "--duration, --passes or --max-events choose another end\n";
+    ASSERT_TRUE(result.err.starts_with(note)) << result.err;
+    const std::string summary = result.err.substr(note.size());
+    EXPECT_TRUE(
+        summary.starts_with("zephyra: " + path + " (2.8 MiB): 363 passes, 30.2 s of output in "))
+        << summary;
+    EXPECT_TRUE(summary.ends_with("x real time\n")) << summary;
+    EXPECT_EQ(std::count(summary.begin(), summary.end(), '\n'), 1);
+}
+
+// On a terminal the bar redraws itself in place and knows how far the run has
+// to go; the summary takes its place at the end.
+TEST(Export, ShowsItsProgressOnATerminal) {
+    const std::string replay = test::write_temp_file("bar.rep", "F1A");
+    const std::string path = output_path("bar.gif");
+    int terminal = -1;
+    const pid_t pid = forkpty(&terminal, nullptr, nullptr, nullptr);
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        std::string binary = ZEPHYRA_BINARY;
+        std::vector<std::string> arguments = {binary, "--seed",   "1",  "--passes",
+                                              "600",  "--export", path, replay};
+        std::vector<char*> argv;
+        argv.reserve(arguments.size() + 1);
+        for (std::string& argument : arguments) {
+            argv.push_back(argument.data());
+        }
+        argv.push_back(nullptr);
+        execv(binary.c_str(), argv.data());
+        _exit(127);
+    }
+    std::string shown;
+    std::array<char, 4096> chunk{};
+    for (ssize_t got = 0; (got = read(terminal, chunk.data(), chunk.size())) > 0;) {
+        shown.append(chunk.data(), static_cast<std::size_t>(got));
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    close(terminal);
+    EXPECT_EQ(WEXITSTATUS(status), 0) << shown;
+    EXPECT_NE(shown.find("\r["), std::string::npos) << shown;
+    EXPECT_NE(shown.find(" ETA "), std::string::npos) << shown;
+    EXPECT_NE(shown.find("\r\x1b[Kzephyra: " + path + " ("), std::string::npos) << shown;
+}
+
+TEST(Export, StopSignalCompletesTheFile) {
+    const auto dir = fs::path(test::temp_dir()) / "stopped";
+    fs::create_directories(dir);
+    const std::string replay = test::write_temp_file("stop.rep", "F1A");
+    const std::string path = (dir / "out.mp4").string();
+    const auto child =
+        test::spawn_zephyra({"--seed", "1", "--duration", "100000", "--export", path, replay});
+    const auto started = std::chrono::steady_clock::now();
+    const auto under_way = [&dir] {
+        for (const auto& entry : fs::directory_iterator(dir)) {
+            if (entry.path().filename().string().starts_with(".out.mp4.") &&
+                entry.file_size() > 100000) {
+                return true;
+            }
+        }
+        return false;
+    };
+    while (!under_way() && std::chrono::steady_clock::now() - started < std::chrono::seconds(60)) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    kill(child.pid, SIGINT);
+    const auto result = test::wait_for(child);
+    EXPECT_EQ(result.exit_status, 130) << result.err;
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir)) {
+        names.push_back(entry.path().filename().string());
+    }
+    EXPECT_EQ(names, std::vector<std::string>{"out.mp4"}) << "no temporary file left";
+    const DecodedMedia media = decode_media(path);
+    EXPECT_GT(media.frame_seconds.size(), 12u);
+    EXPECT_GT(media.sound.size(), EXPORT_SAMPLE_RATE_HZ / 2);
+}
+
+}  // namespace
+}  // namespace zephyra
