@@ -386,7 +386,8 @@
       });
       this.button(controls, 'Slower', 'Slower (Ctrl+F11)', () => this.step(-1));
       this.button(controls, 'Faster', 'Faster (Ctrl+F12)', () => this.step(1));
-      this.button(controls, 'Restart', 'Play the replay again from its start', () => this.restart());
+      this.button(controls, 'Restart', 'Play the run again from its start',
+                  () => this.restart());
       this.button(controls, 'Full screen', 'Full screen on and off (Alt+Enter)',
                   () => this.toggleFullscreen());
       for (const part of [this.nameText, this.passText, this.speedText, this.seedText,
@@ -660,7 +661,8 @@
         if (status === 0) {
           this.starting.resolve();
         } else {
-          this.starting.reject(new Error(this.programLines.join(' ') || `the run ended with status ${status}`));
+          const told = this.programLines.join(' ');
+          this.starting.reject(new Error(told || `the run ended with status ${status}`));
         }
         this.starting = null;
       }

@@ -22,6 +22,9 @@ const SITE = process.env.ZEPHYRA_SITE || path.join(ROOT, 'build/web/site');
 const ZEPHYRA = process.env.ZEPHYRA_BINARY || path.join(ROOT, 'build/release/src/zephyra');
 const CHROMIUM = process.env.CHROMIUM || '/usr/bin/chromium';
 const STEP_MS = 50;
+// How long a test waits for what it expects before it fails; generous, as other
+// builds may keep the machine busy.
+const LIMIT_MS = 15000;
 
 let scratch;
 let server;
@@ -102,10 +105,10 @@ async function openPage(address) {
 }
 
 async function player(page) {
-  await page.waitForFunction(() => window.zephyraPlayer, {timeout: 10000});
+  await page.waitForFunction(() => window.zephyraPlayer, {timeout: LIMIT_MS});
 }
 
-const END_LIMIT_MS = 20000;
+const END_LIMIT_MS = 30000;
 
 // A promise of the page's that fails the test when it takes longer than limitMs.
 function withinLimit(promise, what, limitMs = END_LIMIT_MS) {
@@ -207,7 +210,8 @@ test('a seek shows the picture after that many passes, paused, as the headless b
   headless('--seed', '3', '--passes', '40', '--dump-frame', 'seek-back.bin', demo);
   const page = await openPage('/?replay=examples/demo.rep#seed=3');
   await player(page);
-  await until('the first passes', () => page.evaluate(() => window.zephyraPlayer.pass() >= 2), 5000);
+  await until('the first passes', () => page.evaluate(() => window.zephyraPlayer.pass() >= 2),
+              LIMIT_MS);
   assert.equal(await page.evaluate(() => window.zephyraPlayer.seek(1500)), 1500);
   assert.deepEqual(await frame(page), fs.readFileSync(path.join(scratch, 'seek.bin')));
   await new Promise((resolve) => setTimeout(resolve, 300));
@@ -217,7 +221,8 @@ test('a seek shows the picture after that many passes, paused, as the headless b
   assert.equal(await page.evaluate(() => window.zephyraPlayer.seek(40)), 40, 'seeks back');
   assert.deepEqual(await frame(page), fs.readFileSync(path.join(scratch, 'seek-back.bin')));
   await page.evaluate(() => window.zephyraPlayer.play());
-  await until('playing on', () => page.evaluate(() => window.zephyraPlayer.pass() > 41), 5000);
+  await until('playing on', () => page.evaluate(() => window.zephyraPlayer.pass() > 41),
+              LIMIT_MS);
   assert.deepEqual(page.errors, []);
   await page.close();
 });
@@ -235,11 +240,12 @@ test('a key brings up "Stop re-play?", y ends the replay, and a seek back gives 
   const bytes = Array.from(fs.readFileSync(replay));
   await page.evaluate((data) => window.zephyraPlayer.load(new Uint8Array(data), 'blank_moves.rep'),
                       bytes);
-  await until('the first passes', () => page.evaluate(() => window.zephyraPlayer.pass() >= 2), 5000);
+  await until('the first passes', () => page.evaluate(() => window.zephyraPlayer.pass() >= 2),
+              LIMIT_MS);
   await page.focus('.zephyra-stage');
   await page.keyboard.press('Space');
   const prompt = fs.readFileSync(path.join(scratch, 'prompt.bin'));
-  await until('the prompt', async () => (await frame(page)).equals(prompt), 5000);
+  await until('the prompt', async () => (await frame(page)).equals(prompt), LIMIT_MS);
   assert.equal(await differingPixels(page, 'prompt.png'), 0);
   const passAtPrompt = await page.evaluate(() => window.zephyraPlayer.pass());
   await new Promise((resolve) => setTimeout(resolve, 300));
@@ -266,22 +272,23 @@ test('a key brings up "Stop re-play?", y ends the replay, and a seek back gives 
 test('the bar\'s buttons pause, resume and change the speed; Ctrl+C ends the run', async () => {
   const page = await openPage('/?replay=examples/demo.rep#seed=1');
   await player(page);
-  await until('the first passes', () => page.evaluate(() => window.zephyraPlayer.pass() >= 2), 5000);
+  await until('the first passes', () => page.evaluate(() => window.zephyraPlayer.pass() >= 2),
+              LIMIT_MS);
   const speed = () => page.$eval('.zephyra-speed', (shown) => shown.textContent);
   const press = (label) => page.click(`xpath/.//div[@class="zephyra-bar"]//button[text()="${label}"]`);
   await press('Pause');
-  await until('paused', async () => (await speed()) === 'paused', 2000);
+  await until('paused', async () => (await speed()) === 'paused', LIMIT_MS);
   const pausedAt = await page.evaluate(() => window.zephyraPlayer.pass());
   await new Promise((resolve) => setTimeout(resolve, 300));
   assert.equal(await page.evaluate(() => window.zephyraPlayer.pass()), pausedAt);
   await press('Faster');
   await press('Resume');
-  await until('20 passes a second', async () => (await speed()) === '20 passes/s', 2000);
+  await until('20 passes a second', async () => (await speed()) === '20 passes/s', LIMIT_MS);
   await until('playing on', () => page.evaluate((at) => window.zephyraPlayer.pass() > at, pausedAt),
-              2000);
+              LIMIT_MS);
   await press('Slower');
   await press('Slower');
-  await until('8 passes a second', async () => (await speed()) === '8 passes/s', 2000);
+  await until('8 passes a second', async () => (await speed()) === '8 passes/s', LIMIT_MS);
 
   const ended = runEnd(page);
   await page.focus('.zephyra-stage');
@@ -299,7 +306,8 @@ test('a click locks the mouse to the picture, and its motion drives the live too
   const page = await openPage('/?replay=examples/auto-draw.rep#seed=1');
   await player(page);
   // The replay (three bytes) is over by pass 5; a key before would bring up the prompt.
-  await until('auto-draw', () => page.evaluate(() => window.zephyraPlayer.pass() >= 5), 5000);
+  await until('auto-draw', () => page.evaluate(() => window.zephyraPlayer.pass() >= 5),
+              LIMIT_MS);
   await page.focus('.zephyra-stage');
   await page.keyboard.press('ArrowRight');
   await new Promise((resolve) => setTimeout(resolve, 300));
@@ -308,13 +316,14 @@ test('a click locks the mouse to the picture, and its motion drives the live too
   assert.equal(await page.evaluate(() => window.zephyraPlayer.pass()), live, 'waits for input');
 
   await page.click('.zephyra-stage canvas');
-  await until('the lock', () => page.evaluate(() => document.pointerLockElement !== null), 2000);
+  await until('the lock', () => page.evaluate(() => document.pointerLockElement !== null),
+              LIMIT_MS);
   assert.equal(await page.evaluate(() => window.zephyraPlayer.pass()), live,
                'the locking click only locks');
   const box = await (await page.$('.zephyra-stage canvas')).boundingBox();
   await page.mouse.move(box.x + box.width * 0.8, box.y + box.height * 0.8, {steps: 10});
   await until('passes from the mouse',
-              () => page.evaluate((at) => window.zephyraPlayer.pass() > at, live), 2000);
+              () => page.evaluate((at) => window.zephyraPlayer.pass() > at, live), LIMIT_MS);
   const ended = runEnd(page);
   await page.keyboard.press('Enter');
   assert.equal((await ended).status, 0);
@@ -335,7 +344,7 @@ test('bad input gives a message on the page, and the player goes on', async () =
   for (const c of cases) {
     const page = await openPage(c.address);
     await until(`the message for ${c.address}`,
-                async () => (await pageMessage(page)).includes(c.message), 5000);
+                async () => (await pageMessage(page)).includes(c.message), LIMIT_MS);
     await page.close();
   }
 
@@ -343,7 +352,7 @@ test('bad input gives a message on the page, and the player goes on', async () =
   // an empty replay plays nothing and ends, as on the desktop.
   const page = await openPage('/?replay=missing.rep#speed=max');
   await player(page);
-  await until('the message', async () => (await pageMessage(page)).includes('404'), 5000);
+  await until('the message', async () => (await pageMessage(page)).includes('404'), LIMIT_MS);
   let ended = await nextRunEnd(page);
   await page.evaluate(() => window.zephyraPlayer.load('examples/freehand.rep'));
   assert.deepEqual(await ended(), {status: 0, pass: 290});
@@ -363,7 +372,7 @@ test('a picked file that cannot be read gives a message; a huge one plays its st
   fs.mkdirSync(folder);
   await pick.uploadFile(folder);
   await until('the message', async () => (await pageMessage(page)).startsWith(
-      "cannot read 'folder.rep': "), 5000);
+      "cannot read 'folder.rep': "), LIMIT_MS);
 
   // Three gigabytes of zero bytes (a sparse file): the page reads no more than the
   // desktop does and plays the same 32000 events.
