@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Sets up and builds Zephyra, then runs the whole test suite twice: on the release
-# build, and on the AddressSanitizer + UndefinedBehaviorSanitizer build. Around
-# them the static checks (only src/platform includes SDL or system headers and
-# dependencies point one way; formatting; clang-tidy), and at the end every fuzz
-# harness for a minute (ZEPHYRA_FUZZ_SECONDS to change that).
+# build, and on the AddressSanitizer + UndefinedBehaviorSanitizer build; then the
+# page built for browsers, driven in headless Chromium. Around them the static
+# checks (only src/platform includes SDL or system headers and dependencies point
+# one way; formatting; clang-tidy), and at the end every fuzz harness for a minute
+# (ZEPHYRA_FUZZ_SECONDS to change that).
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -17,6 +18,8 @@ ctest --preset release -j "$(nproc)"
 
 "$root/scripts/setup.sh" sanitize
 ctest --preset sanitize -j "$(nproc)"
+
+"$root/scripts/test-web.sh"
 
 "$root/scripts/setup.sh" fuzz
 "$root/scripts/check-tidy.sh"

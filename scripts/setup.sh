@@ -1,18 +1,26 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Zephyra needs (when run as root; otherwise prints
 # the apt-get line to run) and configures and builds one preset. A second run
-# skips what is already done. Usage: scripts/setup.sh [release|sanitize|debug|fuzz]
+# skips what is already done. Usage: scripts/setup.sh [release|sanitize|debug|fuzz|web]
 set -euo pipefail
 
 preset="${1:-release}"
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
-packages=(g++ cmake make pkg-config libsdl2-dev libpng-dev zlib1g-dev
+packages=(g++ cmake make pkg-config libsdl2-dev libx11-dev libpng-dev zlib1g-dev
           libgtest-dev libbenchmark-dev xvfb xdotool xauth
           clang-14 libclang-rt-14-dev clang-tidy-14 clang-format-14 time
           libgif-dev libavcodec-dev libavformat-dev libavutil-dev libswscale-dev
           libswresample-dev)
 packages+=(nlohmann-json3-dev)  # JSON lines of the replay listing (--decode --json)
+# The page for browsers, and its tests in Chromium, which need Node.js and npm (a
+# Node.js installed otherwise, with its own npm, is used as it is).
+if [[ "$preset" == web ]]; then
+    packages+=(emscripten node-acorn chromium)
+    if ! command -v node >/dev/null 2>&1 || ! command -v npm >/dev/null 2>&1; then
+        packages+=(nodejs npm)
+    fi
+fi
 
 missing=()
 for package in "${packages[@]}"; do

@@ -15,6 +15,7 @@
 #include <span>
 
 #include "platform/audio_synth.h"
+#include "platform/speaker.h"
 
 namespace zephyra {
 
@@ -22,9 +23,6 @@ namespace {
 
 constexpr int WANTED_RATE_HZ = 48000;
 constexpr std::uint16_t WANTED_BUFFER_SAMPLES = 512;
-// The BIOS's bell: count 1331 (about 896 Hz); ours lasts 150 ms.
-constexpr std::uint16_t BELL_DIVISOR = 1331;
-constexpr double BELL_SECONDS = 0.15;
 constexpr std::uint32_t SOUNDING_BIT = 0x10000;
 
 struct DeviceCloser {

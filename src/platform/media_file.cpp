@@ -1,4 +1,4 @@
-#include "platform/media_file.h"
+#include "platform/media_module.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -32,10 +32,6 @@ constexpr int SHADES = COVERAGE_FULL + 1;
 constexpr int SECONDS_PER_KEYFRAME = 5;
 // Uncompressed sound goes to the encoder in pieces of this many samples.
 constexpr int PCM_FRAME_SAMPLES = 4096;
-
-constexpr MediaCodecs MP4_CODECS{"mp4", "libx264", "H.264", "aac", "AAC", 96000};
-constexpr MediaCodecs WEBM_CODECS{"webm", "libvpx-vp9", "VP9", "libopus", "Opus", 64000};
-constexpr MediaCodecs WAV_CODECS{"wav", "", "", "pcm_s16le", "16-bit PCM", 0};
 
 // The file's descriptor with our own position: the muxer seeks back to fill in
 // sizes, and a fast-start MP4 reads its own data again to move it.
@@ -498,18 +494,7 @@ void fill_chroma(MediaWriter& writer, std::span<const std::uint8_t> coverage) {
     }
 }
 
-}  // namespace
-
-const MediaCodecs& media_codecs(MediaContainer container) {
-    switch (container) {
-        case MediaContainer::mp4: return MP4_CODECS;
-        case MediaContainer::webm: return WEBM_CODECS;
-        case MediaContainer::wav: break;
-    }
-    return WAV_CODECS;
-}
-
-void MediaWriterDeleter::operator()(MediaWriter* writer) const {
+void close_writer(MediaWriter* writer) {
     if (writer->format != nullptr) {
         free_sink_context(writer->format->pb);
         avformat_free_context(writer->format);
@@ -528,7 +513,7 @@ void MediaWriterDeleter::operator()(MediaWriter* writer) const {
     delete writer;
 }
 
-MediaWriterPtr media_open(std::FILE* file, const MediaSettings& settings, std::string& reason) {
+MediaWriter* open_writer(std::FILE* file, const MediaSettings& settings, std::string& reason) {
     // The libraries' own remarks (the encoder's settings, ...) are no concern of
     // the person exporting; their errors come back to us as results.
     av_log_set_level(AV_LOG_QUIET);
@@ -541,7 +526,7 @@ MediaWriterPtr media_open(std::FILE* file, const MediaSettings& settings, std::s
                                                             reason)) == nullptr)) {
         return nullptr;
     }
-    MediaWriterPtr writer(new MediaWriter);
+    std::unique_ptr<MediaWriter, void (*)(MediaWriter*)> writer(new MediaWriter, close_writer);
     writer->settings = settings;
     writer->packet = av_packet_alloc();
     const int result = avformat_alloc_output_context2(&writer->format, nullptr,
@@ -556,11 +541,11 @@ MediaWriterPtr media_open(std::FILE* file, const MediaSettings& settings, std::s
         !open_file(*writer, file, reason)) {
         return nullptr;
     }
-    return writer;
+    return writer.release();
 }
 
-bool media_add_frame(MediaWriter& writer, std::span<const std::uint8_t> coverage, Rgb foreground,
-                     std::int64_t tick, std::string& reason) {
+bool add_frame(MediaWriter& writer, std::span<const std::uint8_t> coverage, Rgb foreground,
+               std::int64_t tick, std::string& reason) {
     int result = av_frame_make_writable(writer.picture);
     if (result < 0) {
         return fail(reason, "cannot encode the picture", result);
@@ -575,7 +560,7 @@ bool media_add_frame(MediaWriter& writer, std::span<const std::uint8_t> coverage
     return result >= 0 || fail(reason, "cannot encode the picture", result);
 }
 
-bool media_add_sound(MediaWriter& writer, std::span<const float> samples, std::string& reason) {
+bool add_sound(MediaWriter& writer, std::span<const float> samples, std::string& reason) {
     void* data = const_cast<float*>(samples.data());
     const int result = av_audio_fifo_write(writer.fifo, &data, static_cast<int>(samples.size()));
     if (result < 0) {
@@ -584,7 +569,7 @@ bool media_add_sound(MediaWriter& writer, std::span<const float> samples, std::s
     return send_sound(writer, false, reason);
 }
 
-bool media_finish(MediaWriter& writer, std::string& reason) {
+bool finish_writer(MediaWriter& writer, std::string& reason) {
     if (writer.audio != nullptr) {
         if (!send_sound(writer, true, reason)) {
             return false;
@@ -604,4 +589,18 @@ bool media_finish(MediaWriter& writer, std::string& reason) {
     return result >= 0 || fail(reason, "cannot write the end of the file", result);
 }
 
+constexpr MediaProcedures PROCEDURES{
+    .open = open_writer,
+    .close = close_writer,
+    .add_frame = add_frame,
+    .add_sound = add_sound,
+    .finish = finish_writer,
+};
+
+}  // namespace
+
 }  // namespace zephyra
+
+extern "C" const zephyra::MediaProcedures* zephyra_media_procedures() {
+    return &zephyra::PROCEDURES;
+}

@@ -36,13 +36,15 @@ bool flush_to_disk(OutputFile& output, std::string& reason) {
     return true;
 }
 
-// rename() without replacing anything; a file system that cannot do that in one
-// step gets a look first, which leaves only a moment's gap.
+// rename() without replacing anything: a hard link fails where a file exists, and
+// the temporary name goes once the link is made. A file system without hard
+// links gets a look first, which leaves only a moment's gap.
 bool rename_if_absent(const std::string& from, const std::string& to) {
-    if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
+    if (link(from.c_str(), to.c_str()) == 0) {
+        unlink(from.c_str());
         return true;
     }
-    if (errno != EINVAL && errno != ENOSYS) {
+    if (errno == EEXIST) {
         return false;
     }
     struct stat existing {};

@@ -8,6 +8,10 @@ namespace zephyra {
 
 inline constexpr double TIMER_CLOCK_HZ = 1193182.0;
 
+// The console bell: the BIOS's count 1331 (about 896 Hz); ours lasts 150 ms.
+inline constexpr std::uint16_t BELL_DIVISOR = 1331;
+inline constexpr double BELL_SECONDS = 0.15;
+
 // Programs the count and connects the timer to the speaker.
 void speaker_on(std::uint16_t divisor);
 

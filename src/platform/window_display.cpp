@@ -11,6 +11,9 @@
 #include "platform/window_display.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
 
 #include <algorithm>
 #include <array>
@@ -273,6 +276,19 @@ void update_picture(const CursorView& cursor) {
                       PICTURE_WIDTH * static_cast<int>(sizeof(std::uint32_t)));
 }
 
+// Where no window manager runs yet, the host library marks its windows as
+// transient for the root window (its fallback for asking for a border), which
+// tools and window managers started later take for a dialog's mark. Zephyra's
+// window is a main window.
+void mark_as_main_window(SDL_Window* window) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(window, &info) == SDL_TRUE && info.subsystem == SDL_SYSWM_X11) {
+        XDeleteProperty(info.info.x11.display, info.info.x11.window, XA_WM_TRANSIENT_FOR);
+        XFlush(info.info.x11.display);
+    }
+}
+
 // A window icon of our own: a small screen with a stroke, a box and a circle
 // drawn in the adapter's colours.
 void set_window_icon(SDL_Window* window) {
@@ -308,8 +324,6 @@ bool display_open(const HostSettings& settings, const std::string& title, std::s
         reason = SDL_GetError();
         return false;
     }
-    SDL_SetWindowMinimumSize(opened->window.get(), MIN_WINDOW_WIDTH,
-                             MIN_WINDOW_HEIGHT + TIMELINE_STRIP_POINTS);
     set_window_icon(opened->window.get());
     opened->renderer.reset(make_renderer(opened->window.get()));
     if (!opened->renderer) {
@@ -328,6 +342,10 @@ bool display_open(const HostSettings& settings, const std::string& title, std::s
     }
     SDL_ShowCursor(SDL_DISABLE);
     SDL_ShowWindow(display->window.get());
+    // Set once shown: showing the window hands the desktop fresh size hints.
+    SDL_SetWindowMinimumSize(display->window.get(), MIN_WINDOW_WIDTH,
+                             MIN_WINDOW_HEIGHT + TIMELINE_STRIP_POINTS);
+    mark_as_main_window(display->window.get());
     return true;
 }
 
@@ -388,6 +406,7 @@ void display_toggle_fullscreen() {
     SDL_Window* window = display->window.get();
     const bool fullscreen = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0;
     SDL_SetWindowFullscreen(window, fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    mark_as_main_window(window);
 }
 
 void display_set_title(const std::string& title) {

@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Builds the page and drives it in headless Chromium (tests/web/browser_test.mjs),
+# comparing its frames and pictures with the headless desktop build's (built
+# first with the release preset). The test's npm packages come from
+# tests/web/package-lock.json.
+set -euo pipefail
+
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+cd "$root"
+
+"$root/scripts/setup.sh" release
+"$root/scripts/build-web.sh"
+
+cd tests/web
+if [[ ! -d node_modules ]] || [[ package-lock.json -nt node_modules ]]; then
+    npm ci --no-audit --no-fund
+fi
+node --test browser_test.mjs
