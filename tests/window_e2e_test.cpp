@@ -4,7 +4,9 @@
 //
 // The replay (e2e/blank_moves.rep) selects colour 1 with F2 and then only moves
 // the cursor with no tool, so nothing is drawn and the picture at the prompt is
-// known exactly: the prompt in blue on black, whichever pass the key arrives at.
+// known exactly: the prompt in blue on black, whichever pass the key arrives at,
+// or in white on black when the key is there before the replay's first event
+// (the window is up, and the key pressed, before the first pass has run).
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -13,6 +15,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -203,8 +207,9 @@ int prompt_pixel_count() {
     return count;
 }
 
-// Screen pixels whose 5 x 12 block is not wholly the expected colour.
-int wrong_pixels(const Picture& shot) {
+// Screen pixels whose 5 x 12 block is not wholly the expected colour: the
+// prompt's in `foreground`, the rest black.
+int wrong_pixels(const Picture& shot, std::array<std::uint8_t, 3> foreground) {
     int wrong = 0;
     for (int y = 0; y < 200; ++y) {
         for (int x = 0; x < 640; ++x) {
@@ -214,14 +219,20 @@ int wrong_pixels(const Picture& shot) {
                 for (int dx = 0; dx < 5 && right; ++dx) {
                     const auto at =
                         static_cast<std::size_t>(((12 * y + dy) * SHOT_W + 5 * x + dx) * 3);
-                    right = shot.rgb[at] == 0 && shot.rgb[at + 1] == 0 &&
-                            shot.rgb[at + 2] == (lit ? 0xAA : 0);
+                    for (std::size_t channel = 0; channel < 3; ++channel) {
+                        right = right && shot.rgb[at + channel] == (lit ? foreground[channel] : 0);
+                    }
                 }
             }
             wrong += right ? 0 : 1;
         }
     }
     return wrong;
+}
+
+// The prompt in blue, or in white when it came before the replay chose blue.
+int wrong_pixels(const Picture& shot) {
+    return std::min(wrong_pixels(shot, {0x00, 0x00, 0xAA}), wrong_pixels(shot, {0xFF, 0xFF, 0xFF}));
 }
 
 // Waits until the screenshot is complete in its claimed name (it is renamed into
