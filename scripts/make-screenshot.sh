@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# Makes the screenshot that the AppStream metadata shows (docs/screenshot.png)
+# with Zephyra itself: plays examples/rubber-band.rep in its window on a virtual
+# X display (Xvfb) at 4 passes a second, pauses it (the Pause hotkey) near the
+# end of its 47 passes, when the fan of dragged lines is nearly whole, and
+# presses the screenshot hotkey Ctrl+F5, with xdotool. Run it again after a
+# change to what the window shows; the result is committed.
+# Usage: scripts/make-screenshot.sh [build directory]
+set -euo pipefail
+
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+build="${1:-$root/build/release}"
+zephyra="$build/src/zephyra"
+work="$(mktemp -d)"
+xvfb_pid=""
+zephyra_pid=""
+cleanup() {
+    [[ -n "$zephyra_pid" ]] && kill "$zephyra_pid" 2>/dev/null || true
+    [[ -n "$xvfb_pid" ]] && kill "$xvfb_pid" 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+# A display number of its own, so that other X servers on the machine are left alone.
+display=":$((90 + RANDOM % 100))"
+Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb_pid=$!
+export DISPLAY="$display"
+for _ in $(seq 50); do
+    xdotool getdisplaygeometry >/dev/null 2>&1 && break
+    sleep 0.1
+done
+
+cd "$work"
+SDL_AUDIODRIVER=dummy "$zephyra" --speed 4 "$root/examples/rubber-band.rep" >zephyra.log 2>&1 &
+zephyra_pid=$!
+sleep 10.5
+xdotool key Pause
+sleep 0.5
+xdotool key ctrl+F5
+# The window says on standard error when the screenshot is written whole.
+for _ in $(seq 100); do
+    grep -q "saved as zephyra-0001.png" zephyra.log && break
+    sleep 0.1
+done
+cp zephyra-0001.png "$root/docs/screenshot.png"
+echo "docs/screenshot.png written"
