@@ -126,8 +126,11 @@ desktop_entry="$share/applications/zephyra.desktop"
 metainfo="$(ls "$share"/metainfo/*.metainfo.xml)"
 desktop-file-validate "$desktop_entry"
 xmllint --noout "$share/mime/packages/zephyra.xml" "$metainfo"
+# The metadata alone, then with the installed tree it refers to (desktop entry, icon).
 appstreamcli validate --no-net --strict "$metainfo" >"$work/appstream.txt" ||
     { cat "$work/appstream.txt" >&2; fail "AppStream metadata not valid"; }
+appstreamcli validate-tree --no-net --strict "$stage" >"$work/appstream.txt" ||
+    { cat "$work/appstream.txt" >&2; fail "AppStream metadata does not fit the installed tree"; }
 man_warnings="$(LC_ALL=C.UTF-8 MANROFFSEQ='' man --warnings -E UTF-8 -l -Tutf8 -Z \
     "$share/man/man1/zephyra.1.gz" 2>&1 >/dev/null)"
 [[ -z "$man_warnings" ]] || fail "the manual page has warnings: $man_warnings"

@@ -21,15 +21,14 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# A display number of its own, so that other X servers on the machine are left alone.
-display=":$((90 + RANDOM % 100))"
-Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+# Xvfb picks a free display number itself and tells it when it is ready.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
 xvfb_pid=$!
-export DISPLAY="$display"
-for _ in $(seq 50); do
-    xdotool getdisplaygeometry >/dev/null 2>&1 && break
+for _ in $(seq 100); do
+    [[ -s "$work/display" ]] && break
     sleep 0.1
 done
+export DISPLAY=":$(cat "$work/display")"
 
 cd "$work"
 SDL_AUDIODRIVER=dummy "$zephyra" --speed 4 "$root/examples/rubber-band.rep" >zephyra.log 2>&1 &

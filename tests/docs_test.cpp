@@ -106,9 +106,15 @@ TEST(Docs, ReadmeShowsEveryHotkeyAndExitStatus) {
     }
 }
 
-TEST(Docs, HelpShowsEveryHotkeyAndExitStatus) {
+// The help wraps its rows to fit a terminal of 80 columns; read single-spaced,
+// every row is still there whole.
+TEST(Docs, HelpShowsEveryRowWithinEightyColumns) {
+    std::istringstream lines(help_text());
+    for (std::string line; std::getline(lines, line);) {
+        EXPECT_LT(line.size(), 80u) << "too wide for a terminal: " << line;
+    }
     const std::string help = single_spaced(help_text());
-    for (const auto& rows : {hotkey_rows(), exit_status_rows()}) {
+    for (const auto& rows : {option_rows(), hotkey_rows(), exit_status_rows()}) {
         for (const Row& row : rows) {
             EXPECT_NE(help.find(" " + row.name + " " + row.text), std::string::npos)
                 << "--help lacks: " << row.name;

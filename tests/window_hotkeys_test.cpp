@@ -87,11 +87,13 @@ TEST(WindowHotkeys, EveryRowNamesHotkeysOfTheWindow) {
 // Every key the host has (by scan code, and the characters), with every mix of
 // Ctrl, Alt and Shift.
 TEST(WindowHotkeys, EveryHotkeyOfTheWindowHasARow) {
+    constexpr SDL_Keycode FIRST_NON_ASCII = 0x80;
     std::vector<SDL_Keycode> keys;
+    keys.reserve(SDL_NUM_SCANCODES + FIRST_NON_ASCII);
     for (int scan_code = 0; scan_code < SDL_NUM_SCANCODES; ++scan_code) {
         keys.push_back(SDL_SCANCODE_TO_KEYCODE(scan_code));
     }
-    for (SDL_Keycode character = 1; character < 0x80; ++character) {
+    for (SDL_Keycode character = 1; character < FIRST_NON_ASCII; ++character) {
         keys.push_back(character);
     }
     const std::map<Hotkey, std::string_view> documented = documented_hotkeys();
