@@ -31,6 +31,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
+# Output is matched from variables, not through `| grep -q`: with pipefail, a
+# grep that stops at the first match can fail the writer (SIGPIPE) and so the test.
 fail() {
     echo "check-package: $*" >&2
     exit 1
@@ -71,7 +73,8 @@ cmp -s "$work/installed.png" "$work/built.png" || fail "the installed program dr
 if grep -q -a -F "$root" "$installed"; then
     fail "the installed program names the build tree"
 fi
-if readelf --dynamic "$installed" | grep -q -E 'RPATH|RUNPATH'; then
+dynamic_section="$(readelf --dynamic "$installed")"
+if [[ "$dynamic_section" == *RPATH* || "$dynamic_section" == *RUNPATH* ]]; then
     fail "the installed program has a library search path"
 fi
 
@@ -84,18 +87,18 @@ field() { dpkg-deb --field "$deb" "$1"; }
 [[ -n "$(field Description)" ]] || fail "no Description"
 depends="$(field Depends)"
 for needed in libc6 libsdl2-2.0-0 libpng16-16 zlib1g; do
-    [[ ",$depends" == *", $needed "* || "$depends" == "$needed "* ]] || fail "Depends lacks $needed: $depends"
+    [[ ", $depends" == *", $needed "* ]] || fail "Depends lacks $needed: $depends"
 done
-if tr ',' '\n' <<<"$depends" | grep -q -e '-dev\b' -e '-dbg\b'; then
+if grep -q -E '(^|, )[^ ]+-(dev|dbg)( |,|$)' <<<"$depends"; then
     fail "Depends names a development package: $depends"
 fi
 dpkg-deb --contents "$deb" >"$work/contents.txt"
 diff -u <(sed 's#^#./usr/#' "$expected") \
     <(awk '$1 !~ /^d/ { print $6 }' "$work/contents.txt" | sort) || fail "package files differ from the list"
-if awk '$2 != "root/root"' "$work/contents.txt" | grep -q .; then
+if [[ -n "$(awk '$2 != "root/root"' "$work/contents.txt")" ]]; then
     fail "files not owned by root"
 fi
-if awk '$1 !~ /^d/ && $6 != "./usr/bin/zephyra" && $1 != "-rw-r--r--"' "$work/contents.txt" | grep -q .; then
+if [[ -n "$(awk '$1 !~ /^d/ && $6 != "./usr/bin/zephyra" && $1 != "-rw-r--r--"' "$work/contents.txt")" ]]; then
     fail "data files not mode 644"
 fi
 grep -q -E '^-rwxr-xr-x .* \./usr/bin/zephyra$' "$work/contents.txt" || fail "program not mode 755"
@@ -112,7 +115,7 @@ mkdir -p "$clean_root/var/lib/dpkg/info" "$clean_root/var/lib/dpkg/updates"
 touch "$clean_root/var/lib/dpkg/status"
 as_root dpkg --root="$clean_root" --force-depends --install "$deb" >/dev/null 2>"$work/dpkg.txt" ||
     { cat "$work/dpkg.txt" >&2; fail "dpkg -i failed"; }
-dpkg --root="$clean_root" --status zephyra | grep -q '^Status: install ok installed' ||
+[[ "$(dpkg --root="$clean_root" --status zephyra)" == *"Status: install ok installed"* ]] ||
     fail "dpkg does not list zephyra as installed"
 diff -u <(sed 's#^#usr/#' "$expected") <(files_under "$clean_root" | grep '^usr/') ||
     fail "dpkg installed other files"
@@ -174,8 +177,9 @@ cp examples/README.md "$samples/notes"
 for text in patterns joke cat-v carets notes; do
     [[ $(content_type "$samples/$text") != "$replay_type" ]] || fail "plain text '$text' taken for a replay"
 done
-gio mime "$replay_type" | grep -q 'Default application for .*: zephyra.desktop' ||
-    fail "Zephyra is not the application for replays: $(gio mime "$replay_type")"
+handlers="$(gio mime "$replay_type")"
+[[ "$handlers" == *"Default application for"*": zephyra.desktop"* ]] ||
+    fail "Zephyra is not the application for replays: $handlers"
 
 step "the desktop entry opens a replay in a window (Xvfb)"
 # Xvfb picks a free display number itself and tells it when it is ready.
