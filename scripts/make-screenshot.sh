@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Makes the screenshot that the AppStream metadata shows (docs/screenshot.png)
 # with Zephyra itself: plays examples/rubber-band.rep in its window on a virtual
-# X display (Xvfb) at 4 passes a second, pauses it (the Pause hotkey) near the
-# end of its 47 passes, when the fan of dragged lines is nearly whole, and
-# presses the screenshot hotkey Ctrl+F5, with xdotool. Run it again after a
-# change to what the window shows; the result is committed.
+# X display (Xvfb) and presses the screenshot hotkey Ctrl+F5 with xdotool. The
+# replay's 47 passes take 4 s at the default pace; then the window keeps the
+# finished fan of dragged lines, so the screenshot is the same on every run.
+# Run it again after a change to what the window shows; the result is committed.
 # Usage: scripts/make-screenshot.sh [build directory]
 set -euo pipefail
 
@@ -31,11 +31,9 @@ done
 export DISPLAY=":$(cat "$work/display")"
 
 cd "$work"
-SDL_AUDIODRIVER=dummy "$zephyra" --speed 4 "$root/examples/rubber-band.rep" >zephyra.log 2>&1 &
+SDL_AUDIODRIVER=dummy "$zephyra" "$root/examples/rubber-band.rep" >zephyra.log 2>&1 &
 zephyra_pid=$!
-sleep 10.5
-xdotool key Pause
-sleep 0.5
+sleep 8
 xdotool key ctrl+F5
 # The window says on standard error when the screenshot is written whole.
 for _ in $(seq 100); do

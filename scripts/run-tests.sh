@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Sets up and builds Zephyra, then runs the whole test suite twice: on the release
-# build, and on the AddressSanitizer + UndefinedBehaviorSanitizer build. Then the
-# static checks (only src/platform includes SDL or system headers; clang-tidy),
-# the Debian package and the installed program (check-package.sh), and every
-# fuzz harness for a minute (ZEPHYRA_FUZZ_SECONDS to change that).
+# build, and on the AddressSanitizer + UndefinedBehaviorSanitizer build. Around
+# them the static checks (only src/platform includes SDL or system headers and
+# dependencies point one way; formatting; clang-tidy), then the Debian package
+# and the installed program (check-package.sh), and at the end every fuzz
+# harness for a minute (ZEPHYRA_FUZZ_SECONDS to change that).
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -12,6 +13,7 @@ cd "$root"
 "$root/scripts/check-platform-includes.sh"
 
 "$root/scripts/setup.sh" release
+"$root/scripts/check-format.sh"
 ctest --preset release -j "$(nproc)"
 
 "$root/scripts/setup.sh" sanitize

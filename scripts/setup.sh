@@ -9,7 +9,7 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
 packages=(g++ cmake make pkg-config libsdl2-dev libpng-dev zlib1g-dev
           libgtest-dev libbenchmark-dev xvfb xdotool xauth
-          clang-14 libclang-rt-14-dev clang-tidy-14 time
+          clang-14 libclang-rt-14-dev clang-tidy-14 clang-format-14 time
           dpkg-dev fakeroot lintian desktop-file-utils appstream libxml2-utils
           shared-mime-info libglib2.0-bin x11-utils groff-base man-db)
 

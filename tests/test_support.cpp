@@ -11,6 +11,7 @@
 
 #include "platform/adapter_memory.h"
 #include "platform/platform_state.h"
+#include "platform/player.h"
 #include "platform/video.h"
 #include "shared/program_state.h"
 
@@ -25,6 +26,7 @@ int spawned = 0;
 void reset_world() {
     reset_program_state();
     reset_platform_state();
+    reset_player();
     set_video_mode(VIDEO_MODE_GRAPHICS);
 }
 

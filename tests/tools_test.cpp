@@ -278,6 +278,29 @@ TEST_F(Redraw, RubberBandRectangleErasesAtOldCoordinates) {
     expect_frame("rectangle with rubber band");
 }
 
+// With rubber band on, the box first draws its previous outline again where it
+// stood (erasing it), then the new one at the moved cursor.
+TEST_F(Redraw, RubberBandBoxErasesThePreviousBox) {
+    state.tool = TOOL_BOX;
+    state.rubber_band = 1;
+    state.shape_w = 10;
+    state.shape_h = 5;
+    state.cursor_x = 100;
+    state.cursor_y = 50;
+    state.step_size = 2;
+    track_replay("^M^Mq");
+    build([] {
+        draw_rect(100, 50, 110, 55);  // the erase, at the position before the move
+        draw_rect(102, 50, 112, 55);
+        scroll_up(2);
+        draw_rect(102, 50, 112, 55);
+        draw_rect(104, 50, 114, 55);
+        scroll_up(2);
+        scroll_up(2);
+    });
+    expect_frame("box with rubber band");
+}
+
 TEST_F(Redraw, BoxClampAndHangingMirror) {
     state.tool = TOOL_BOX;
     state.scroll_mode = 2;

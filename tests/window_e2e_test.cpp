@@ -296,7 +296,16 @@ TEST(WindowEndToEnd, ReplayPlaysPromptStopsItScreenshotShowsThePicture) {
                         << window << ", focus " << run_tool(display, "xdotool getwindowfocus")
                         << test::read_file(directory + "/zephyra.log");
 
+    // The replay stops; the window keeps the last picture until Esc.
     run_tool(display, "xdotool key y Return");
+    bool at_end = false;
+    for (int tries = 0; tries < 100 && !at_end; ++tries) {
+        at_end = run_tool(display, "xdotool getwindowname " + window).find("the end") !=
+                 std::string::npos;
+        std::this_thread::sleep_for(100ms);
+    }
+    EXPECT_TRUE(at_end) << "the window shows the end of the run";
+    run_tool(display, "xdotool key Escape");
     EXPECT_EQ(wait_for_exit(program, std::chrono::seconds(20)), 0)
         << test::read_file(directory + "/zephyra.log");
 }

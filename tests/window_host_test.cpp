@@ -16,6 +16,7 @@
 #include "platform/host.h"
 #include "platform/host_settings.h"
 #include "platform/keyboard.h"
+#include "platform/live_input.h"
 #include "platform/mouse_driver.h"
 #include "platform/program_end.h"
 #include "platform/signals.h"
@@ -28,8 +29,10 @@
 namespace zephyra {
 namespace {
 
+// A 1280 x 960 picture, with the timeline's strip below it.
 constexpr int WINDOW_W = 1280;
-constexpr int WINDOW_H = 960;
+constexpr int PICTURE_H = 960;
+constexpr int WINDOW_H = PICTURE_H + TIMELINE_STRIP_POINTS;
 
 void open_window(ScaleFilter filter = ScaleFilter::sharp) {
     // The software renderer on a plain memory framebuffer: pixels can be read back,
@@ -69,7 +72,7 @@ void let_host_run() {
     SDL_Event wake{};
     wake.type = SDL_USEREVENT;
     SDL_PushEvent(&wake);
-    host().wait_for_input();
+    wait_for_input();
 }
 
 struct Screen {
@@ -93,7 +96,7 @@ Screen presented() {
 
 // The middle of screen pixel (x, y) in the presented 1280 x 960 picture.
 std::uint32_t shown_pixel(const Screen& screen, int x, int y) {
-    return screen.at(x * WINDOW_W / 640 + 1, (2 * y + 1) * WINDOW_H / 400);
+    return screen.at(x * WINDOW_W / 640 + 1, (2 * y + 1) * PICTURE_H / 400);
 }
 
 int mismatches(const Screen& screen, std::uint32_t foreground) {
@@ -134,7 +137,7 @@ TEST(WindowPresent, ShowsTheFrameBufferInItsColours) {
 
 TEST_F(WindowHost, LetterBoxesAWindowOfAnotherShape) {
     adapter_memory.fill(0xFF);
-    SDL_SetWindowSize(SDL_GetWindowFromID(display_window_id()), 1600, 960);
+    SDL_SetWindowSize(SDL_GetWindowFromID(display_window_id()), 1600, WINDOW_H);
     let_host_run();
     const Screen screen = presented();
     ASSERT_EQ(screen.width, 1600);
@@ -271,6 +274,13 @@ TEST_F(WindowHost, MotionMovesTheDriversPointerAcrossTheScreen) {
         {"stops at the right edge", 2000, 0, 639, 90}, {"stops at the bottom", 0, 2000, 639, 199},
         {"stops at the top left", -5000, -5000, 0, 0},
     };
+    push_motion(100, 100);
+    let_host_run();
+    EXPECT_EQ(driver_status().x, 320) << "the desktop's pointer passing over moves nothing";
+    EXPECT_EQ(driver_status().y, 100) << "the desktop's pointer passing over moves nothing";
+    push_button(SDL_BUTTON_LEFT, true);
+    push_button(SDL_BUTTON_LEFT, false);
+    let_host_run();
     for (const Case& c : cases) {
         push_motion(c.dx, c.dy);
         let_host_run();

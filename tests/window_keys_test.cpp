@@ -111,6 +111,14 @@ TEST(WindowKeys, HotkeysTheProgramNeverSees) {
         {"F10", SDLK_F10, 0, Hotkey::none},
         {"F12", SDLK_F12, 0, Hotkey::none},
         {"Ctrl+C", SDLK_c, KMOD_LCTRL, Hotkey::none},
+        {"Alt+Left", SDLK_LEFT, KMOD_LALT, Hotkey::seek_back},
+        {"Alt+Right", SDLK_RIGHT, KMOD_RALT, Hotkey::seek_forward},
+        {"Alt+Home", SDLK_HOME, KMOD_LALT, Hotkey::to_start},
+        {"Alt+End", SDLK_END, KMOD_LALT, Hotkey::to_replay_end},
+        {"Alt+comma", SDLK_COMMA, KMOD_LALT, Hotkey::step_back},
+        {"Alt+period", SDLK_PERIOD, KMOD_LALT, Hotkey::step_forward},
+        {"Left is the program's", SDLK_LEFT, 0, Hotkey::none},
+        {"Ctrl+Alt+Left is the desktop's", SDLK_LEFT, KMOD_LALT | KMOD_LCTRL, Hotkey::none},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(hotkey_for(HostKey{c.key, c.modifiers}), c.hotkey) << c.name;

@@ -10,7 +10,6 @@
 #include "platform/host_settings.h"
 #include "platform/palette.h"
 #include "platform/window_mouse.h"
-#include "platform/window_pace.h"
 #include "platform/window_picture.h"
 #include "shared/frame_layout.h"
 #include "shared/program_state.h"
@@ -160,49 +159,6 @@ TEST(WindowPicture, SharpFilterEnlargesByWholeNumbersWithinTheFinalSize) {
         const Prescale p = prescale_for(c.rect);
         EXPECT_EQ(p.x, c.x) << c.name;
         EXPECT_EQ(p.y, c.y) << c.name;
-    }
-}
-
-TEST(WindowPace, StepsSlowerAndFaster) {
-    struct Case {
-        const char* name;
-        std::uint32_t from, slower, faster;
-    };
-    const std::array<Case, 6> cases = {{
-        {"default", 12, 8, 20},
-        {"slowest", 1, 1, 2},
-        {"between steps", 15, 12, 20},
-        {"fastest step", 2000, 1000, PACE_MAX},
-        {"full speed", PACE_MAX, 2000, PACE_MAX},
-        {"above the steps", 5000, 2000, PACE_MAX},
-    }};
-    for (const Case& c : cases) {
-        EXPECT_EQ(slower_pace(c.from), c.slower) << c.name;
-        EXPECT_EQ(faster_pace(c.from), c.faster) << c.name;
-    }
-}
-
-TEST(WindowPace, TitleShowsTheSpeed) {
-    struct Case {
-        const char* name;
-        PaceView view;
-        const char* expected;
-    };
-    const std::array<Case, 7> cases = {{
-        {"default", {12, false, false, false, ""}, "Zephyra - 12 passes/s"},
-        {"one a second", {1, false, false, false, ""}, "Zephyra - 1 pass/s"},
-        {"with a note",
-         {12, false, false, false, "room for 900 bytes"},
-         "Zephyra - 12 passes/s - room for 900 bytes"},
-        {"other",
-         {50, false, false, true, ""},
-         "Zephyra - 50 passes/s - mouse captured, Ctrl+F10 releases"},
-        {"max", {PACE_MAX, false, false, false, ""}, "Zephyra - full speed"},
-        {"fast forward", {12, false, true, false, ""}, "Zephyra - fast forward"},
-        {"paused", {12, true, true, false, ""}, "Zephyra - paused (Pause resumes)"},
-    }};
-    for (const Case& c : cases) {
-        EXPECT_EQ(window_title(c.view), c.expected) << c.name;
     }
 }
 

@@ -1,6 +1,6 @@
 #include "input/count_prefix.h"
 
-#include <algorithm>
+#include <array>
 
 #include "input/event_source.h"
 #include "shared/program_state.h"
@@ -10,12 +10,17 @@ namespace zephyra {
 
 namespace {
 
-// One of the ten digit characters; the table's terminating zero is no digit.
-bool event_is_digit() {
-    const auto digits_end = count_digits.end() - 1;
-    return state.extended_key == 0 && std::find(count_digits.begin(), digits_end,
-                                                static_cast<char>(event_code())) != digits_end;
-}
+// Which bytes the count prefix accepts, looked up by code: the table of digits
+// without its terminating zero, which is no digit. Asked once or twice every pass.
+constexpr std::array<bool, 256> DIGIT_CODES = [] {
+    std::array<bool, 256> digit{};
+    for (auto c = count_digits.begin(); c != count_digits.end() - 1; ++c) {
+        digit[static_cast<std::uint8_t>(*c)] = true;
+    }
+    return digit;
+}();
+
+bool event_is_digit() { return state.extended_key == 0 && DIGIT_CODES[event_code()]; }
 
 }  // namespace
 

@@ -4,8 +4,8 @@
 #include "input/replay.h"
 #include "platform/console.h"
 #include "platform/event_requests.h"
-#include "platform/host.h"
 #include "platform/keyboard.h"
+#include "platform/live_input.h"
 #include "platform/mouse.h"
 #include "platform/run_hook.h"
 #include "shared/program_state.h"
@@ -101,9 +101,10 @@ void next_live_event() {
         if (event_code() != NO_EVENT) {
             return;
         }
-        // Where the original polled on, the host waits until input arrives.
+        // The PC polled on at once; the host waits until input arrives instead, so
+        // an idle run sleeps.
         if (!found) {
-            host().wait_for_input();
+            wait_for_input();
         }
     }
 }

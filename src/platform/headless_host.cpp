@@ -4,7 +4,6 @@
 // program waits and nothing is there, the next group of scripted entries arrives,
 // and when none is left the run ends.
 #include "platform/host.h"
-#include "platform/input_script.h"
 #include "platform/program_end.h"
 
 namespace zephyra {
@@ -15,12 +14,10 @@ bool has_display() { return true; }
 void nothing() {}
 void no_sound(bool /*sounding*/, std::uint16_t /*divisor*/) {}
 void no_note(std::string_view /*note*/) {}
+void no_hold(int /*exit_status*/) {}
 
-void wait_for_input() {
-    if (!apply_next_script_group()) {
-        end_program(0);
-    }
-}
+// Scripted input has run out (the platform gives the next group before asking).
+void wait_for_input() { end_program(0); }
 
 constexpr Host HEADLESS{
     .name = "headless",
@@ -32,6 +29,7 @@ constexpr Host HEADLESS{
     .present_and_pace = nothing,
     .speaker = no_sound,
     .beep = nothing,
+    .end_of_run = no_hold,
     .show_note = no_note,
 };
 

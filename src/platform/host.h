@@ -31,12 +31,13 @@ struct Host {
     void (*enter_graphics)();
     void (*leave_graphics)();
 
-    // Brings waiting host input into the keyboard buffer and the mouse driver,
-    // without waiting.
+    // A look for input (live_input.h): hands the host input that waits over with
+    // take_live_input, without waiting.
     void (*poll_input)();
 
-    // The program waits for live input and none is there: waits for some, or ends
-    // the run (scripted input used up, window closed).
+    // The program waits for live input, and neither taped nor scripted input is
+    // there: waits for some (handing it over with take_live_input), or ends the
+    // run (no live input to come, window closed).
     void (*wait_for_input)();
 
     // A tracking pass is complete and its observers have seen it: shows the
@@ -48,6 +49,11 @@ struct Host {
 
     // A short beep (the console bell).
     void (*beep)();
+
+    // The run is over (its outputs written) with this exit status: the window
+    // keeps the last picture until the person is done with it; may start the run
+    // again (a seek, RunRestart).
+    void (*end_of_run)(int exit_status);
 
     // A short note about the session for the person watching, shown outside the
     // picture (the window puts it in its title); empty clears it. The headless

@@ -15,7 +15,7 @@ enum class ScaleFilter : std::uint8_t {
 // passes_per_second value meaning "as fast as the machine allows".
 inline constexpr std::uint32_t PACE_MAX = 0;
 
-// The original machine's pace, estimated from what one tracking pass costs on a
+// The default pace: the modelled PC's, estimated from what one tracking pass costs on a
 // 4.77 MHz 8088 writing to the colour adapter's memory:
 // - The scroll moves about 16,000 bytes of adapter memory every pass as block
 //   word moves (REP MOVSW): about 25 clocks a word on the 8088's 8-bit bus, plus
@@ -45,6 +45,11 @@ struct HostSettings {
     std::uint32_t passes_per_second = DEFAULT_PASSES_PER_SECOND;  // or PACE_MAX
     std::int32_t volume_percent = DEFAULT_VOLUME_PERCENT;         // 0-100
     bool mute = false;                                            // no sound device at all
+    bool loop = false;         // at the end of the run, play it again from the start
+    bool exit_at_end = false;  // close at the end of the run instead of keeping the picture
+    // Passes the replay makes before auto-draw or live input take over, reckoned
+    // ahead by the shell (the timeline's length and Alt+End's goal); 0: unknown.
+    std::uint64_t replay_passes = 0;
 };
 
 void set_host_settings(const HostSettings& settings);

@@ -3,6 +3,7 @@
 
 #include "platform/console.h"
 #include "platform/host.h"
+#include "platform/live_input.h"
 #include "platform/platform_state.h"
 #include "platform/program_end.h"
 
@@ -11,7 +12,7 @@ namespace zephyra {
 namespace {
 
 bool buffer_empty() {
-    host().poll_input();
+    look_for_input();
     return platform.key_count == 0;
 }
 
@@ -24,7 +25,7 @@ KeyPress pop_key() {
 
 KeyPress wait_for_key() {
     while (buffer_empty()) {
-        host().wait_for_input();
+        wait_for_input();
     }
     return pop_key();
 }

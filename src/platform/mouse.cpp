@@ -1,6 +1,6 @@
 #include "platform/mouse.h"
 
-#include "platform/host.h"
+#include "platform/live_input.h"
 #include "shared/program_state.h"
 
 namespace zephyra {
@@ -52,7 +52,7 @@ void mouse_wait_release() {
         return;
     }
     while (driver_status().buttons != 0) {
-        host().wait_for_input();
+        wait_for_input();
     }
 }
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/host.h"
+#include "platform/live_input.h"
 #include "platform/platform_state.h"
 
 namespace zephyra {
@@ -26,9 +26,11 @@ void driver_show_cursor() {
 void driver_hide_cursor() { --platform.mouse_show_count; }
 
 MouseStatus driver_status() {
-    host().poll_input();
+    look_for_input();
     return platform.mouse_pointer;
 }
+
+MouseStatus pointer_as_it_stands() { return platform.mouse_pointer; }
 
 void driver_set_position(std::int16_t x, std::int16_t y) { move_pointer_to(x, y); }
 
@@ -45,6 +47,8 @@ void move_pointer_to(std::int32_t x, std::int32_t y) {
 }
 
 void set_mouse_buttons(std::uint16_t buttons) { platform.mouse_pointer.buttons = buttons; }
+
+std::uint16_t mouse_buttons() { return platform.mouse_pointer.buttons; }
 
 const DriverCursor& driver_cursor() { return platform.mouse_cursor; }
 

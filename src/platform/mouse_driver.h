@@ -28,7 +28,11 @@ bool mouse_driver_installed();
 void driver_reset();
 void driver_show_cursor();
 void driver_hide_cursor();
+// Looks for input, then gives the pointer and the buttons.
 MouseStatus driver_status();
+// The pointer and the buttons as they stand, without a look for input: for
+// showing the cursor.
+MouseStatus pointer_as_it_stands();
 void driver_set_position(std::int16_t x, std::int16_t y);
 void driver_set_cursor_shape(const std::array<std::uint16_t, 32>& masks, std::int16_t hot_x,
                              std::int16_t hot_y);
@@ -36,6 +40,8 @@ void driver_set_cursor_shape(const std::array<std::uint16_t, 32>& masks, std::in
 // Host side: where the pointer is and which buttons are down.
 void move_pointer_to(std::int32_t x, std::int32_t y);
 void set_mouse_buttons(std::uint16_t buttons);
+// The buttons down, as the host last set them (no look at the host's input).
+std::uint16_t mouse_buttons();
 
 // The shape the display draws over the picture for the driver's cursor.
 struct DriverCursor {

@@ -73,6 +73,14 @@ struct PlatformState {
     std::vector<ScriptEntry> script;
     std::size_t next_script_entry = 0;
 
+    // Looks for input so far, whether the back end is in one (live input then
+    // reaches the devices at once), the first piece of the player's tape not yet
+    // given to this run, and whether this run has taped live input of its own.
+    std::uint64_t looks = 0;
+    bool in_look = false;
+    std::size_t next_taped = 0;
+    bool taped_here = false;
+
     // Calls of the event source so far, and the call that ends the run.
     std::uint64_t event_requests = 0;
     std::uint64_t event_limit = std::numeric_limits<std::uint64_t>::max();

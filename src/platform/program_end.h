@@ -2,6 +2,7 @@
 // Ctrl-C, and as our stand-ins do when scripted input runs out, an event limit is
 // reached or the window is closed. The shell catches ProgramEnd where the run
 // started, writes what the run owes (frame dump, PNG, trace) and leaves.
+// RunRestart unwinds the same way, to start the run again.
 #pragma once
 
 namespace zephyra {
@@ -13,5 +14,9 @@ struct ProgramEnd {
 };
 
 [[noreturn]] void end_program(int exit_status);
+
+// Asks the shell to compute the run again from its start (a seek back in the
+// player): nothing of the run so far is kept but the player's own session.
+struct RunRestart {};
 
 }  // namespace zephyra

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "platform/host_settings.h"
@@ -11,13 +12,32 @@
 
 namespace zephyra {
 
-// Opens the window, hidden host pointer over the picture; false with a reason.
-bool display_open(const HostSettings& settings, std::string& reason);
+// Opens the window with its title, hidden host pointer over the picture; false
+// with a reason.
+bool display_open(const HostSettings& settings, const std::string& title, std::string& reason);
 void display_close();
 bool display_is_open();
 
-// Shows the frame buffer in the current foreground colour, with the cursor.
-void display_present(const CursorView& cursor);
+// The player's timeline in the strip below the picture: a bar of the run's
+// passes with the passes done, where the replay ends, and a line of text.
+struct TimelineView {
+    bool shown = false;
+    std::uint64_t passes = 0;         // passes done
+    std::uint64_t length = 0;         // the whole bar, in passes
+    std::uint64_t replay_passes = 0;  // where the replay ends (a mark), 0: unknown
+    std::string text;
+};
+
+// The strip below the picture that holds the timeline, in window points.
+inline constexpr int TIMELINE_STRIP_POINTS = 32;
+
+// Shows the frame buffer in the current foreground colour, with the cursor, and
+// the timeline's strip.
+void display_present(const CursorView& cursor, const TimelineView& timeline);
+
+// Where a click at (x, y) in window points falls on the timeline's bar, as a
+// share of its length from 0 to 1; nothing when it falls elsewhere.
+std::optional<double> display_timeline_at(std::int32_t x, std::int32_t y);
 
 // The display's refresh rate, for limiting how often the picture is shown.
 double display_refresh_hz();
@@ -25,7 +45,8 @@ double display_refresh_hz();
 void display_toggle_fullscreen();
 void display_set_title(const std::string& title);
 
-// Where the picture lies in the window, in the units of host mouse motion.
+// Where the picture lies in the window (above the timeline's strip), in the
+// units of host mouse motion.
 Rect display_picture_in_window();
 
 // The host's textures were lost (a device reset); make them anew.

@@ -51,24 +51,24 @@ struct Cursor {
 
 // The grey cursor block, and the keypad's keys when they are not digits.
 constexpr std::array<Cursor, 18> CURSOR_KEYS = {{
-    {SDLK_HOME, 0x47, 0x77},
-    {SDLK_UP, 0x48, 0},
-    {SDLK_PAGEUP, 0x49, 0x84},
-    {SDLK_LEFT, 0x4B, 0x73},
-    {SDLK_RIGHT, 0x4D, 0x74},
-    {SDLK_END, 0x4F, 0x75},
-    {SDLK_DOWN, 0x50, 0},
-    {SDLK_PAGEDOWN, 0x51, 0x76},
-    {SDLK_INSERT, 0x52, 0},
-    {SDLK_DELETE, 0x53, 0},
-    {SDLK_KP_7, 0x47, 0x77},
-    {SDLK_KP_8, 0x48, 0},
-    {SDLK_KP_9, 0x49, 0x84},
-    {SDLK_KP_4, 0x4B, 0x73},
-    {SDLK_KP_6, 0x4D, 0x74},
-    {SDLK_KP_1, 0x4F, 0x75},
-    {SDLK_KP_2, 0x50, 0},
-    {SDLK_KP_3, 0x51, 0x76},
+    {SDLK_HOME, SCAN_HOME, SCAN_CTRL_HOME},
+    {SDLK_UP, SCAN_UP, 0},
+    {SDLK_PAGEUP, SCAN_PGUP, SCAN_CTRL_PGUP},
+    {SDLK_LEFT, SCAN_LEFT, SCAN_CTRL_LEFT},
+    {SDLK_RIGHT, SCAN_RIGHT, SCAN_CTRL_RIGHT},
+    {SDLK_END, SCAN_END, SCAN_CTRL_END},
+    {SDLK_DOWN, SCAN_DOWN, 0},
+    {SDLK_PAGEDOWN, SCAN_PGDN, SCAN_CTRL_PGDN},
+    {SDLK_INSERT, SCAN_INSERT, 0},
+    {SDLK_DELETE, SCAN_DELETE, 0},
+    {SDLK_KP_7, SCAN_HOME, SCAN_CTRL_HOME},
+    {SDLK_KP_8, SCAN_UP, 0},
+    {SDLK_KP_9, SCAN_PGUP, SCAN_CTRL_PGUP},
+    {SDLK_KP_4, SCAN_LEFT, SCAN_CTRL_LEFT},
+    {SDLK_KP_6, SCAN_RIGHT, SCAN_CTRL_RIGHT},
+    {SDLK_KP_1, SCAN_END, SCAN_CTRL_END},
+    {SDLK_KP_2, SCAN_DOWN, 0},
+    {SDLK_KP_3, SCAN_PGDN, SCAN_CTRL_PGDN},
 }};
 
 struct KeypadKey {
@@ -79,23 +79,23 @@ struct KeypadKey {
 
 // Keypad keys as characters: the digits and point with Num Lock, the rest always.
 constexpr std::array<KeypadKey, 11> KEYPAD_DIGITS = {{
-    {SDLK_KP_0, '0', 0x52},
-    {SDLK_KP_1, '1', 0x4F},
-    {SDLK_KP_2, '2', 0x50},
-    {SDLK_KP_3, '3', 0x51},
-    {SDLK_KP_4, '4', 0x4B},
-    {SDLK_KP_5, '5', 0x4C},
-    {SDLK_KP_6, '6', 0x4D},
-    {SDLK_KP_7, '7', 0x47},
-    {SDLK_KP_8, '8', 0x48},
-    {SDLK_KP_9, '9', 0x49},
-    {SDLK_KP_PERIOD, '.', 0x53},
+    {SDLK_KP_0, '0', SCAN_INSERT},
+    {SDLK_KP_1, '1', SCAN_END},
+    {SDLK_KP_2, '2', SCAN_DOWN},
+    {SDLK_KP_3, '3', SCAN_PGDN},
+    {SDLK_KP_4, '4', SCAN_LEFT},
+    {SDLK_KP_5, '5', SCAN_KEYPAD_5},
+    {SDLK_KP_6, '6', SCAN_RIGHT},
+    {SDLK_KP_7, '7', SCAN_HOME},
+    {SDLK_KP_8, '8', SCAN_UP},
+    {SDLK_KP_9, '9', SCAN_PGUP},
+    {SDLK_KP_PERIOD, '.', SCAN_DELETE},
 }};
 constexpr std::array<KeypadKey, 5> KEYPAD_SIGNS = {{
-    {SDLK_KP_DIVIDE, '/', 0x35},
-    {SDLK_KP_MULTIPLY, '*', 0x37},
-    {SDLK_KP_MINUS, '-', 0x4A},
-    {SDLK_KP_PLUS, '+', 0x4E},
+    {SDLK_KP_DIVIDE, '/', SCAN_SLASH},
+    {SDLK_KP_MULTIPLY, '*', SCAN_KEYPAD_STAR},
+    {SDLK_KP_MINUS, '-', SCAN_KEYPAD_MINUS},
+    {SDLK_KP_PLUS, '+', SCAN_KEYPAD_PLUS},
     {SDLK_KP_ENTER, CHAR_ENTER, SCAN_ENTER},
 }};
 
@@ -242,6 +242,18 @@ Hotkey hotkey_for(const HostKey& key) {
         case SDLK_KP_ENTER: return alt && !ctrl ? Hotkey::fullscreen : Hotkey::none;
         case SDLK_F5: return ctrl && !alt ? Hotkey::screenshot : Hotkey::none;
         case SDLK_F10: return ctrl && !alt ? Hotkey::release_mouse : Hotkey::none;
+        default: break;
+    }
+    if (!alt || ctrl) {
+        return Hotkey::none;
+    }
+    switch (key.key_code) {
+        case SDLK_LEFT: return Hotkey::seek_back;
+        case SDLK_RIGHT: return Hotkey::seek_forward;
+        case SDLK_HOME: return Hotkey::to_start;
+        case SDLK_END: return Hotkey::to_replay_end;
+        case SDLK_COMMA: return Hotkey::step_back;
+        case SDLK_PERIOD: return Hotkey::step_forward;
         default: return Hotkey::none;
     }
 }

@@ -26,6 +26,12 @@ enum class Hotkey : std::uint8_t {
     fullscreen,     // Alt+Enter
     screenshot,     // Ctrl+F5
     release_mouse,  // Ctrl+F10
+    seek_back,      // Alt+Left: ten seconds back
+    seek_forward,   // Alt+Right: ten seconds on
+    to_start,       // Alt+Home: to the first pass
+    to_replay_end,  // Alt+End: to the end of the replay
+    step_back,      // Alt+, (while paused): one pass back
+    step_forward,   // Alt+. (while paused): one pass on
 };
 
 // The window's own meaning of a key press, if it has one.

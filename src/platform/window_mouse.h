@@ -1,4 +1,4 @@
-// Host mouse motion as the driver's pointer movement. The original driver counted
+// Host mouse motion as the driver's pointer movement. The PC's mouse driver counted
 // 8 mickeys per 8 pixels across and 16 per 8 pixels down: as the screen's pixels
 // are 2.4 times as tall as wide, a hand movement went about as far on the glass
 // either way. We keep that feel by scaling host motion with the picture's size in

@@ -1,6 +1,7 @@
 #include "platform/window_picture.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string_view>
 
 #include "platform/adapter_memory.h"
@@ -113,6 +114,58 @@ Rect letterbox(std::int32_t width, std::int32_t height) {
 Prescale prescale_for(const Rect& final_rect) {
     return Prescale{std::max(1, final_rect.w / PICTURE_WIDTH),
                     std::max(1, final_rect.h / PICTURE_HEIGHT)};
+}
+
+namespace {
+
+struct IconCanvas {
+    std::vector<std::uint32_t> pixels =
+        std::vector<std::uint32_t>(static_cast<std::size_t>(WINDOW_ICON_SIZE * WINDOW_ICON_SIZE));
+    void set(int x, int y, Rgb colour) {
+        if (x >= 0 && x < WINDOW_ICON_SIZE && y >= 0 && y < WINDOW_ICON_SIZE) {
+            pixels[static_cast<std::size_t>(y * WINDOW_ICON_SIZE + x)] = argb(colour);
+        }
+    }
+    void box(int x0, int y0, int x1, int y1, Rgb colour) {
+        for (int x = x0; x <= x1; ++x) {
+            set(x, y0, colour);
+            set(x, y1, colour);
+        }
+        for (int y = y0; y <= y1; ++y) {
+            set(x0, y, colour);
+            set(x1, y, colour);
+        }
+    }
+};
+
+}  // namespace
+
+std::vector<std::uint32_t> window_icon_pixels() {
+    IconCanvas icon;
+    // The screen: a grey bezel round a black 4:3 picture.
+    for (int y = 6; y <= 57; ++y) {
+        for (int x = 1; x <= 62; ++x) {
+            icon.set(x, y, RGBI_PALETTE[8]);
+        }
+    }
+    for (int y = 10; y <= 53; ++y) {
+        for (int x = 5; x <= 58; ++x) {
+            icon.set(x, y, BACKGROUND_RGB);
+        }
+    }
+    // A box, a circle round the middle and a freehand stroke, as the tools leave them.
+    icon.box(10, 15, 30, 30, RGBI_PALETTE[15]);
+    for (int step = 0; step < 360; ++step) {
+        const double angle = step * 3.14159265358979 / 180.0;
+        icon.set(38 + static_cast<int>(std::lround(12 * std::cos(angle))),
+                 33 + static_cast<int>(std::lround(12 * std::sin(angle))), RGBI_PALETTE[11]);
+    }
+    for (int x = 9; x <= 54; ++x) {
+        const int y = 48 - ((x - 9) * (x - 9)) / 70;
+        icon.set(x, y, RGBI_PALETTE[14]);
+        icon.set(x, y + 1, RGBI_PALETTE[14]);
+    }
+    return icon.pixels;
 }
 
 }  // namespace zephyra

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <span>
+#include <vector>
 
 #include "platform/mouse_driver.h"
 #include "platform/palette.h"
@@ -56,5 +57,10 @@ struct Prescale {
     std::int32_t y = 1;
 };
 Prescale prescale_for(const Rect& final_rect);
+
+// The window's icon, WINDOW_ICON_SIZE pixels square in ARGB: a small screen with
+// a stroke, a box and a circle in the adapter's colours, as Zephyra draws them.
+inline constexpr int WINDOW_ICON_SIZE = 64;
+std::vector<std::uint32_t> window_icon_pixels();
 
 }  // namespace zephyra

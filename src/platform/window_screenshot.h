@@ -1,5 +1,5 @@
 // Ctrl+F5: the picture as a PNG in the current directory. Each screen pixel
-// becomes a block 5 wide and 12 tall, exactly the 5:12 shape of the original
+// becomes a block 5 wide and 12 tall, exactly the 5:12 shape of the modelled
 // screen's pixels, so the 3200 x 2400 result has the screen's 4:3 shape with no
 // smoothing and no row taller than another; any smaller whole-number enlargement
 // (2 x 5 gives 1280 x 1000) would be 4 % too flat. Two-colour runs compress well,

@@ -16,7 +16,30 @@ namespace zephyra {
 
 namespace {
 
+// A run that lies wholly inside the bounds changes each of its bytes once, with
+// the mask of its pixels in that byte: the same pixels as single pixels and whole
+// bytes would change, in a few byte changes. Rectangles are made of such runs.
+void change_run(int line, std::int32_t x_from, std::int32_t x_to) {
+    const std::int32_t first = x_from >> 3;
+    const std::int32_t last = x_to >> 3;
+    const auto head = static_cast<std::uint8_t>(0xFFu >> (x_from & 7));
+    const auto tail = static_cast<std::uint8_t>(0xFFu << (7 - (x_to & 7)));
+    if (first == last) {
+        change_byte(line + first, static_cast<std::uint8_t>(head & tail));
+        return;
+    }
+    change_byte(line + first, head);
+    for (std::int32_t byte = first + 1; byte < last; ++byte) {
+        change_byte(line + byte, 0xFF);
+    }
+    change_byte(line + last, tail);
+}
+
 void draw_horizontal(std::int32_t x_from, std::int32_t x_to, std::int16_t y) {
+    if (row_inside(y) && column_inside(x_from) && column_inside(x_to)) {
+        change_run(row_offset(y), x_from, x_to);
+        return;
+    }
     const HorizontalSplit split = split_horizontal_run(x_from, x_to - x_from + 1);
     std::int32_t x = x_from;
     for (std::int32_t i = 0; i < split.head; ++i) {
@@ -62,8 +85,11 @@ void draw_vertical(std::int16_t x, std::int32_t y_from, std::int32_t y_to) {
     }
 }
 
-// Bresenham along the major axis: M pixels from the start, the end point left out.
-void draw_general(std::int32_t x, std::int32_t y, std::int32_t dx, std::int32_t dy) {
+// The Bresenham walk: M pixels from the start along the major axis, the end point
+// left out. `plot_pixel` draws one pixel.
+template <typename PlotPixel>
+void walk_line(std::int32_t x, std::int32_t y, std::int32_t dx, std::int32_t dy,
+               PlotPixel plot_pixel) {
     const std::int32_t sx = dx < 0 ? -1 : 1;
     const std::int32_t sy = dy < 0 ? -1 : 1;
     const std::int32_t adx = std::abs(dx);
@@ -73,7 +99,7 @@ void draw_general(std::int32_t x, std::int32_t y, std::int32_t dx, std::int32_t 
     const std::int32_t minor = x_major ? ady : adx;
     std::int32_t e = major >> 1;
     for (std::int32_t k = 0; k < major; ++k) {
-        plot_wide(x, y);
+        plot_pixel(x, y);
         e += minor;
         if (e >= major) {
             e -= major;
@@ -89,6 +115,54 @@ void draw_general(std::int32_t x, std::int32_t y, std::int32_t dx, std::int32_t 
             y += sy;
         }
     }
+}
+
+// Every pixel of a line lies within the box of its two end points, so when both
+// lie inside the bounds no pixel needs its own clip test, and the draw mode can be
+// chosen once for the whole line: most lines the tools draw are such short
+// strokes, and this is where tracking spends its drawing time. The minor axis
+// steps without a branch (the error term's test has no pattern a predictor could
+// learn); the pixels are those of walk_line.
+template <bool EXCLUSIVE_OR>
+void walk_inside(std::int32_t x, std::int32_t y, std::int32_t dx, std::int32_t dy) {
+    std::uint8_t* const frame = screen_base.data();
+    const std::int32_t adx = std::abs(dx);
+    const std::int32_t ady = std::abs(dy);
+    const bool x_major = adx > ady;
+    const std::int32_t major = x_major ? adx : ady;
+    const std::int32_t minor = x_major ? ady : adx;
+    const std::int32_t sx = dx < 0 ? -1 : 1;
+    const std::int32_t sy = dy < 0 ? -1 : 1;
+    // Per pixel: the major axis always steps, the minor one when the error overflows.
+    const std::int32_t major_sx = x_major ? sx : 0;
+    const std::int32_t major_sy = x_major ? 0 : sy;
+    const std::int32_t minor_sx = x_major ? 0 : sx;
+    const std::int32_t minor_sy = x_major ? sy : 0;
+    std::int32_t e = major >> 1;
+    for (std::int32_t k = 0; k < major; ++k) {
+        std::uint8_t& byte = frame[row_offset(y) + (x >> 3)];
+        const auto mask = static_cast<std::uint8_t>(0x80u >> (x & 7));
+        byte = static_cast<std::uint8_t>(EXCLUSIVE_OR ? byte ^ mask : byte | mask);
+        e += minor;
+        const std::int32_t overflow = e >= major ? 1 : 0;
+        e -= major * overflow;
+        x += major_sx + minor_sx * overflow;
+        y += major_sy + minor_sy * overflow;
+    }
+}
+
+bool point_inside(std::int32_t x, std::int32_t y) { return column_inside(x) && row_inside(y); }
+
+void draw_general(std::int32_t x, std::int32_t y, std::int32_t dx, std::int32_t dy) {
+    if (point_inside(x, y) && point_inside(x + dx, y + dy)) {
+        if (state.draw_mode == DRAW_MODE_XOR) {
+            walk_inside<true>(x, y, dx, dy);
+        } else {
+            walk_inside<false>(x, y, dx, dy);
+        }
+        return;
+    }
+    walk_line(x, y, dx, dy, [](std::int32_t px, std::int32_t py) { plot_wide(px, py); });
 }
 
 }  // namespace

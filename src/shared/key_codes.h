@@ -30,6 +30,20 @@ inline constexpr std::uint8_t SCAN_RIGHT = 0x4D;
 inline constexpr std::uint8_t SCAN_END = 0x4F;
 inline constexpr std::uint8_t SCAN_DOWN = 0x50;
 inline constexpr std::uint8_t SCAN_PGDN = 0x51;
+inline constexpr std::uint8_t SCAN_INSERT = 0x52;
+inline constexpr std::uint8_t SCAN_DELETE = 0x53;
+inline constexpr std::uint8_t SCAN_KEYPAD_5 = 0x4C;
+inline constexpr std::uint8_t SCAN_KEYPAD_MINUS = 0x4A;
+inline constexpr std::uint8_t SCAN_KEYPAD_PLUS = 0x4E;
+inline constexpr std::uint8_t SCAN_KEYPAD_STAR = 0x37;
+inline constexpr std::uint8_t SCAN_SLASH = 0x35;  // also the keypad's
+// The cursor keys with Ctrl (the BIOS gave none for Up, Down, Insert, Delete).
+inline constexpr std::uint8_t SCAN_CTRL_LEFT = 0x73;
+inline constexpr std::uint8_t SCAN_CTRL_RIGHT = 0x74;
+inline constexpr std::uint8_t SCAN_CTRL_END = 0x75;
+inline constexpr std::uint8_t SCAN_CTRL_PGDN = 0x76;
+inline constexpr std::uint8_t SCAN_CTRL_HOME = 0x77;
+inline constexpr std::uint8_t SCAN_CTRL_PGUP = 0x84;
 inline constexpr std::uint8_t SCAN_SHIFT_F1 = 0x54;
 inline constexpr std::uint8_t SCAN_SHIFT_F2 = 0x55;
 

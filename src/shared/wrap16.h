@@ -1,4 +1,4 @@
-// The original machine did all of its arithmetic in 16-bit registers, and replay
+// The modelled PC does all of its arithmetic in 16-bit registers, and replay
 // files can push values past the 16-bit range (a count prefix of 40000, a recorded
 // position of 65535). These helpers give that wrap-around in one place, so that
 // the rest of the code can say what it computes without casts.

@@ -55,11 +55,11 @@ void act_on_command() {
 
 bool has_colour_graphics() {
     const std::uint16_t equipment = read_equipment_word();
-    const std::uint16_t original = read_adapter_word(PROBE_OFFSET);
-    const auto probe = static_cast<std::uint16_t>(original + 1);
+    const std::uint16_t kept = read_adapter_word(PROBE_OFFSET);
+    const auto probe = static_cast<std::uint16_t>(kept + 1);
     write_adapter_word(PROBE_OFFSET, probe);
     const bool memory_answers = read_adapter_word(PROBE_OFFSET) == probe;
-    write_adapter_word(PROBE_OFFSET, original);
+    write_adapter_word(PROBE_OFFSET, kept);
     const bool monochrome = (equipment & EQUIPMENT_MONOCHROME) == EQUIPMENT_MONOCHROME;
     return memory_answers && !monochrome;
 }

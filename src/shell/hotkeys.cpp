@@ -16,6 +16,12 @@ constexpr std::array HOTKEYS = {
     HotkeyRow{"Alt+Enter", "fullscreen on and off"},
     HotkeyRow{"Ctrl+F5", "screenshot: zephyra-0001.png, ... in the current directory"},
     HotkeyRow{"Ctrl+F10", "release the mouse"},
+    HotkeyRow{"Alt+Left", "seek back ten seconds of playing at the current speed"},
+    HotkeyRow{"Alt+Right", "seek on ten seconds of playing at the current speed"},
+    HotkeyRow{"Alt+Home", "back to the first pass (at the end: play again)"},
+    HotkeyRow{"Alt+End", "on to the end of the replay"},
+    HotkeyRow{"Alt+,", "one pass back, while paused"},
+    HotkeyRow{"Alt+.", "one pass on, while paused"},
 };
 
 }  // namespace

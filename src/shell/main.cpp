@@ -32,7 +32,11 @@ int main(int argc, char** argv) {
             return EXIT_USAGE;
         }
     }
-    const Host& back_end = line.options.headless ? headless_host() : window_host();
+    RunOptions options = line.options;
+    if (!options.headless) {
+        options.host.replay_passes = count_replay_passes(options, script);
+    }
+    const Host& back_end = options.headless ? headless_host() : window_host();
     const std::array consumers = {file_outputs()};
-    return run_program(line.options, script, back_end, consumers);
+    return run_program(options, script, back_end, consumers);
 }

@@ -90,7 +90,10 @@ void append_help_row(std::string& text, std::string_view name, std::string_view 
             line.assign(column, ' ');
             line_has_words = false;
         }
-        line += (line_has_words ? " " : "") + std::string(word);
+        if (line_has_words) {
+            line += ' ';
+        }
+        line += word;
         line_has_words = true;
     }
     text += line + "\n";
@@ -138,6 +141,22 @@ std::string on_passes(std::string_view value, CommandLine& line) {
         return "";
     }
     return "--passes needs a number of at least 1, not " + quoted(value);
+}
+
+std::string on_start_at(std::string_view value, CommandLine& line) {
+    line.options.start_at = parse_count(value);
+    return line.options.start_at ? ""
+                                 : "--start-at needs a number of at least 0, not " + quoted(value);
+}
+
+std::string on_loop(std::string_view /*value*/, CommandLine& line) {
+    line.options.host.loop = true;
+    return "";
+}
+
+std::string on_exit_at_end(std::string_view /*value*/, CommandLine& line) {
+    line.options.host.exit_at_end = true;
+    return "";
 }
 
 std::string on_dump_frame(std::string_view value, CommandLine& line) {
@@ -224,6 +243,11 @@ constexpr std::array OPTIONS = {
            "window size in points, 640x480 to 16384x16384; default: 3/4 of screen height",
            on_window},
     Option{"--fullscreen", "", "start in fullscreen (Alt+Enter toggles)", on_fullscreen},
+    Option{"--start-at", "N", "open the window paused, showing the picture after N passes",
+           on_start_at},
+    Option{"--loop", "", "when the run ends, play it again from the start", on_loop},
+    Option{"--exit-at-end", "", "close the window when the run ends, not keep the picture",
+           on_exit_at_end},
     Option{"--filter", "NAME", "scaling: sharp (crisp, smooth final step; the default) or nearest",
            on_filter},
     Option{"--speed", "N", "tracking passes per second, or max; default: 12", on_speed},
@@ -251,6 +275,14 @@ CommandLine usage_error(std::string message) {
     line.action = CommandAction::usage_error;
     line.error = std::move(message);
     return line;
+}
+
+// Options that only a window can carry out.
+std::string refuse_window_options_headless(const CommandLine& line) {
+    if (line.options.headless && line.options.start_at) {
+        return "--start-at opens the window paused; headless, --passes N ends a run after pass N";
+    }
+    return "";
 }
 
 }  // namespace
@@ -302,6 +334,9 @@ CommandLine parse_command_line(std::span<const std::string_view> arguments) {
         if (std::string error = option->handler(value, line); !error.empty()) {
             return usage_error(error);
         }
+    }
+    if (std::string error = refuse_window_options_headless(line); !error.empty()) {
+        return usage_error(error);
     }
     return line;
 }

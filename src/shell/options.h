@@ -26,7 +26,8 @@ struct RunOptions {
     std::optional<std::uint16_t> seed;
     std::string input_path;
     std::optional<std::uint64_t> max_events;
-    std::optional<std::uint64_t> passes;  // end right after this pass
+    std::optional<std::uint64_t> passes;    // end right after this pass
+    std::optional<std::uint64_t> start_at;  // open paused after this many passes
     std::string dump_path;
     std::string png_path;
     std::string trace_path;

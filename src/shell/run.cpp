@@ -14,6 +14,7 @@
 #include "platform/input_script.h"
 #include "platform/mouse_driver.h"
 #include "platform/platform_state.h"
+#include "platform/player.h"
 #include "platform/program_end.h"
 #include "platform/run_hook.h"
 #include "platform/signals.h"
@@ -83,7 +84,9 @@ int finish_consumers(std::span<const RunConsumer> consumers, int status) {
 }
 
 // A back end that cannot open its window ends the run before the picture starts:
-// nothing is written then.
+// nothing is written then. A seek back ends the run where it stands, its outputs
+// abandoned (or, from the end of the run, already written): the run is computed
+// again and writes them anew.
 int play(std::span<const RunConsumer> consumers) {
     try {
         start_graphics();
@@ -97,11 +100,58 @@ int play(std::span<const RunConsumer> consumers) {
         command_loop();
     } catch (const ProgramEnd& end) {
         status = end.exit_status;
+    } catch (const RunRestart&) {
+        abandon_consumers(consumers);
+        release_stop_signals();
+        throw;
     }
     status = finish_consumers(consumers, status);
+    try {
+        host().end_of_run(status);
+    } catch (const ProgramEnd& end) {
+        status = end.exit_status;  // a stop signal while the window kept the picture
+    } catch (const RunRestart&) {
+        release_stop_signals();
+        throw;
+    }
     release_stop_signals();
     set_video_mode(VIDEO_MODE_TEXT);
     return status;
+}
+
+// One run from its start; a seek back ends it early with RunRestart.
+int run_once(const RunOptions& options, const std::vector<ScriptEntry>& script,
+             const Host& back_end, std::span<const RunConsumer> consumers, std::uint16_t seed) {
+    reset_program_state();
+    prepare_platform(options, script, back_end);
+    if (!has_colour_graphics()) {
+        std::puts("\nIBM Graphics display required!");
+        return EXIT_FAILURE_STARTUP;
+    }
+    // From here on a stop signal ends the run at its next pass or look for input.
+    // The back end's display is up by now, so a handler of its own comes first.
+    catch_stop_signals();
+    seed_random(seed);
+    if (!options.has_replay) {
+        std::puts(BANNER);
+        std::puts("\nRequires filename command line argument");
+        release_stop_signals();
+        return EXIT_FAILURE_STARTUP;
+    }
+    if (load_replay(options.replay_path.c_str()) == 0) {
+        std::puts("\n Not able to open specified file");
+        release_stop_signals();
+        return EXIT_FAILURE_STARTUP;
+    }
+    std::string message;
+    if (!open_consumers(options, consumers, message)) {
+        std::fprintf(stderr, "zephyra: %s\n", message.c_str());
+        state.replay_buffer.reset();
+        release_stop_signals();
+        return EXIT_FAILURE_STARTUP;
+    }
+    std::fflush(stdout);
+    return play(consumers);
 }
 
 }  // namespace
@@ -141,38 +191,65 @@ bool read_script_file(const std::string& path, std::vector<ScriptEntry>& entries
     return true;
 }
 
+namespace {
+
+std::uint64_t replay_end_pass = 0;
+
+// Ends the reckoning run at the pass in which the replay ran out.
+void stop_at_replay_end(std::uint64_t pass) {
+    if (state.replay_active == 0) {
+        replay_end_pass = pass;
+        end_program(EXIT_NORMAL);
+    }
+}
+
+bool watch_for_replay_end(const RunOptions& /*options*/, std::string& /*message*/) {
+    replay_end_pass = 0;
+    return add_run_observer(RunObserver{.pass_done = stop_at_replay_end});
+}
+
+bool nothing_to_finish(std::string& /*message*/) { return true; }
+void nothing_to_abandon() {}
+
+constexpr RunConsumer REPLAY_END_WATCH{
+    .name = "replay end",
+    .open = watch_for_replay_end,
+    .finish = nothing_to_finish,
+    .abandon = nothing_to_abandon,
+};
+
+}  // namespace
+
+std::uint64_t count_replay_passes(const RunOptions& options,
+                                  const std::vector<ScriptEntry>& script) {
+    // A replay that cannot be opened is reported by the run itself, once.
+    if (!options.has_replay || !std::ifstream(options.replay_path, std::ios::binary)) {
+        return 0;
+    }
+    RunOptions reckoning = options;
+    reckoning.headless = true;
+    reckoning.start_at.reset();
+    const std::array consumers = {REPLAY_END_WATCH};
+    run_program(reckoning, script, headless_host(), consumers);
+    return replay_end_pass;
+}
+
 int run_program(const RunOptions& options, const std::vector<ScriptEntry>& script,
                 const Host& back_end, std::span<const RunConsumer> consumers) {
-    reset_program_state();
-    prepare_platform(options, script, back_end);
-    if (!has_colour_graphics()) {
-        std::puts("\nIBM Graphics display required!");
-        return EXIT_FAILURE_STARTUP;
+    reset_player();
+    if (options.start_at) {
+        player.seek_target = *options.start_at;
+        player.after_seek = AfterSeek::hold;
     }
-    // From here on a stop signal ends the run at its next pass or look for input.
-    // The back end's display is up by now, so a handler of its own comes first.
-    catch_stop_signals();
-    seed_random(options.seed ? *options.seed : clock_seed());
-    if (!options.has_replay) {
-        std::puts(BANNER);
-        std::puts("\nRequires filename command line argument");
-        release_stop_signals();
-        return EXIT_FAILURE_STARTUP;
+    // A run computed again must draw the same random walk.
+    const std::uint16_t seed = options.seed ? *options.seed : clock_seed();
+    for (;;) {
+        try {
+            return run_once(options, script, back_end, consumers, seed);
+        } catch (const RunRestart&) {
+            continue;
+        }
     }
-    if (load_replay(options.replay_path.c_str()) == 0) {
-        std::puts("\n Not able to open specified file");
-        release_stop_signals();
-        return EXIT_FAILURE_STARTUP;
-    }
-    std::string message;
-    if (!open_consumers(options, consumers, message)) {
-        std::fprintf(stderr, "zephyra: %s\n", message.c_str());
-        state.replay_buffer.reset();
-        release_stop_signals();
-        return EXIT_FAILURE_STARTUP;
-    }
-    std::fflush(stdout);
-    return play(consumers);
 }
 
 }  // namespace zephyra

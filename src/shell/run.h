@@ -40,6 +40,13 @@ int run_program(const RunOptions& options, const std::vector<ScriptEntry>& scrip
                 const Host& back_end = headless_host(),
                 std::span<const RunConsumer> consumers = {});
 
+// Passes the replay makes before auto-draw or live input would take over,
+// reckoned by a headless run that stops there, showing and writing nothing: the
+// player's timeline and its way to the replay's end. 0 when there is no replay
+// that can be read.
+std::uint64_t count_replay_passes(const RunOptions& options,
+                                  const std::vector<ScriptEntry>& script);
+
 // Reads an input script file; on failure returns a message naming the file or
 // the line.
 bool read_script_file(const std::string& path, std::vector<ScriptEntry>& entries,

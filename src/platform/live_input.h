@@ -1,0 +1,35 @@
+// Where input reaches the program: its looks for input. The device stand-ins look
+// before they answer (a key waiting? where is the pointer?) and wait when the
+// program waits for live input; every look and every wait is counted, and the
+// count is the point at which input arrives.
+//
+// A back end hands live input over with take_live_input. During a look it reaches
+// the devices at once; at other times (while the back end keeps the pace) it is
+// held until the next look, so that it never lands between two of the program's
+// own steps, where a run computed again could not place it. Each piece is taped
+// with its look (player.h); a run computed again is given the taped input at the
+// same looks, before the back end is asked.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/player.h"
+
+namespace zephyra {
+
+// A look: the input due now arrives, then the back end brings in what waits on the
+// host. Called before every answer about the keyboard or the mouse.
+void look_for_input();
+
+// The program waits for live input and none is there: the input due arrives, else
+// the next group of scripted input, else the back end waits for some (or ends the
+// run). Counts as a look.
+void wait_for_input();
+
+// Live input from the back end, taped with the look at which it arrives.
+void take_live_input(const LiveInput& input);
+
+// Looks for input since the platform was reset.
+std::uint64_t looks_for_input();
+
+}  // namespace zephyra

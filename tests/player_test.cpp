@@ -1,0 +1,266 @@
+// Seeking is exact: after a seek (back, forward, a step either way, or a start
+// at a pass), the picture, the tone and the program's values are those of a
+// straight run after that many passes, and a run that plays on from there ends
+// exactly as a straight run does, with live input given on the way.
+//
+// A test back end stands in for the window: it gives planned "live" input the
+// first time the run reaches a look for input (as a person would, once), makes
+// planned seeks when the run reaches a pass, and records what the run holds when
+// a seek arrives.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/adapter_memory.h"
+#include "platform/host.h"
+#include "platform/live_input.h"
+#include "platform/player.h"
+#include "platform/program_end.h"
+#include "platform/run_hook.h"
+#include "platform/speaker.h"
+#include "platform/video.h"
+#include "shared/program_state.h"
+#include "shell/run.h"
+#include "shell/run_outputs.h"
+#include "test_support.h"
+
+namespace zephyra {
+namespace {
+
+struct PlannedInput {
+    std::uint64_t look;
+    LiveInput input;
+    bool given = false;
+};
+
+struct PlannedSeek {
+    std::uint64_t at_pass;
+    std::uint64_t to_pass;
+    bool done = false;
+};
+
+// What a run holds after a pass: its trace line and the values the trace leaves
+// out, the frame's checksum, the tone and the colour.
+std::string holdings() {
+    char extra[256];
+    std::snprintf(extra, sizeof extra,
+                  " rb%d snd%d mk%d bg%d dm%d a%d,%d s%d,%d rp%d ra%d ad%d m%d,%d,%d dr%d %d,%d "
+                  "spk%d/%d fg%d",
+                  state.rubber_band, state.sound_on, state.marker_visible, state.background_colour,
+                  state.draw_mode, state.anchor_x, state.anchor_y, state.shape_w, state.shape_h,
+                  state.replay_pos, state.replay_active, state.auto_draw, state.mouse_moved,
+                  state.mouse_x, state.mouse_y, state.auto_drift, state.auto_dx, state.auto_dy,
+                  speaker_sounding() ? 1 : 0, speaker_divisor(), selected_foreground_colour());
+    return trace_line(passes_finished(), frame_crc()) + extra;
+}
+
+// The test back end's plan and what it saw.
+std::vector<PlannedInput> inputs;
+std::vector<PlannedSeek> seeks;
+std::uint64_t watch_pass = 0;       // a straight run records what it holds after this pass
+std::string watched;                // ... here
+std::vector<std::string> arrivals;  // what the run held when each seek arrived
+
+void give_planned_input(bool waiting) {
+    for (PlannedInput& planned : inputs) {
+        if (!planned.given && (waiting || looks_for_input() >= planned.look)) {
+            planned.given = true;
+            take_live_input(planned.input);
+            if (waiting) {
+                return;
+            }
+        }
+    }
+}
+
+void note_arrival() {
+    if (seeking() && seek_reached()) {
+        arrivals.push_back(holdings());
+    }
+}
+
+void poll_input() {
+    note_arrival();
+    if (seeking()) {
+        return;
+    }
+    // Before the first pass, at the run's first look.
+    if (watch_pass == 0 && passes_finished() == 0 && watched.empty()) {
+        watched = holdings();
+    }
+    give_planned_input(false);
+}
+
+void wait_for_input() {
+    for (const PlannedInput& planned : inputs) {
+        if (!planned.given) {
+            give_planned_input(true);
+            return;
+        }
+    }
+    end_program(0);
+}
+
+void present_and_pace() {
+    if (seeking()) {
+        note_arrival();
+        return;
+    }
+    if (passes_finished() == watch_pass) {
+        watched = holdings();
+    }
+    // The seeks are made in their order: each waits for the one before.
+    for (PlannedSeek& planned : seeks) {
+        if (planned.done) {
+            continue;
+        }
+        if (passes_finished() == planned.at_pass) {
+            planned.done = true;
+            seek_to(planned.to_pass, AfterSeek::play);
+        }
+        return;
+    }
+}
+
+Host test_host() {
+    Host host = headless_host();
+    host.poll_input = poll_input;
+    host.wait_for_input = wait_for_input;
+    host.present_and_pace = present_and_pace;
+    return host;
+}
+
+LiveInput key(std::uint8_t character, std::uint8_t scan = 0) {
+    return LiveInput{.kind = LiveInput::Kind::key, .key = KeyPress{character, scan}};
+}
+
+struct Played {
+    int status = -1;
+    std::string trace;
+    std::string dump;
+};
+
+Played play(const RunOptions& options, const Host& host) {
+    const std::array consumers = {file_outputs()};
+    Played played;
+    played.status = run_program(options, {}, host, consumers);
+    played.trace = test::read_file(options.trace_path);
+    played.dump = test::read_file(options.dump_path);
+    return played;
+}
+
+struct Case {
+    const char* name;
+    const char* replay;
+    std::uint16_t seed;
+    std::uint64_t end_pass;  // both runs end right after this pass
+    std::optional<std::uint64_t> start_at;
+    std::vector<PlannedSeek> seeks;
+    std::vector<PlannedInput> inputs;
+};
+
+TEST(Player, SeeksGiveWhatAStraightRunHolds) {
+    const std::string examples = std::string(ZEPHYRA_SOURCE_DIR) + "/examples/";
+    using Kind = LiveInput::Kind;
+    const std::vector<PlannedInput> person = {
+        // A key during the replay brings up the prompt; n lets it play on.
+        {40, key('x')},
+        {41, key('n')},
+        {42, key(CHAR_ENTER)},
+        // Another key and y stop it; then the person draws with the keys and mouse.
+        {200, key('k')},
+        {201, key('y')},
+        {202, key(CHAR_ENTER)},
+        {0, key('F')},
+        {0, key(0, SCAN_RIGHT)},
+        {0, key('5')},
+        {0, key(0, SCAN_DOWN)},
+        {0, LiveInput{.kind = Kind::motion, .dx = -40, .dy = 9}},
+        {0, LiveInput{.kind = Kind::button_down, .button = 2}},
+        {0, LiveInput{.kind = Kind::button_up, .button = 2}},
+        {0, key('L')},
+        {0, key(0, SCAN_PGDN)},
+        {0, key(0, SCAN_PGDN)},
+        {0, key(CHAR_ENTER)},
+        {0, key(0, SCAN_LEFT)},
+        {0, key('C')},
+        {0, key(0, SCAN_UP)},
+        {0, key(0, SCAN_UP)},
+        {0, key(CHAR_ENTER)},
+        {0, key(0, SCAN_SHIFT_F2)},
+        {0, key(0, SCAN_HOME)},
+        {0, key(0, SCAN_HOME)},
+    };
+    const std::vector<Case> cases = {
+        {"back", "demo.rep", 1, 1500, {}, {{900, 300}}, {}},
+        {"forward", "demo.rep", 1, 1500, {}, {{100, 700}}, {}},
+        {"a step back", "demo.rep", 1, 800, {}, {{500, 499}}, {}},
+        {"a step forward", "demo.rep", 1, 800, {}, {{500, 501}}, {}},
+        {"back to the start", "demo.rep", 1, 600, {}, {{400, 0}}, {}},
+        {"start at a pass", "demo.rep", 1, 2000, 1234, {}, {}},
+        {"back, then forward past it", "converge.rep", 1, 160, {}, {{150, 20}, {40, 120}}, {}},
+        {"into auto-draw and back", "auto-draw.rep", 5, 4000, {}, {{3000, 1000}}, {}},
+        {"back over live input", "freehand.rep", 1, 174, {}, {{170, 30}}, person},
+        {"back into live drawing", "freehand.rep", 1, 174, {}, {{172, 160}}, person},
+    };
+    for (const Case& c : cases) {
+        RunOptions options;
+        options.headless = true;
+        options.has_replay = true;
+        options.replay_path = examples + c.replay;
+        options.seed = c.seed;
+        options.passes = c.end_pass;
+        options.trace_path = test::temp_dir() + "/player.trace";
+        options.dump_path = test::temp_dir() + "/player.dump";
+        const Host host = test_host();
+
+        // The straight run, recording what it holds at every pass a seek goes to.
+        std::vector<std::string> expected;
+        std::vector<std::uint64_t> targets;
+        for (const PlannedSeek& planned : c.seeks) {
+            targets.push_back(planned.to_pass);
+        }
+        if (c.start_at) {
+            targets.push_back(*c.start_at);
+        }
+        Played straight;
+        for (const std::uint64_t target : targets) {
+            inputs = c.inputs;
+            seeks.clear();
+            watch_pass = target;
+            watched.clear();
+            straight = play(options, host);
+            expected.push_back(watched);
+        }
+        if (targets.empty()) {
+            inputs = c.inputs;
+            straight = play(options, host);
+        }
+
+        inputs = c.inputs;
+        seeks = c.seeks;
+        watch_pass = 0;
+        arrivals.clear();
+        RunOptions seeking_options = options;
+        seeking_options.start_at = c.start_at;
+        const Played sought = play(seeking_options, host);
+
+        EXPECT_EQ(sought.status, straight.status) << c.name;
+        ASSERT_EQ(arrivals.size(), expected.size()) << c.name;
+        for (std::size_t i = 0; i < expected.size(); ++i) {
+            EXPECT_FALSE(expected[i].empty()) << c.name << ": the straight run passed " << i;
+            EXPECT_EQ(arrivals[i], expected[i]) << c.name << ", seek " << i;
+        }
+        EXPECT_EQ(sought.trace, straight.trace) << c.name << ": the trace of the run played on";
+        EXPECT_EQ(sought.dump, straight.dump) << c.name << ": the last picture";
+        EXPECT_EQ(std::count(straight.trace.begin(), straight.trace.end(), '\n'), c.end_pass)
+            << c.name << ": the straight run lasts to its end pass";
+    }
+}
+
+}  // namespace
+}  // namespace zephyra
