@@ -70,6 +70,12 @@ run_args=(--headless --seed 1 --max-events 3000)
     "$stage/usr/share/zephyra/examples/demo.rep") || fail "the installed program failed"
 "$build/src/zephyra" "${run_args[@]}" --png "$work/built.png" examples/demo.rep
 cmp -s "$work/installed.png" "$work/built.png" || fail "the installed program drew another picture"
+# A WAV export loads the media module from its installed folder.
+(cd "$work" && "$installed" --seed 1 --passes 24 --export installed.wav \
+    "$stage/usr/share/zephyra/examples/demo.rep" 2>/dev/null) ||
+    fail "the installed program cannot export (its media module)"
+"$build/src/zephyra" --seed 1 --passes 24 --export "$work/built.wav" examples/demo.rep 2>/dev/null
+cmp -s "$work/installed.wav" "$work/built.wav" || fail "the installed program exported other sound"
 if grep -q -a -F "$root" "$installed"; then
     fail "the installed program names the build tree"
 fi
@@ -86,7 +92,7 @@ field() { dpkg-deb --field "$deb" "$1"; }
 [[ $(field Maintainer) == *"<"*"@"*">" ]] || fail "Maintainer is not a name and address"
 [[ -n "$(field Description)" ]] || fail "no Description"
 depends="$(field Depends)"
-for needed in libc6 libsdl2-2.0-0 libpng16-16 zlib1g; do
+for needed in libc6 libsdl2-2.0-0 libpng16-16 zlib1g libgif7 libavcodec59 libavformat59; do
     [[ ", $depends" == *", $needed "* ]] || fail "Depends lacks $needed: $depends"
 done
 if grep -q -E '(^|, )[^ ]+-(dev|dbg)( |,|$)' <<<"$depends"; then
