@@ -250,6 +250,29 @@ Picture wait_for_screenshot(const std::string& path) {
     return Picture{};
 }
 
+// Starts the program and waits for its window; returns the window's id, or
+// nothing. A busy machine (several test runs at once) now and then keeps the
+// first start from reaching the X server; the program then says so and ends, and
+// is started again.
+std::string open_window(Child& program, const std::string& display, const std::string& directory,
+                        const std::vector<std::string>& arguments) {
+    std::string window;
+    for (int start = 0; start < 3 && window.empty(); ++start) {
+        start_zephyra(program, display, directory, arguments);
+        for (int tries = 0; tries < 200 && window.empty(); ++tries) {
+            window = run_tool(display, "xdotool search --onlyvisible --name '^Zephyra'");
+            if (window.empty()) {
+                if (waitpid(program.pid, nullptr, WNOHANG) == program.pid) {
+                    program.pid = -1;
+                    break;
+                }
+                std::this_thread::sleep_for(50ms);
+            }
+        }
+    }
+    return window.substr(0, window.find('\n'));
+}
+
 TEST(WindowEndToEnd, ReplayPlaysPromptStopsItScreenshotShowsThePicture) {
     Child server;
     const int number = start_xvfb(server);
@@ -262,28 +285,12 @@ TEST(WindowEndToEnd, ReplayPlaysPromptStopsItScreenshotShowsThePicture) {
             std::filesystem::remove(entry.path());
         }
     }
-    // A busy machine (several test runs at once) now and then keeps the first
-    // start from reaching the X server; the program then says so and ends, and is
-    // started again.
     Child program;
-    std::string window;
-    for (int start = 0; start < 3 && window.empty(); ++start) {
-        start_zephyra(program, display, directory,
-                      {std::string(ZEPHYRA_SOURCE_DIR) + "/tests/e2e/blank_moves.rep"});
-        for (int tries = 0; tries < 200 && window.empty(); ++tries) {
-            window = run_tool(display, "xdotool search --onlyvisible --name '^Zephyra'");
-            if (window.empty()) {
-                if (waitpid(program.pid, nullptr, WNOHANG) == program.pid) {
-                    program.pid = -1;
-                    break;
-                }
-                std::this_thread::sleep_for(100ms);
-            }
-        }
-    }
+    std::string window =
+        open_window(program, display, directory,
+                    {std::string(ZEPHYRA_SOURCE_DIR) + "/tests/e2e/blank_moves.rep"});
     ASSERT_FALSE(window.empty()) << "no window appeared; "
                                  << test::read_file(directory + "/zephyra.log");
-    window = window.substr(0, window.find('\n'));
     EXPECT_NE(run_tool(display, "xdotool getwindowname " + window).find("passes/s"),
               std::string::npos);
     const std::string press_space = "xdotool windowfocus --sync " + window + " key space";
@@ -379,24 +386,11 @@ TEST(WindowEndToEnd, PlayerSeeksByKeysAndTimeline) {
     std::filesystem::create_directories(directory);
     const std::string replay = std::string(ZEPHYRA_SOURCE_DIR) + "/examples/freehand.rep";
     Child program;
-    std::string window;
-    for (int start = 0; start < 3 && window.empty(); ++start) {
-        start_zephyra(program, display, directory,
-                      {"--seed", "1", "--start-at", "200", "--speed", "300", "--window",
-                       "1280x" + std::to_string(960 + 32), replay});
-        for (int tries = 0; tries < 200 && window.empty(); ++tries) {
-            window = run_tool(display, "xdotool search --onlyvisible --name '^Zephyra'");
-            if (window.empty()) {
-                if (waitpid(program.pid, nullptr, WNOHANG) == program.pid) {
-                    program.pid = -1;
-                    break;
-                }
-                std::this_thread::sleep_for(50ms);
-            }
-        }
-    }
+    const std::string window =
+        open_window(program, display, directory,
+                    {"--seed", "1", "--start-at", "200", "--speed", "300", "--window",
+                     "1280x" + std::to_string(960 + 32), replay});
     ASSERT_FALSE(window.empty()) << test::read_file(directory + "/zephyra.log");
-    window = window.substr(0, window.find('\n'));
     ASSERT_TRUE(title_shows(display, window, "paused")) << "--start-at opens paused";
     run_tool(display, "xdotool windowfocus --sync " + window);
 
