@@ -59,6 +59,14 @@ replay_passes=$(passes BM_Replay32000)
 row "Replay32000 ($replay_passes passes)" "$(median BM_Replay32000)" \
     "$(awk -v p="$replay_passes" -v f="$floor" 'BEGIN { print p * f }')"
 
+# Seeks, by the wall clock from the request to the pass reached (goals: 50 ms for
+# any pass of a 32,000-byte replay, 500 ms for pass 1,000,000 of auto-draw).
+awk -F, '$1 ~ /^"BM_Seek.*_median"$/ {
+    name = $1; gsub(/"/, "", name); sub(/\/.*/, "", name); sub(/^BM_/, "", name)
+    scale = ($5 == "ns") ? 1e-6 : ($5 == "us") ? 1e-3 : ($5 == "ms") ? 1 : 1e3
+    printf "%-36s %12.1f ms\n", name, $3 * scale
+}' "$work/bench.csv"
+
 # The exports, on one core; each counter found by its column's name.
 exports() {
     taskset -c 0 "$build/bench/zephyra_bench" --benchmark_filter=BM_Export \
@@ -81,12 +89,35 @@ xvfb=$!
 trap 'kill "$xvfb" 2>/dev/null; rm -rf "$work"' EXIT
 for _ in $(seq 50); do [[ -s "$work/display" ]] && break; sleep 0.1; done
 window_passes=240
-DISPLAY=":$(cat "$work/display")" SDL_AUDIODRIVER=dummy /usr/bin/time -f '%e %U %S' -o "$work/time" \
-    "$build/src/zephyra" --seed 1 --max-events "$window_passes" "$root/examples/auto-draw.rep" \
-    > /dev/null 2> "$work/window.err" || { cat "$work/window.err" >&2; exit 1; }
+export DISPLAY=":$(cat "$work/display")" SDL_AUDIODRIVER=dummy
+/usr/bin/time -f '%e %U %S' -o "$work/time" \
+    "$build/src/zephyra" --seed 1 --max-events "$window_passes" --exit-at-end \
+    "$root/examples/auto-draw.rep" > /dev/null 2> "$work/window.err" ||
+    { cat "$work/window.err" >&2; exit 1; }
 read -r wall user system < "$work/time"
 cpu_ns=$(awk -v u="$user" -v s="$system" -v p="$window_passes" 'BEGIN { print (u + s) * 1e9 / p }')
 row "window, paced, CPU per pass" "$cpu_ns" "$floor"
 awk -v w="$wall" -v u="$user" -v s="$system" -v p="$window_passes" \
     'BEGIN { printf "window: %d passes in %.1f s (%.1f passes a second), %.1f%% of one core\n", p, w, p / w, 100 * (u + s) / w }'
+
+# Paused: the window opens paused (--start-at) and is left alone for ten seconds.
+"$build/src/zephyra" --seed 1 --start-at 100 "$root/examples/demo.rep" > /dev/null 2>&1 &
+paused=$!
+sleep 2
+before=$(awk '{ print $14 + $15 }' "/proc/$paused/stat")
+sleep 10
+after=$(awk '{ print $14 + $15 }' "/proc/$paused/stat")
+kill "$paused"
+wait "$paused" 2>/dev/null || true
+awk -v t="$((after - before))" -v hz="$(getconf CLK_TCK)" \
+    'BEGIN { printf "window, paused: %.1f%% of one core\n", 100 * t / hz / 10 }'
+
+# Launch: a run that opens the window, shows its first picture, makes one pass
+# and closes; its whole time, the median of five, bounds the time to the first
+# picture from above.
+for _ in 1 2 3 4 5; do
+    /usr/bin/time -f '%e' -a -o "$work/launch" "$build/src/zephyra" --passes 1 --exit-at-end \
+        --speed max "$root/examples/demo.rep" > /dev/null 2>&1
+done
+sort -n "$work/launch" | awk '{ t[NR] = $1 } END { printf "window, launch to first picture: under %.0f ms (median of 5)\n", 1000 * t[3] }'
 exports

@@ -3,7 +3,8 @@
 # build, and on the AddressSanitizer + UndefinedBehaviorSanitizer build; then the
 # page built for browsers, driven in headless Chromium. Around them the static
 # checks (only src/platform includes SDL or system headers and dependencies point
-# one way; formatting; clang-tidy), and at the end every fuzz harness for a minute
+# one way; formatting; clang-tidy), then the Debian package and the installed
+# program (check-package.sh), and at the end every fuzz harness for a minute
 # (ZEPHYRA_FUZZ_SECONDS to change that).
 set -euo pipefail
 
@@ -23,4 +24,5 @@ ctest --preset sanitize -j "$(nproc)"
 
 "$root/scripts/setup.sh" fuzz
 "$root/scripts/check-tidy.sh"
+"$root/scripts/check-package.sh"
 "$root/scripts/fuzz.sh" "${ZEPHYRA_FUZZ_SECONDS:-60}"

@@ -11,7 +11,9 @@ packages=(g++ cmake make pkg-config libsdl2-dev libx11-dev libpng-dev zlib1g-dev
           libgtest-dev libbenchmark-dev xvfb xdotool xauth
           clang-14 libclang-rt-14-dev clang-tidy-14 clang-format-14 time
           libgif-dev libavcodec-dev libavformat-dev libavutil-dev libswscale-dev
-          libswresample-dev)
+          libswresample-dev
+          dpkg-dev fakeroot lintian desktop-file-utils appstream libxml2-utils
+          shared-mime-info libglib2.0-bin x11-utils groff-base man-db)
 packages+=(nlohmann-json3-dev)  # JSON lines of the replay listing (--decode --json)
 # The page for browsers, and its tests in Chromium, which need Node.js and npm (a
 # Node.js installed otherwise, with its own npm, is used as it is).

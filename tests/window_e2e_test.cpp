@@ -4,7 +4,9 @@
 //
 // The replay (e2e/blank_moves.rep) selects colour 1 with F2 and then only moves
 // the cursor with no tool, so nothing is drawn and the picture at the prompt is
-// known exactly: the prompt in blue on black, whichever pass the key arrives at.
+// known exactly: the prompt in blue on black, whichever pass the key arrives at,
+// or in white on black when the key is there before the replay's first event
+// (the window is up, and the key pressed, before the first pass has run).
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -13,6 +15,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -203,8 +207,9 @@ int prompt_pixel_count() {
     return count;
 }
 
-// Screen pixels whose 5 x 12 block is not wholly the expected colour.
-int wrong_pixels(const Picture& shot) {
+// Screen pixels whose 5 x 12 block is not wholly the expected colour: the
+// prompt's in `foreground`, the rest black.
+int wrong_pixels(const Picture& shot, std::array<std::uint8_t, 3> foreground) {
     int wrong = 0;
     for (int y = 0; y < 200; ++y) {
         for (int x = 0; x < 640; ++x) {
@@ -214,14 +219,20 @@ int wrong_pixels(const Picture& shot) {
                 for (int dx = 0; dx < 5 && right; ++dx) {
                     const auto at =
                         static_cast<std::size_t>(((12 * y + dy) * SHOT_W + 5 * x + dx) * 3);
-                    right = shot.rgb[at] == 0 && shot.rgb[at + 1] == 0 &&
-                            shot.rgb[at + 2] == (lit ? 0xAA : 0);
+                    for (std::size_t channel = 0; channel < 3; ++channel) {
+                        right = right && shot.rgb[at + channel] == (lit ? foreground[channel] : 0);
+                    }
                 }
             }
             wrong += right ? 0 : 1;
         }
     }
     return wrong;
+}
+
+// The prompt in blue, or in white when it came before the replay chose blue.
+int wrong_pixels(const Picture& shot) {
+    return std::min(wrong_pixels(shot, {0x00, 0x00, 0xAA}), wrong_pixels(shot, {0xFF, 0xFF, 0xFF}));
 }
 
 // Waits until the screenshot is complete in its claimed name (it is renamed into
@@ -239,6 +250,29 @@ Picture wait_for_screenshot(const std::string& path) {
     return Picture{};
 }
 
+// Starts the program and waits for its window; returns the window's id, or
+// nothing. A busy machine (several test runs at once) now and then keeps the
+// first start from reaching the X server; the program then says so and ends, and
+// is started again.
+std::string open_window(Child& program, const std::string& display, const std::string& directory,
+                        const std::vector<std::string>& arguments) {
+    std::string window;
+    for (int start = 0; start < 3 && window.empty(); ++start) {
+        start_zephyra(program, display, directory, arguments);
+        for (int tries = 0; tries < 200 && window.empty(); ++tries) {
+            window = run_tool(display, "xdotool search --onlyvisible --name '^Zephyra'");
+            if (window.empty()) {
+                if (waitpid(program.pid, nullptr, WNOHANG) == program.pid) {
+                    program.pid = -1;
+                    break;
+                }
+                std::this_thread::sleep_for(50ms);
+            }
+        }
+    }
+    return window.substr(0, window.find('\n'));
+}
+
 TEST(WindowEndToEnd, ReplayPlaysPromptStopsItScreenshotShowsThePicture) {
     Child server;
     const int number = start_xvfb(server);
@@ -251,28 +285,12 @@ TEST(WindowEndToEnd, ReplayPlaysPromptStopsItScreenshotShowsThePicture) {
             std::filesystem::remove(entry.path());
         }
     }
-    // A busy machine (several test runs at once) now and then keeps the first
-    // start from reaching the X server; the program then says so and ends, and is
-    // started again.
     Child program;
-    std::string window;
-    for (int start = 0; start < 3 && window.empty(); ++start) {
-        start_zephyra(program, display, directory,
-                      {std::string(ZEPHYRA_SOURCE_DIR) + "/tests/e2e/blank_moves.rep"});
-        for (int tries = 0; tries < 200 && window.empty(); ++tries) {
-            window = run_tool(display, "xdotool search --onlyvisible --name '^Zephyra'");
-            if (window.empty()) {
-                if (waitpid(program.pid, nullptr, WNOHANG) == program.pid) {
-                    program.pid = -1;
-                    break;
-                }
-                std::this_thread::sleep_for(100ms);
-            }
-        }
-    }
+    std::string window =
+        open_window(program, display, directory,
+                    {std::string(ZEPHYRA_SOURCE_DIR) + "/tests/e2e/blank_moves.rep"});
     ASSERT_FALSE(window.empty()) << "no window appeared; "
                                  << test::read_file(directory + "/zephyra.log");
-    window = window.substr(0, window.find('\n'));
     EXPECT_NE(run_tool(display, "xdotool getwindowname " + window).find("passes/s"),
               std::string::npos);
     const std::string press_space = "xdotool windowfocus --sync " + window + " key space";
@@ -368,24 +386,11 @@ TEST(WindowEndToEnd, PlayerSeeksByKeysAndTimeline) {
     std::filesystem::create_directories(directory);
     const std::string replay = std::string(ZEPHYRA_SOURCE_DIR) + "/examples/freehand.rep";
     Child program;
-    std::string window;
-    for (int start = 0; start < 3 && window.empty(); ++start) {
-        start_zephyra(program, display, directory,
-                      {"--seed", "1", "--start-at", "200", "--speed", "300", "--window",
-                       "1280x" + std::to_string(960 + 32), replay});
-        for (int tries = 0; tries < 200 && window.empty(); ++tries) {
-            window = run_tool(display, "xdotool search --onlyvisible --name '^Zephyra'");
-            if (window.empty()) {
-                if (waitpid(program.pid, nullptr, WNOHANG) == program.pid) {
-                    program.pid = -1;
-                    break;
-                }
-                std::this_thread::sleep_for(50ms);
-            }
-        }
-    }
+    const std::string window =
+        open_window(program, display, directory,
+                    {"--seed", "1", "--start-at", "200", "--speed", "300", "--window",
+                     "1280x" + std::to_string(960 + 32), replay});
     ASSERT_FALSE(window.empty()) << test::read_file(directory + "/zephyra.log");
-    window = window.substr(0, window.find('\n'));
     ASSERT_TRUE(title_shows(display, window, "paused")) << "--start-at opens paused";
     run_tool(display, "xdotool windowfocus --sync " + window);
 
@@ -436,29 +441,6 @@ TEST(WindowEndToEnd, PlayerSeeksByKeysAndTimeline) {
 namespace zephyra {
 namespace {
 
-// Starts the program and waits for its window; returns the window's id, or ""
-// with the program ended. A busy machine now and then keeps the first start from
-// reaching the X server; the program then says so and ends, and is started again.
-std::string start_in_window(Child& program, const std::string& display,
-                            const std::string& directory,
-                            const std::vector<std::string>& arguments) {
-    std::string window;
-    for (int start = 0; start < 3 && window.empty(); ++start) {
-        start_zephyra(program, display, directory, arguments);
-        for (int tries = 0; tries < 200 && window.empty(); ++tries) {
-            window = run_tool(display, "xdotool search --onlyvisible --name '^Zephyra'");
-            if (window.empty()) {
-                if (waitpid(program.pid, nullptr, WNOHANG) == program.pid) {
-                    program.pid = -1;
-                    break;
-                }
-                std::this_thread::sleep_for(100ms);
-            }
-        }
-    }
-    return window.substr(0, window.find('\n'));
-}
-
 // Waits up to 20 s for the window's title to hold `part`; returns the last title.
 std::string wait_for_title(const std::string& display, const std::string& window,
                            const std::string& part) {
@@ -493,8 +475,8 @@ TEST(WindowEndToEnd, RecordsWhatIsTypedIntoTheWindow) {
             std::filesystem::path(test::temp_dir()) / ("record-window-" + std::to_string(c.status));
         std::filesystem::create_directories(directory);
         Child program;
-        const std::string window = start_in_window(program, display, directory.string(),
-                                                   {"--no-mouse", "--record", "sketch.rep"});
+        const std::string window = open_window(program, display, directory.string(),
+                                               {"--no-mouse", "--record", "sketch.rep"});
         ASSERT_FALSE(window.empty())
             << c.name << ": no window appeared; " << test::read_file(directory / "zephyra.log");
         EXPECT_NE(wait_for_title(display, window, "31,998 bytes left").find("31,998 bytes left"),

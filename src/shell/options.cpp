@@ -4,7 +4,9 @@
 #include <array>
 #include <charconv>
 
+#include "shell/exit_statuses.h"
 #include "shell/export_format.h"
+#include "shell/hotkeys.h"
 
 namespace zephyra {
 
@@ -67,6 +69,35 @@ bool parse_speed(std::string_view text, HostSettings& host) {
     }
     host.passes_per_second = static_cast<std::uint32_t>(*speed);
     return true;
+}
+
+// The help's tables: a name indented by two, its text from a column of its own
+// on, wrapped under itself to fit a terminal of 80 columns.
+constexpr std::size_t HELP_WIDTH = 79;
+constexpr std::size_t HELP_TEXT_COLUMN = 22;
+constexpr std::size_t HELP_STATUS_COLUMN = 8;
+
+void append_help_row(std::string& text, std::string_view name, std::string_view meaning,
+                     std::size_t column) {
+    std::string line = "  " + std::string(name);
+    line.resize(std::max(line.size() + 2, column), ' ');
+    bool line_has_words = false;
+    while (!meaning.empty()) {
+        const std::size_t space = meaning.find(' ');
+        const std::string_view word = meaning.substr(0, space);
+        meaning = space == std::string_view::npos ? "" : meaning.substr(space + 1);
+        if (line_has_words && line.size() + 1 + word.size() > HELP_WIDTH) {
+            text += line + "\n";
+            line.assign(column, ' ');
+            line_has_words = false;
+        }
+        if (line_has_words) {
+            line += ' ';
+        }
+        line += word;
+        line_has_words = true;
+    }
+    text += line + "\n";
 }
 
 std::string quoted(std::string_view value) { return "'" + std::string(value) + "'"; }
@@ -435,14 +466,16 @@ std::string help_text() {
         "draw, scroll and sound again, exact to the pixel and the tone. --record makes\n"
         "one from the keyboard and mouse; --decode lists one, event by event.\n\nOptions:\n";
     for (const Option& option : OPTIONS) {
-        std::string left = "  " + option_synopsis(option);
-        left.resize(std::max<std::size_t>(left.size() + 2, 22), ' ');
-        text += left + std::string(option.text) + "\n";
+        append_help_row(text, option_synopsis(option), option.text, HELP_TEXT_COLUMN);
     }
-    text +=
-        "\nExit status: 0 normal end or quit; 1 no display, no replay named, replay or\n"
-        "output file unusable; 2 bad command line or input script; 130 Ctrl-C or\n"
-        "SIGINT; 143 SIGTERM.\n";
+    text += "\nHotkeys in the window (the program never sees them):\n";
+    for (const HotkeyRow& hotkey : hotkey_table()) {
+        append_help_row(text, hotkey.keys, hotkey.effect, HELP_TEXT_COLUMN);
+    }
+    text += "\nExit status:\n";
+    for (const ExitStatusRow& exit : exit_status_table()) {
+        append_help_row(text, std::to_string(exit.status), exit.when, HELP_STATUS_COLUMN);
+    }
     return text;
 }
 

@@ -1,0 +1,19 @@
+// The exit statuses of zephyra and when each is returned: one table, which
+// --help prints, the manual page lists and the README shows (the tests check
+// that they agree).
+#pragma once
+
+#include <span>
+#include <string_view>
+
+namespace zephyra {
+
+struct ExitStatusRow {
+    int status = 0;
+    std::string_view when;  // one line: the cases that end the program with it
+};
+
+// Every exit status, from the lowest.
+std::span<const ExitStatusRow> exit_status_table();
+
+}  // namespace zephyra

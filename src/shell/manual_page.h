@@ -1,0 +1,32 @@
+// The manual page zephyra(1), written as roff from the same tables that --help
+// prints: the options, the window's hotkeys and the exit statuses. The build
+// writes it with src/manual/write_manual_page.cpp, so the installed page always
+// tells what the installed program does.
+#pragma once
+
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace zephyra {
+
+struct ManualSettings {
+    std::string_view date;          // of the release, for the page's footer
+    std::string_view examples_dir;  // where the example replays are installed
+    std::string_view doc_dir;       // where the README is installed
+};
+
+// A command line the manual shows under EXAMPLES, with what it does.
+struct ManualExample {
+    std::string_view what;
+    std::string_view arguments;  // after "zephyra", separated by single spaces;
+                                 // EXAMPLES/ stands for the examples' folder
+};
+
+// The examples, in the order the page shows them.
+std::span<const ManualExample> manual_examples();
+
+// The whole page in roff with the man macros.
+std::string manual_page(const ManualSettings& settings);
+
+}  // namespace zephyra

@@ -1,0 +1,173 @@
+// The help, the README and the manual page tell the same story: every row of the
+// option, hotkey and exit-status tables appears in the README's tables and in
+// the manual page the build wrote, as groff renders it for a reader, and the
+// page's examples are command lines the program accepts.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "shell/exit_statuses.h"
+#include "shell/hotkeys.h"
+#include "shell/manual_page.h"
+#include "shell/options.h"
+#include "test_support.h"
+
+namespace zephyra {
+namespace {
+
+struct CommandOutput {
+    int exit_status = -1;
+    std::string out;
+};
+
+// Runs a shell command of the test's own making; returns what it printed.
+CommandOutput run_command(const std::string& command) {
+    CommandOutput result;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) {
+        return result;
+    }
+    char buffer[4096];
+    std::size_t read = 0;
+    while ((read = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) {
+        result.out.append(buffer, read);
+    }
+    result.exit_status = pclose(pipe);
+    return result;
+}
+
+// Runs of spaces and line breaks as one space, so that a row reads the same
+// however the renderer filled and justified its lines.
+std::string single_spaced(const std::string& text) {
+    std::string spaced;
+    for (const char c : text) {
+        const bool blank = c == ' ' || c == '\n' || c == '\t';
+        if (!blank) {
+            spaced += c;
+        } else if (!spaced.empty() && spaced.back() != ' ') {
+            spaced += ' ';
+        }
+    }
+    return spaced;
+}
+
+// The manual page as a reader sees it: plain ASCII from groff, without
+// hyphenation (-rHY=0) or bold and underline, single-spaced.
+std::string rendered_manual_page() {
+    const auto rendered = run_command("groff -man -Tascii -rHY=0 -P-cbou '" +
+                                      std::string(ZEPHYRA_MANUAL_PAGE) + "' 2>&1");
+    EXPECT_EQ(rendered.exit_status, 0) << "groff (scripts/setup.sh installs groff-base) said:\n"
+                                       << rendered.out;
+    return single_spaced(rendered.out);
+}
+
+struct Row {
+    std::string name;
+    std::string text;
+};
+
+std::vector<Row> option_rows() {
+    std::vector<Row> rows;
+    for (const Option& option : option_table()) {
+        rows.push_back({option_synopsis(option), std::string(option.text)});
+    }
+    return rows;
+}
+
+std::vector<Row> hotkey_rows() {
+    std::vector<Row> rows;
+    for (const HotkeyRow& hotkey : hotkey_table()) {
+        rows.push_back({std::string(hotkey.keys), std::string(hotkey.effect)});
+    }
+    return rows;
+}
+
+std::vector<Row> exit_status_rows() {
+    std::vector<Row> rows;
+    for (const ExitStatusRow& exit : exit_status_table()) {
+        rows.push_back({std::to_string(exit.status), std::string(exit.when)});
+    }
+    return rows;
+}
+
+TEST(Docs, ReadmeShowsEveryHotkeyAndExitStatus) {
+    const std::string readme = test::read_file(std::string(ZEPHYRA_SOURCE_DIR) + "/README.md");
+    for (const Row& row : hotkey_rows()) {
+        const std::string line = "| " + row.name + " | " + row.text + " |";
+        EXPECT_NE(readme.find(line), std::string::npos) << "README lacks the hotkey row: " << line;
+    }
+    for (const Row& row : exit_status_rows()) {
+        const std::string line = "| " + row.name + " | " + row.text + " |";
+        EXPECT_NE(readme.find(line), std::string::npos) << "README lacks the status row: " << line;
+    }
+}
+
+// The help wraps its rows to fit a terminal of 80 columns; read single-spaced,
+// every row is still there whole.
+TEST(Docs, HelpShowsEveryRowWithinEightyColumns) {
+    std::istringstream lines(help_text());
+    for (std::string line; std::getline(lines, line);) {
+        EXPECT_LT(line.size(), 80u) << "too wide for a terminal: " << line;
+    }
+    const std::string help = single_spaced(help_text());
+    for (const auto& rows : {option_rows(), hotkey_rows(), exit_status_rows()}) {
+        for (const Row& row : rows) {
+            EXPECT_NE(help.find(" " + row.name + " " + row.text), std::string::npos)
+                << "--help lacks: " << row.name;
+        }
+    }
+}
+
+TEST(Docs, ManualPageShowsEveryTableRow) {
+    const std::string page = rendered_manual_page();
+    const struct {
+        const char* section;
+        std::vector<Row> rows;
+    } sections[] = {
+        {"OPTIONS", option_rows()},
+        {"HOTKEYS", hotkey_rows()},
+        {"EXIT STATUS", exit_status_rows()},
+    };
+    for (const auto& section : sections) {
+        const std::size_t start = page.find(std::string(" ") + section.section + " ");
+        ASSERT_NE(start, std::string::npos) << "no section " << section.section;
+        for (const Row& row : section.rows) {
+            EXPECT_NE(page.find(" " + row.name + " " + row.text + " ", start), std::string::npos)
+                << section.section << " lacks: " << row.name << " " << row.text;
+        }
+    }
+    EXPECT_NE(page.find(single_spaced(version_text())), std::string::npos)
+        << "the page does not name the version";
+    for (const char* heading :
+         {" NAME ", " SYNOPSIS ", " DESCRIPTION ", " ENVIRONMENT ", " FILES ", " EXAMPLES "}) {
+        EXPECT_NE(page.find(heading), std::string::npos) << "no section" << heading;
+    }
+}
+
+TEST(Docs, ManualPageRendersWithoutWarnings) {
+    const auto checked =
+        run_command("groff -man -ww -z '" + std::string(ZEPHYRA_MANUAL_PAGE) + "' 2>&1");
+    EXPECT_EQ(checked.exit_status, 0);
+    EXPECT_EQ(checked.out, "");
+}
+
+TEST(Docs, ManualExamplesAreCommandLinesTheProgramAccepts) {
+    for (const ManualExample& example : manual_examples()) {
+        std::istringstream words{std::string(example.arguments)};
+        std::vector<std::string> arguments;
+        for (std::string word; words >> word;) {
+            arguments.push_back(word);
+        }
+        const std::vector<std::string_view> views(arguments.begin(), arguments.end());
+        const CommandLine line = parse_command_line(views);
+        EXPECT_EQ(line.action, CommandAction::run) << example.arguments << ": " << line.error;
+        EXPECT_TRUE(line.options.has_replay) << example.arguments;
+    }
+}
+
+}  // namespace
+}  // namespace zephyra
