@@ -1,7 +1,11 @@
-// The device asks for 512 samples at a time at 48 kHz, about 11 ms: short enough
-// that the pitch follows the cursor within a few hundredths of a second, long
-// enough not to starve under a busy desktop. The program's thread only stores the
-// speaker's state in atomics; the synthesiser lives in the device's thread alone.
+// The device asks for 768 samples at a time at 48 kHz, 16 ms. A sound server keeps
+// about one such buffer queued, so a change of the tone is heard within about two
+// buffers and the server's own delay: measured through PulseAudio, up to about
+// 33 ms. 512 samples (10.7 ms) left too little in hand: with both cores kept busy
+// by other programs, the device thread now and then came too late and the tone
+// broke off (15 gaps in a minute where 768 gave one). The program's thread only
+// stores the speaker's state in atomics; the synthesiser lives in the device's
+// thread alone.
 #include "platform/audio_output.h"
 
 #include <SDL.h>
@@ -22,7 +26,7 @@ namespace zephyra {
 namespace {
 
 constexpr int WANTED_RATE_HZ = 48000;
-constexpr std::uint16_t WANTED_BUFFER_SAMPLES = 512;
+constexpr std::uint16_t WANTED_BUFFER_SAMPLES = 768;
 constexpr std::uint32_t SOUNDING_BIT = 0x10000;
 
 struct DeviceCloser {
