@@ -437,3 +437,66 @@ TEST(WindowEndToEnd, PlayerSeeksByKeysAndTimeline) {
 
 }  // namespace
 }  // namespace zephyra
+
+namespace zephyra {
+namespace {
+
+// Waits up to 20 s for the window's title to hold `part`; returns the last title.
+std::string wait_for_title(const std::string& display, const std::string& window,
+                           const std::string& part) {
+    std::string title;
+    for (int tries = 0; tries < 200; ++tries) {
+        title = run_tool(display, "xdotool getwindowname " + window);
+        if (title.find(part) != std::string::npos) {
+            break;
+        }
+        std::this_thread::sleep_for(100ms);
+    }
+    return title;
+}
+
+// A drawing session in the window: keys typed into it are recorded, the title
+// shows the room left, and the recording is written whether the session ends
+// with '%' or with SIGTERM. Without the mouse driver, a pointer that the X
+// server moves over the window adds nothing.
+TEST(WindowEndToEnd, RecordsWhatIsTypedIntoTheWindow) {
+    Child server;
+    const int number = start_xvfb(server);
+    ASSERT_GE(number, 0) << "Xvfb did not start (scripts/setup.sh installs it)";
+    const std::string display = ":" + std::to_string(number);
+    struct Case {
+        const char* name;
+        bool terminate;
+        int status;
+    };
+    const std::vector<Case> cases = {{"typed %", false, 0}, {"SIGTERM", true, 143}};
+    for (const Case& c : cases) {
+        const auto directory =
+            std::filesystem::path(test::temp_dir()) / ("record-window-" + std::to_string(c.status));
+        std::filesystem::create_directories(directory);
+        Child program;
+        const std::string window = open_window(program, display, directory.string(),
+                                               {"--no-mouse", "--record", "sketch.rep"});
+        ASSERT_FALSE(window.empty())
+            << c.name << ": no window appeared; " << test::read_file(directory / "zephyra.log");
+        EXPECT_NE(wait_for_title(display, window, "31,998 bytes left").find("31,998 bytes left"),
+                  std::string::npos)
+            << c.name;
+        std::this_thread::sleep_for(500ms);  // the window takes in its focus first
+        run_tool(display, "xdotool windowfocus --sync " + window + " key F Right Right Down");
+        const std::string title = wait_for_title(display, window, "31,991 bytes left");
+        EXPECT_NE(title.find("recording (% ends it): 31,991 bytes left"), std::string::npos)
+            << c.name << ": " << title;
+        if (c.terminate) {
+            kill(program.pid, SIGTERM);
+        } else {
+            run_tool(display, "xdotool key percent");
+        }
+        EXPECT_EQ(wait_for_exit(program, std::chrono::seconds(20)), c.status)
+            << c.name << ": " << test::read_file(directory / "zephyra.log");
+        EXPECT_EQ(test::read_file(directory / "sketch.rep"), "F^M^M^P%") << c.name;
+    }
+}
+
+}  // namespace
+}  // namespace zephyra

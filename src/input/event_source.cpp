@@ -60,13 +60,13 @@ void next_event() {
         if (!stopped) {
             next_replay_event();
         }
-        announce_event(stopped);
+        announce_event(stopped ? EventOrigin::live : EventOrigin::replay);
     } else if (state.auto_draw != 0) {
         next_auto_event();
-        announce_event(false);
+        announce_event(EventOrigin::auto_draw);
     } else {
         next_live_event();
-        announce_event(true);
+        announce_event(EventOrigin::live);
     }
 }
 

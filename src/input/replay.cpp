@@ -16,16 +16,14 @@ namespace {
 constexpr std::uint8_t BYTE_CR = 0x0D;
 constexpr std::uint8_t BYTE_LF = 0x0A;
 constexpr std::uint8_t BYTE_CTRL_Z = 0x1A;
-constexpr std::uint8_t BYTE_EXTENDED = '^';
-constexpr int LINE_LIMIT = 8;
 
-// Reading stops after this many bytes of the file even when fewer than 32000
-// bytes have been kept. Dropping CR bytes means that a file of nothing but CRs
-// would otherwise be read to its end, and a device or pipe that never stops
+// Reading stops after REPLAY_READ_LIMIT_BYTES of the file even when fewer than
+// 32000 bytes have been kept. Dropping CR bytes means that a file of nothing but
+// CRs would otherwise be read to its end, and a device or pipe that never stops
 // sending CRs would never let the program start; 16 MiB takes a few milliseconds
 // to read and is hundreds of times more than any replay holds (at most 32000 data
 // bytes, with a CR before each LF at worst doubling that).
-constexpr std::size_t READ_LIMIT_BYTES = std::size_t{16} << 20;
+constexpr std::size_t READ_LIMIT_BYTES = REPLAY_READ_LIMIT_BYTES;
 
 // Reads the open replay file into the buffer under the text rules. Returns false
 // when the file cannot be read at all.
@@ -46,11 +44,12 @@ bool read_replay_text() {
         }
         read_anything = true;
         for (std::size_t i = 0; i < got && stored < REPLAY_CAPACITY; ++i) {
-            if (chunk[i] == BYTE_CTRL_Z) {
+            const TextRule rule = text_rule(chunk[i]);
+            if (rule == TextRule::cut) {
                 state.replay_length = static_cast<std::int16_t>(stored);
                 return true;
             }
-            if (chunk[i] != BYTE_CR) {
+            if (rule == TextRule::keep) {
                 state.replay_buffer[static_cast<std::size_t>(stored++)] = chunk[i];
             }
         }
@@ -71,47 +70,82 @@ std::uint8_t take_follow_up_byte() {
     return byte;
 }
 
+// Reads one position line at replay_pos and moves past it.
 std::int16_t read_position_line() {
-    std::array<std::uint8_t, LINE_LIMIT> line{};
-    const int length = read_replay_line(line, LINE_LIMIT);
-    return replay_line_number(
-        std::span<const std::uint8_t>(line.data(), static_cast<std::size_t>(length)));
+    const std::span<const std::uint8_t> data(state.replay_buffer.get(),
+                                             static_cast<std::size_t>(state.replay_length));
+    const auto from = static_cast<std::size_t>(state.replay_pos);
+    const PositionLine line = scan_position_line(data, from);
+    state.replay_pos = static_cast<std::int16_t>(line.next);
+    return replay_line_number(data.subspan(std::min(from, data.size()), line.length));
 }
 
 void decode_extended() {
     state.extended_key = 1;
     const std::uint8_t code = take_follow_up_byte();
     set_event(code);
-    switch (code) {
-        case 'L':
+    switch (extended_code(code)) {
+        case ExtendedCode::left_button:
             state.left_button = 1;
             take_follow_up_byte();
             set_event(SCAN_BUTTON);
             break;
-        case 'R':
+        case ExtendedCode::right_button:
             state.right_button = 1;
             take_follow_up_byte();
             set_event(SCAN_BUTTON);
             break;
-        case '[':
+        case ExtendedCode::both_buttons:
             state.extended_key = 0;
             state.both_buttons = 1;
             set_event(KEY_ESC);
             break;
-        case 'x':
+        case ExtendedCode::enter:
             set_event(KEY_CR);
             state.extended_key = 0;
             break;
-        case '~':
+        case ExtendedCode::position:
             state.cursor_x = read_position_line();
             state.cursor_y = read_position_line();
             set_event(SCAN_POSITION);
             break;
-        default: break;
+        case ExtendedCode::scan_code:
+        case ExtendedCode::end: break;
     }
 }
 
 }  // namespace
+
+TextRule text_rule(std::uint8_t byte) {
+    switch (byte) {
+        case BYTE_CR: return TextRule::drop;
+        case BYTE_CTRL_Z: return TextRule::cut;
+        default: return TextRule::keep;
+    }
+}
+
+ExtendedCode extended_code(std::uint8_t byte) {
+    switch (byte) {
+        case 'L': return ExtendedCode::left_button;
+        case 'R': return ExtendedCode::right_button;
+        case '[': return ExtendedCode::both_buttons;
+        case 'x': return ExtendedCode::enter;
+        case '~': return ExtendedCode::position;
+        case KEY_END_REPLAY: return ExtendedCode::end;
+        default: return ExtendedCode::scan_code;
+    }
+}
+
+PositionLine scan_position_line(std::span<const std::uint8_t> data, std::size_t from) {
+    PositionLine line{0, from};
+    while (line.length < POSITION_LINE_LIMIT && line.next < data.size()) {
+        if (data[line.next++] == BYTE_LF) {
+            return line;
+        }
+        ++line.length;
+    }
+    return line;
+}
 
 int load_replay(const char* name) {
     std::error_code error;
@@ -153,7 +187,7 @@ void next_replay_event() {
     state.left_button = 0;
     state.right_button = 0;
     state.both_buttons = 0;
-    if (event_code() == BYTE_EXTENDED) {
+    if (event_code() == REPLAY_EXTENDED) {
         decode_extended();
     } else {
         state.extended_key = 0;
@@ -161,19 +195,6 @@ void next_replay_event() {
     if (event_code() == KEY_END_REPLAY) {
         end_replay();
     }
-}
-
-int read_replay_line(std::span<std::uint8_t> destination, int limit) {
-    int i = 0;
-    while (i < limit && state.replay_pos < state.replay_length) {
-        const std::uint8_t byte = take_follow_up_byte();
-        if (byte == BYTE_LF) {
-            destination[static_cast<std::size_t>(i)] = 0;
-            break;
-        }
-        destination[static_cast<std::size_t>(i++)] = byte;
-    }
-    return i;
 }
 
 std::int16_t replay_line_number(std::span<const std::uint8_t> text) {

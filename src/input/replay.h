@@ -9,12 +9,54 @@
 // mouse buttons (one more byte skipped), '[' both buttons (ESC), 'x' a carriage
 // return, '~' an absolute position on the next two lines (x, then y), '%' the
 // end, and any other byte is that keyboard scan code.
+//
+// The rules themselves (text_rule, extended_code, scan_position_line,
+// replay_line_number) are pure functions, shared with the listing and the
+// recorder, which must read and write exactly what the loader and the decoder do.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 
 namespace zephyra {
+
+// The byte that introduces a two-byte code.
+inline constexpr std::uint8_t REPLAY_EXTENDED = '^';
+
+// Loading reads no more of a file than this (see replay.cpp).
+inline constexpr std::size_t REPLAY_READ_LIMIT_BYTES = std::size_t{16} << 20;
+
+// A position line holds at most this many bytes before its newline.
+inline constexpr std::size_t POSITION_LINE_LIMIT = 8;
+
+// What the loader does with one byte of the file.
+enum class TextRule : std::uint8_t {
+    keep,  // the byte is data
+    drop,  // a CR: left out
+    cut,   // a Ctrl-Z: the data ends before it
+};
+TextRule text_rule(std::uint8_t byte);
+
+// What the byte after '^' makes of the code.
+enum class ExtendedCode : std::uint8_t {
+    scan_code,     // that keyboard scan code
+    left_button,   // 'L', and one more byte skipped
+    right_button,  // 'R', and one more byte skipped
+    both_buttons,  // '[': an ESC
+    enter,         // 'x': a carriage return
+    position,      // '~': x and y on the next two lines
+    end,           // '%': the end of the replay
+};
+ExtendedCode extended_code(std::uint8_t byte);
+
+// One line of a recorded position, read from `from` in `data`: at most
+// POSITION_LINE_LIMIT bytes of text, ending after a newline, never past the data.
+struct PositionLine {
+    std::size_t length = 0;  // bytes of text from `from`, the newline not counted
+    std::size_t next = 0;    // where the data goes on
+};
+PositionLine scan_position_line(std::span<const std::uint8_t> data, std::size_t from);
 
 // Loads the named file into the replay buffer and makes the replay active.
 // Returns 1, or 0 after writing its message when the file cannot be opened or
@@ -24,11 +66,6 @@ int load_replay(const char* name);
 // Decodes one code at replay_pos into the event fields (and, for a recorded
 // position, into cursor_x and cursor_y); may end the replay.
 void next_replay_event();
-
-// Copies one line of the data (at most `limit` bytes, ending after a newline) from
-// replay_pos into destination; returns how many bytes of text it holds, the
-// newline not counted.
-int read_replay_line(std::span<std::uint8_t> destination, int limit);
 
 // The number a recorded position line holds: optional white space, a sign and
 // decimal digits, formed in 32 bits and kept to its low 16 bits.

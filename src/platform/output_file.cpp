@@ -1,6 +1,7 @@
 #include "platform/output_file.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <vector>
@@ -15,6 +16,44 @@ namespace zephyra {
 namespace {
 
 std::string system_reason() { return std::strerror(errno); }
+
+// Writes the content through to the disk and closes the file; on failure the
+// temporary file is removed.
+bool flush_to_disk(OutputFile& output, std::string& reason) {
+    if (!output.file) {
+        reason = "not open";
+        return false;
+    }
+    std::FILE* file = output.file.get();
+    const bool written =
+        std::fflush(file) == 0 && std::ferror(file) == 0 && fsync(fileno(file)) == 0;
+    if (!written) {
+        reason = system_reason();
+        discard_output(output);
+        return false;
+    }
+    output.file.reset();
+    return true;
+}
+
+// rename() without replacing anything: a hard link fails where a file exists, and
+// the temporary name goes once the link is made. A file system without hard
+// links gets a look first, which leaves only a moment's gap.
+bool rename_if_absent(const std::string& from, const std::string& to) {
+    if (link(from.c_str(), to.c_str()) == 0) {
+        unlink(from.c_str());
+        return true;
+    }
+    if (errno == EEXIST) {
+        return false;
+    }
+    struct stat existing {};
+    if (lstat(to.c_str(), &existing) == 0) {
+        errno = EEXIST;
+        return false;
+    }
+    return std::rename(from.c_str(), to.c_str()) == 0;
+}
 
 }  // namespace
 
@@ -75,19 +114,9 @@ bool create_output(OutputFile& output, const std::string& path, std::string& rea
 }
 
 bool commit_output(OutputFile& output, std::string& reason) {
-    if (!output.file) {
-        reason = "not open";
+    if (!flush_to_disk(output, reason)) {
         return false;
     }
-    std::FILE* file = output.file.get();
-    const bool written =
-        std::fflush(file) == 0 && std::ferror(file) == 0 && fsync(fileno(file)) == 0;
-    if (!written) {
-        reason = system_reason();
-        discard_output(output);
-        return false;
-    }
-    output.file.reset();
     if (std::rename(output.temp_path.c_str(), output.path.c_str()) != 0) {
         reason = system_reason();
         unlink(output.temp_path.c_str());
@@ -96,6 +125,25 @@ bool commit_output(OutputFile& output, std::string& reason) {
     }
     output.temp_path.clear();
     return true;
+}
+
+bool commit_output_if_absent(OutputFile& output, std::string& reason, std::string& kept_path) {
+    if (!flush_to_disk(output, reason)) {
+        return false;
+    }
+    if (rename_if_absent(output.temp_path, output.path)) {
+        output.temp_path.clear();
+        return true;
+    }
+    const bool target_appeared = errno == EEXIST;
+    reason = system_reason();
+    if (target_appeared) {
+        kept_path = output.temp_path;
+    } else {
+        unlink(output.temp_path.c_str());
+    }
+    output.temp_path.clear();
+    return false;
 }
 
 void discard_output(OutputFile& output) {

@@ -24,6 +24,12 @@ bool create_output(OutputFile& output, const std::string& path, std::string& rea
 // Completes the file: flushes it to disk and puts it in place of the target.
 bool commit_output(OutputFile& output, std::string& reason);
 
+// Completes the file as commit_output does, but puts it in place only if nothing
+// is at the target: when something has appeared there since the file was created,
+// the target is left alone, the content stays whole in the temporary file, and
+// `kept_path` names it.
+bool commit_output_if_absent(OutputFile& output, std::string& reason, std::string& kept_path);
+
 // Drops an unfinished output, leaving the target as it was.
 void discard_output(OutputFile& output);
 

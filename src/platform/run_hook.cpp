@@ -55,10 +55,10 @@ void announce_tone(bool sounding, std::uint16_t divisor) {
     }
 }
 
-void announce_event(bool live) {
+void announce_event(EventOrigin origin) {
     for (const RunObserver& observer : observers()) {
         if (observer.event_taken != nullptr) {
-            observer.event_taken(live);
+            observer.event_taken(origin);
         }
     }
 }

@@ -108,11 +108,16 @@ void enter_graphics() {
         end_program(EXIT_NO_WINDOW);
     }
     const HostSettings& settings = host_settings();
+    // The host's video and the session's note (shown before the window opened)
+    // outlast the window.
     const bool video_ready = window_session.video_ready;
+    std::string note = std::move(window_session.note);
     window_session = WindowSession{};
     window_session.video_ready = video_ready;
+    window_session.note = std::move(note);
     window_session.pace = pace_start(settings.passes_per_second, PaceClock::now());
-    window_session.title = window_title(TitleView{pace_label(window_session.pace), false, ""});
+    window_session.title =
+        window_title(TitleView{pace_label(window_session.pace), false, window_session.note});
     std::string reason;
     if (!display_open(settings, window_session.title, reason)) {
         std::fprintf(stderr, "zephyra: cannot open the window: %s\n", reason.c_str());

@@ -8,6 +8,8 @@
 
 #include "platform/window_host.h"
 #include "shell/options.h"
+#include "shell/replay_decode.h"
+#include "shell/replay_recorder.h"
 #include "shell/run.h"
 #include "shell/run_export.h"
 #include "shell/run_outputs.h"
@@ -25,6 +27,9 @@ int main(int argc, char** argv) {
             return EXIT_USAGE;
         case CommandAction::run: break;
     }
+    if (line.options.decode) {
+        return print_replay_listing(line.options);
+    }
     std::vector<ScriptEntry> script;
     if (!line.options.input_path.empty()) {
         std::string message;
@@ -37,7 +42,12 @@ int main(int argc, char** argv) {
     if (!options.headless) {
         options.host.replay_passes = count_replay_passes(options, script);
     }
+    // A drawing session ends with its recording written: the window closes rather
+    // than keep the picture, from where a seek would compute the session again.
+    if (!options.record_path.empty()) {
+        options.host.exit_at_end = true;
+    }
     const Host& back_end = options.headless ? headless_host() : window_host();
-    const std::array consumers = {file_outputs(), export_output()};
+    const std::array consumers = {file_outputs(), export_output(), replay_recorder()};
     return run_program(options, script, back_end, consumers);
 }

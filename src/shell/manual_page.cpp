@@ -97,7 +97,13 @@ std::string heading(const ManualSettings& settings) {
            "zephyra \\- play replay files of line-art drawing, exact to the pixel and the tone\n"
            ".SH SYNOPSIS\n"
            ".B zephyra\n"
-           "[\\fIoptions\\fR] \\fIREPLAY\\fR\n";
+           "[\\fIoptions\\fR] \\fIREPLAY\\fR\n"
+           ".br\n"
+           ".B zephyra \\-\\-record\n"
+           "\\fIFILE\\fR [\\fIoptions\\fR] [\\fIREPLAY\\fR]\n"
+           ".br\n"
+           ".B zephyra \\-\\-decode\n"
+           "[\\-\\-json] \\fIREPLAY\\fR\n";
 }
 
 std::string description() {
@@ -121,7 +127,18 @@ std::string description() {
            "With\n"
            ".B \\-\\-headless\n"
            "it plays without a window or sound, and can leave the final picture as PNG,\n"
-           "the frame buffer as it stands in memory, or one trace line per tracking pass.\n";
+           "the frame buffer as it stands in memory, or one trace line per tracking pass.\n"
+           ".PP\n"
+           "With\n"
+           ".B \\-\\-record\n"
+           "it records a drawing session as a replay: live input drives the program from the\n"
+           "first pass (or after the replay, if one is named) until\n"
+           ".B %\n"
+           "is typed, and every event it takes is written to the file, which plays back the\n"
+           "same picture and tone.\n"
+           ".B \\-\\-decode\n"
+           "lists a replay, one event a line, with warnings about what does not play as it\n"
+           "may seem to.\n";
 }
 
 std::string options_section() {

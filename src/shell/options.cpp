@@ -230,6 +230,25 @@ std::string on_duration(std::string_view value, CommandLine& line) {
     return "";
 }
 
+std::string on_record(std::string_view value, CommandLine& line) {
+    return store_file_name("--record", value, line.options.record_path);
+}
+
+std::string on_force(std::string_view /*value*/, CommandLine& line) {
+    line.options.force = true;
+    return "";
+}
+
+std::string on_decode(std::string_view /*value*/, CommandLine& line) {
+    line.options.decode = true;
+    return "";
+}
+
+std::string on_json(std::string_view /*value*/, CommandLine& line) {
+    line.options.json = true;
+    return "";
+}
+
 std::string on_window(std::string_view value, CommandLine& line) {
     return parse_window_size(value, line.options.host)
                ? ""
@@ -298,6 +317,12 @@ constexpr std::array OPTIONS = {
            on_dump_frame},
     Option{"--png", "FILE", "at the end, write the 640 x 200 picture as PNG", on_png},
     Option{"--trace", "FILE", "write one line per tracking pass (see README: Trace)", on_trace},
+    Option{"--record", "FILE", "record the session as a replay (see README: Making replays)",
+           on_record},
+    Option{"--force", "", "with --record, replace FILE if it exists", on_force},
+    Option{"--decode", "", "print REPLAY as a listing of its events, one a line, and exit",
+           on_decode},
+    Option{"--json", "", "with --decode, the listing as JSON lines", on_json},
     Option{"--export", "FILE",
            "render the run headless to .gif, .mp4, .webm, .wav or .png (see README: Export)",
            on_export},
@@ -352,6 +377,18 @@ std::string combination_error(const RunOptions& options) {
     }
     if (options.start_at && (options.headless || !options.export_path.empty())) {
         return "--start-at opens the window paused; headless, --passes N ends a run after pass N";
+    }
+    if (options.json && !options.decode) {
+        return "--json goes with --decode";
+    }
+    if (options.force && options.record_path.empty()) {
+        return "--force goes with --record";
+    }
+    if (options.decode && !options.record_path.empty()) {
+        return "--decode and --record do not go together";
+    }
+    if (options.decode && !options.has_replay) {
+        return "--decode needs a replay file";
     }
     return "";
 }
@@ -423,8 +460,11 @@ CommandLine parse_command_line(std::span<const std::string_view> arguments) {
 std::string help_text() {
     std::string text =
         "Usage: zephyra [options] REPLAY\n"
+        "       zephyra --record FILE [options] [REPLAY]\n"
+        "       zephyra --decode [--json] REPLAY\n"
         "Plays a replay file of line-art drawing: the recorded keys and mouse actions\n"
-        "draw, scroll and sound again, exact to the pixel and the tone.\n\nOptions:\n";
+        "draw, scroll and sound again, exact to the pixel and the tone. --record makes\n"
+        "one from the keyboard and mouse; --decode lists one, event by event.\n\nOptions:\n";
     for (const Option& option : OPTIONS) {
         append_help_row(text, option_synopsis(option), option.text, HELP_TEXT_COLUMN);
     }

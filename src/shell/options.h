@@ -35,6 +35,11 @@ struct RunOptions {
     std::int32_t export_width = 0;  // --export-size; 0: the format's own
     std::int32_t export_height = 0;
     std::optional<std::uint64_t> duration_ms;  // --duration: end of the exported output
+    std::string record_path;  // --record: the session's input is written here as a replay
+    bool force = false;       // --record may replace an existing file
+    bool decode = false;      // --decode: list the replay instead of playing it
+    bool json = false;        // the listing as JSON lines
+
     HostSettings host;  // the window back end's settings; headless ignores them
 };
 

@@ -21,6 +21,7 @@
 #include "platform/video.h"
 #include "shared/program_state.h"
 #include "shell/command_loop.h"
+#include "shell/drawing_session.h"
 
 namespace zephyra {
 
@@ -87,7 +88,7 @@ int finish_consumers(std::span<const RunConsumer> consumers, int status) {
 // nothing is written then. A seek back ends the run where it stands, its outputs
 // abandoned (or, from the end of the run, already written): the run is computed
 // again and writes them anew.
-int play(std::span<const RunConsumer> consumers) {
+int play(std::span<const RunConsumer> consumers, bool drawing) {
     try {
         start_graphics();
     } catch (const ProgramEnd& end) {
@@ -97,7 +98,11 @@ int play(std::span<const RunConsumer> consumers) {
     }
     int status = EXIT_NORMAL;
     try {
-        command_loop();
+        if (drawing) {
+            drawing_session();
+        } else {
+            command_loop();
+        }
     } catch (const ProgramEnd& end) {
         status = end.exit_status;
     } catch (const RunRestart&) {
@@ -132,13 +137,15 @@ int run_once(const RunOptions& options, const std::vector<ScriptEntry>& script,
     // The back end's display is up by now, so a handler of its own comes first.
     catch_stop_signals();
     seed_random(seed);
-    if (!options.has_replay) {
+    // A drawing session (--record) may start on an empty screen.
+    const bool drawing = !options.record_path.empty();
+    if (!options.has_replay && !drawing) {
         std::puts(BANNER);
         std::puts("\nRequires filename command line argument");
         release_stop_signals();
         return EXIT_FAILURE_STARTUP;
     }
-    if (load_replay(options.replay_path.c_str()) == 0) {
+    if (options.has_replay && load_replay(options.replay_path.c_str()) == 0) {
         std::puts("\n Not able to open specified file");
         release_stop_signals();
         return EXIT_FAILURE_STARTUP;
@@ -151,7 +158,7 @@ int run_once(const RunOptions& options, const std::vector<ScriptEntry>& script,
         return EXIT_FAILURE_STARTUP;
     }
     std::fflush(stdout);
-    return play(consumers);
+    return play(consumers, drawing);
 }
 
 }  // namespace
