@@ -65,7 +65,7 @@ void seek(benchmark::State& bench, const RunOptions& options, std::uint64_t targ
         }
         bench.SetIterationTime(std::chrono::duration<double>(arrived - asked).count());
     }
-    bench.counters["pass"] = static_cast<double>(target);
+    bench.counters["passes"] = static_cast<double>(target);
 }
 
 // The demo's recording repeated to 32,000 bytes (as the playback benchmark's),

@@ -2,6 +2,8 @@
 
 namespace zephyra {
 
-std::array<std::uint8_t, ADAPTER_MEMORY_BYTES> adapter_memory{};
+// Aligned to a cache line: every pass's scroll moves nearly all of it, and the
+// block moves run fastest from and to aligned lines.
+alignas(64) std::array<std::uint8_t, ADAPTER_MEMORY_BYTES> adapter_memory{};
 
 }  // namespace zephyra

@@ -11,6 +11,6 @@
 
 namespace zephyra {
 
-extern std::array<std::uint8_t, ADAPTER_MEMORY_BYTES> adapter_memory;
+alignas(64) extern std::array<std::uint8_t, ADAPTER_MEMORY_BYTES> adapter_memory;
 
 }  // namespace zephyra
