@@ -131,7 +131,8 @@ function runEnd(page) {
   })), 'the end of the run');
 }
 
-// The 'end' event of the next run the page starts.
+// The next 'end' event, of the run going now or of the next one the page starts;
+// the listener is in place once this returns.
 async function nextRunEnd(page) {
   await page.evaluate(() => {
     window.nextRunEnd = new Promise((resolve) => window.zephyraPlayer.addEventListener(
@@ -252,10 +253,11 @@ test('a key brings up "Stop re-play?", y ends the replay, and a seek back gives 
   assert.equal(await page.evaluate(() => window.zephyraPlayer.pass()), passAtPrompt,
                'the replay waits for the answer');
 
-  const ended = runEnd(page);
+  // The listener is in place before the keys go: the page may take them first.
+  const ended = await nextRunEnd(page);
   await page.keyboard.press('KeyY');
   await page.keyboard.press('Enter');
-  const end = await ended;
+  const end = await ended();
   assert.equal(end.status, 0);
 
   // As in the window's player, a seek back gives the run the answer again at the
@@ -290,12 +292,12 @@ test('the bar\'s buttons pause, resume and change the speed; Ctrl+C ends the run
   await press('Slower');
   await until('8 passes a second', async () => (await speed()) === '8 passes/s', LIMIT_MS);
 
-  const ended = runEnd(page);
+  const ended = await nextRunEnd(page);
   await page.focus('.zephyra-stage');
   await page.keyboard.down('Control');
   await page.keyboard.press('KeyC');
   await page.keyboard.up('Control');
-  assert.equal((await ended).status, 130);
+  assert.equal((await ended()).status, 130);
   assert.deepEqual(page.errors, []);
   await page.close();
 });
@@ -324,9 +326,9 @@ test('a click locks the mouse to the picture, and its motion drives the live too
   await page.mouse.move(box.x + box.width * 0.8, box.y + box.height * 0.8, {steps: 10});
   await until('passes from the mouse',
               () => page.evaluate((at) => window.zephyraPlayer.pass() > at, live), LIMIT_MS);
-  const ended = runEnd(page);
+  const ended = await nextRunEnd(page);
   await page.keyboard.press('Enter');
-  assert.equal((await ended).status, 0);
+  assert.equal((await ended()).status, 0);
   assert.equal(await page.evaluate(() => document.pointerLockElement), null, 'the end lets go');
   assert.deepEqual(page.errors, []);
   await page.close();
