@@ -15,11 +15,11 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/host_settings.h"
-#include "platform/run_hook.h"
-#include "shell/options.h"
+#include "app/options.h"
+#include "host/host_settings.h"
+#include "host/run_hook.h"
+#include "outputs/export/run_export.h"
 #include "shell/run.h"
-#include "shell/run_export.h"
 
 namespace zephyra {
 namespace {

@@ -10,8 +10,8 @@
 #include <iterator>
 #include <string>
 
-#include "platform/run_hook.h"
-#include "shell/options.h"
+#include "app/options.h"
+#include "host/run_hook.h"
 #include "shell/run.h"
 
 namespace zephyra {

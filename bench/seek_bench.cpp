@@ -10,11 +10,11 @@
 #include <iterator>
 #include <string>
 
-#include "platform/host.h"
-#include "platform/player.h"
-#include "platform/program_end.h"
-#include "platform/run_hook.h"
-#include "shell/options.h"
+#include "app/options.h"
+#include "host/host.h"
+#include "host/program_end.h"
+#include "host/run_hook.h"
+#include "player/player.h"
 #include "shell/run.h"
 
 namespace zephyra {

@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "app/options.h"
 #include "fuzz_support.h"
-#include "shell/options.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace zephyra;

@@ -7,8 +7,8 @@
 #include <cstdio>
 #include <string>
 
+#include "app/options.h"
 #include "fuzz_support.h"
-#include "shell/options.h"
 #include "shell/run.h"
 
 namespace {

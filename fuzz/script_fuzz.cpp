@@ -8,10 +8,10 @@
 #include <string>
 #include <string_view>
 
+#include "app/options.h"
 #include "fuzz_support.h"
+#include "host/program_end.h"
 #include "platform/input_script.h"
-#include "platform/program_end.h"
-#include "shell/options.h"
 #include "shell/run.h"
 
 namespace {

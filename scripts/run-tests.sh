@@ -11,7 +11,7 @@ set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root"
 
-"$root/scripts/check-platform-includes.sh"
+"$root/scripts/check-includes.sh"
 
 "$root/scripts/setup.sh" release
 "$root/scripts/check-format.sh"

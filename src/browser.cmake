@@ -1,21 +1,21 @@
 # The browser build (emscripten): the core with the browser back end and its own
 # entry point, linked into zephyra.js (the engine's loader with the player's
 # script interface appended) and zephyra.wasm, and the page around them, all in
-# one folder that any static web server can serve (ZEPHYRA_SITE_DIR). The pure
-# parts of the window back end (the picture with the driver's cursor, the pace
-# steps, the pointer's motion) serve the page as they serve the window.
+# one folder that any static web server can serve (ZEPHYRA_SITE_DIR). The player
+# and the view serve the page as they serve the window.
 set(ZEPHYRA_SITE_DIR ${CMAKE_BINARY_DIR}/site CACHE PATH "Folder the browser build writes the page to")
 set(WEB_DIR ${PROJECT_SOURCE_DIR}/web)
 
-add_executable(zephyra_web
-    shell/browser_main.cpp platform/browser_host.cpp
-    platform/window_picture.cpp platform/window_pace.cpp platform/window_mouse.cpp)
-target_link_libraries(zephyra_web PRIVATE zephyra_core)
+zephyra_folder_library(zephyra_browser backends/browser)
+target_link_libraries(zephyra_browser PUBLIC zephyra_core)
+
+add_executable(zephyra_web app/browser_main.cpp)
+target_link_libraries(zephyra_web PRIVATE zephyra_browser)
 set_target_properties(zephyra_web PROPERTIES
     OUTPUT_NAME zephyra
     SUFFIX .js
     RUNTIME_OUTPUT_DIRECTORY ${ZEPHYRA_SITE_DIR}
-    LINK_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/platform/browser_page.js;${WEB_DIR}/player.js")
+    LINK_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/backends/browser/browser_page.js;${WEB_DIR}/player.js")
 # The engine waits in page_wait, suspended by ASYNCIFY; its deepest waits (the
 # stop prompt inside a pass) keep a few kilobytes of locals. One engine instance
 # a player: MODULARIZE makes zephyra.js a factory, which player.js calls.
@@ -28,7 +28,7 @@ target_link_options(zephyra_web PRIVATE
     -sENVIRONMENT=web
     -sALLOW_MEMORY_GROWTH
     -sEXPORTED_RUNTIME_METHODS=FS
-    --js-library ${CMAKE_CURRENT_SOURCE_DIR}/platform/browser_page.js
+    --js-library ${CMAKE_CURRENT_SOURCE_DIR}/backends/browser/browser_page.js
     --extern-post-js ${WEB_DIR}/player.js)
 
 # The page, its script and the example replays. The page lists the examples with

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "platform/browser_keys.h"
+#include "backends/browser/browser_keys.h"
 
 namespace zephyra {
 namespace {

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "platform/browser_tone.h"
+#include "backends/browser/browser_tone.h"
 
 namespace zephyra {
 namespace {

@@ -10,6 +10,7 @@
 #include "shared/program_state.h"
 #include "shell/command_loop.h"
 #include "test_support.h"
+#include "tools/track.h"
 
 namespace zephyra {
 namespace {

@@ -3,11 +3,11 @@
 
 #include <optional>
 
+#include "host/program_end.h"
 #include "platform/adapter_memory.h"
 #include "platform/console.h"
 #include "platform/console_font.h"
 #include "platform/keyboard.h"
-#include "platform/program_end.h"
 #include "test_support.h"
 
 namespace zephyra {

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "shell/exit_statuses.h"
-#include "shell/hotkeys.h"
-#include "shell/manual_page.h"
-#include "shell/options.h"
+#include "app/exit_statuses.h"
+#include "app/manual_page.h"
+#include "app/options.h"
+#include "player/hotkeys.h"
 #include "test_support.h"
 
 namespace zephyra {

@@ -10,15 +10,15 @@
 #include <string_view>
 #include <vector>
 
+#include "app/options.h"
+#include "outputs/export/export_format.h"
+#include "outputs/export/export_progress.h"
+#include "outputs/export/export_timeline.h"
 #include "platform/adapter_memory.h"
 #include "platform/palette.h"
-#include "platform/picture_rgb.h"
-#include "platform/sharp_scale.h"
-#include "shell/export_format.h"
-#include "shell/export_progress.h"
-#include "shell/export_timeline.h"
-#include "shell/options.h"
 #include "test_support.h"
+#include "view/picture_rgb.h"
+#include "view/sharp_scale.h"
 
 namespace zephyra {
 namespace {

@@ -30,19 +30,19 @@ extern "C" {
 #include <thread>
 #include <vector>
 
+#include "app/options.h"
+#include "host/run_hook.h"
+#include "outputs/export/export_timeline.h"
+#include "outputs/export/media_writer.h"
+#include "outputs/export/run_export.h"
 #include "platform/adapter_memory.h"
-#include "platform/media_file.h"
 #include "platform/palette.h"
-#include "platform/picture_rgb.h"
-#include "platform/run_hook.h"
-#include "platform/sharp_scale.h"
 #include "platform/speaker.h"
 #include "platform/video.h"
-#include "shell/export_timeline.h"
-#include "shell/options.h"
 #include "shell/run.h"
-#include "shell/run_export.h"
 #include "test_support.h"
+#include "view/picture_rgb.h"
+#include "view/sharp_scale.h"
 
 namespace zephyra {
 namespace {

@@ -4,13 +4,13 @@
 #include <string>
 #include <vector>
 
+#include "host/program_end.h"
 #include "input/auto_draw.h"
 #include "input/count_prefix.h"
 #include "input/event_source.h"
 #include "platform/console.h"
 #include "platform/keyboard.h"
 #include "platform/mouse_driver.h"
-#include "platform/program_end.h"
 #include "shared/program_state.h"
 #include "test_support.h"
 

@@ -15,17 +15,17 @@
 #include <string>
 #include <vector>
 
+#include "host/host.h"
+#include "host/program_end.h"
+#include "host/run_hook.h"
+#include "outputs/run_outputs.h"
 #include "platform/adapter_memory.h"
-#include "platform/host.h"
 #include "platform/live_input.h"
-#include "platform/player.h"
-#include "platform/program_end.h"
-#include "platform/run_hook.h"
 #include "platform/speaker.h"
 #include "platform/video.h"
+#include "player/player.h"
 #include "shared/program_state.h"
 #include "shell/run.h"
-#include "shell/run_outputs.h"
 #include "test_support.h"
 
 namespace zephyra {

@@ -10,13 +10,13 @@
 #include <utility>
 #include <vector>
 
+#include "host/program_end.h"
+#include "host/run_hook.h"
+#include "outputs/replay_recorder.h"
+#include "outputs/run_outputs.h"
 #include "platform/live_input.h"
-#include "platform/player.h"
-#include "platform/program_end.h"
-#include "platform/run_hook.h"
-#include "shell/replay_recorder.h"
+#include "player/player.h"
 #include "shell/run.h"
-#include "shell/run_outputs.h"
 #include "test_support.h"
 
 namespace zephyra {

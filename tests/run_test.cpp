@@ -15,9 +15,9 @@
 
 #include <png.h>
 
-#include "platform/host.h"
-#include "platform/program_end.h"
-#include "shell/options.h"
+#include "app/options.h"
+#include "host/host.h"
+#include "host/program_end.h"
 #include "shell/run.h"
 #include "test_support.h"
 

@@ -9,11 +9,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "host/run_state.h"
 #include "platform/adapter_memory.h"
 #include "platform/platform_state.h"
-#include "platform/player.h"
 #include "platform/video.h"
 #include "shared/program_state.h"
+#include "shell/run.h"
 
 namespace zephyra::test {
 
@@ -26,7 +27,8 @@ int spawned = 0;
 void reset_world() {
     reset_program_state();
     reset_platform_state();
-    reset_player();
+    reset_run_state();
+    reset_session();
     set_video_mode(VIDEO_MODE_GRAPHICS);
 }
 

@@ -5,19 +5,19 @@
 #include <string>
 #include <vector>
 
+#include "host/run_hook.h"
 #include "input/auto_draw.h"
+#include "outputs/run_outputs.h"
 #include "platform/adapter_memory.h"
 #include "platform/input_script.h"
 #include "platform/keyboard.h"
 #include "platform/mouse_driver.h"
-#include "platform/run_hook.h"
 #include "platform/speaker.h"
 #include "raster/frame_buffer.h"
 #include "raster/line.h"
 #include "raster/scroll.h"
 #include "raster/shapes.h"
 #include "shared/program_state.h"
-#include "shell/run_outputs.h"
 #include "test_support.h"
 #include "tools/marker_tone.h"
 #include "tools/shape_tools.h"
@@ -169,8 +169,9 @@ TEST_F(Tracking, BothButtonsCycleTheTool) {
         ++seed;
     }
     seed_random(seed);
-    install_input_script(
-        {{2, true, {}, 320, 100, 0}, {2, false, {'k', 0}, 0, 0, 0}, {3, false, {'q', 0}, 0, 0, 0}});
+    const std::vector<ScriptEntry> script = {
+        {2, true, {}, 320, 100, 0}, {2, false, {'k', 0}, 0, 0, 0}, {3, false, {'q', 0}, 0, 0, 0}};
+    install_input_script(script);
     set_event(NO_EVENT);
     track();
     ASSERT_TRUE(file_outputs().finish(message)) << message;

@@ -15,9 +15,9 @@
 #include <thread>
 #include <vector>
 
-#include "platform/audio_output.h"
-#include "platform/audio_synth.h"
+#include "backends/window/window_audio.h"
 #include "test_support.h"
+#include "view/tone_synth.h"
 
 namespace zephyra {
 namespace {

@@ -12,17 +12,17 @@
 #include <string>
 #include <vector>
 
+#include "backends/window/window_display.h"
+#include "backends/window/window_host.h"
+#include "host/host.h"
+#include "host/host_settings.h"
+#include "host/program_end.h"
+#include "host/signals.h"
 #include "platform/adapter_memory.h"
-#include "platform/host.h"
-#include "platform/host_settings.h"
 #include "platform/keyboard.h"
 #include "platform/live_input.h"
 #include "platform/mouse_driver.h"
-#include "platform/program_end.h"
-#include "platform/signals.h"
 #include "platform/video.h"
-#include "platform/window_display.h"
-#include "platform/window_host.h"
 #include "shared/program_state.h"
 #include "test_support.h"
 

@@ -11,8 +11,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/window_keys.h"
-#include "shell/hotkeys.h"
+#include "backends/window/window_keys.h"
+#include "player/hotkeys.h"
 
 namespace zephyra {
 namespace {

@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "platform/window_keys.h"
+#include "backends/window/window_keys.h"
 
 namespace zephyra {
 namespace {

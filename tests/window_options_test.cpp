@@ -8,10 +8,10 @@
 #include <string_view>
 #include <vector>
 
+#include "app/options.h"
+#include "backends/window/window_screenshot.h"
+#include "host/host_settings.h"
 #include "platform/adapter_memory.h"
-#include "platform/host_settings.h"
-#include "platform/window_screenshot.h"
-#include "shell/options.h"
 #include "test_support.h"
 
 namespace zephyra {

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/host_settings.h"
-#include "platform/window_pace.h"
+#include "host/host_settings.h"
+#include "player/pace.h"
 
 namespace zephyra {
 namespace {

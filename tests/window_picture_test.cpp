@@ -6,14 +6,14 @@
 #include <array>
 #include <vector>
 
+#include "host/host_settings.h"
 #include "platform/adapter_memory.h"
-#include "platform/host_settings.h"
 #include "platform/palette.h"
-#include "platform/window_mouse.h"
-#include "platform/window_picture.h"
 #include "shared/frame_layout.h"
 #include "shared/program_state.h"
 #include "test_support.h"
+#include "view/picture.h"
+#include "view/pointer_motion.h"
 
 namespace zephyra {
 namespace {

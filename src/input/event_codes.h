@@ -22,7 +22,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/run_hook.h"
+#include "host/run_hook.h"
 
 namespace zephyra {
 

@@ -1,5 +1,6 @@
 #include "input/event_source.h"
 
+#include "host/run_hook.h"
 #include "input/auto_draw.h"
 #include "input/replay.h"
 #include "platform/console.h"
@@ -7,7 +8,6 @@
 #include "platform/keyboard.h"
 #include "platform/live_input.h"
 #include "platform/mouse.h"
-#include "platform/run_hook.h"
 #include "shared/program_state.h"
 
 namespace zephyra {

@@ -2,9 +2,9 @@
 
 #include <cstring>
 
+#include "host/host.h"
 #include "platform/adapter_memory.h"
 #include "platform/console_font.h"
-#include "platform/host.h"
 #include "platform/platform_state.h"
 #include "shared/key_codes.h"
 

@@ -1,23 +1,23 @@
 #include "platform/event_requests.h"
 
+#include "host/program_end.h"
+#include "host/run_state.h"
+#include "host/signals.h"
 #include "platform/input_script.h"
-#include "platform/platform_state.h"
-#include "platform/program_end.h"
-#include "platform/signals.h"
 
 namespace zephyra {
 
-void set_event_limit(std::uint64_t limit) { platform.event_limit = limit; }
+void set_event_limit(std::uint64_t limit) { run_state.event_limit = limit; }
 
 void note_event_request() {
     end_if_stop_signalled();
-    if (platform.event_requests >= platform.event_limit) {
+    if (run_state.event_requests >= run_state.event_limit) {
         end_program(0);
     }
-    ++platform.event_requests;
-    apply_script_entries_due(platform.event_requests);
+    ++run_state.event_requests;
+    apply_script_entries_due(run_state.event_requests);
 }
 
-std::uint64_t event_requests() { return platform.event_requests; }
+std::uint64_t event_requests() { return run_state.event_requests; }
 
 }  // namespace zephyra

@@ -209,8 +209,8 @@ ScriptParse parse_input_script(std::string_view text) {
     return result;
 }
 
-void install_input_script(std::vector<ScriptEntry> entries) {
-    platform.script = std::move(entries);
+void install_input_script(std::span<const ScriptEntry> entries) {
+    platform.script = entries;
     platform.next_script_entry = 0;
 }
 

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,8 +41,9 @@ ScriptParse parse_input_script(std::string_view text);
 // Decodes a KEY word of the script: "a", "space", "F1", "shift-F2", "char:41" ...
 std::optional<KeyPress> parse_key_name(std::string_view name);
 
-// Installs the entries to be applied (replacing any earlier script).
-void install_input_script(std::vector<ScriptEntry> entries);
+// Installs the entries to be applied (replacing any earlier script); they must
+// outlive the run.
+void install_input_script(std::span<const ScriptEntry> entries);
 
 // Applies, in file order, every entry whose REQUEST is at most `request`.
 void apply_script_entries_due(std::uint64_t request);

@@ -1,11 +1,11 @@
 // A full type-ahead buffer drops a further key with a beep, as the BIOS did.
 #include "platform/keyboard.h"
 
+#include "host/host.h"
+#include "host/program_end.h"
 #include "platform/console.h"
-#include "platform/host.h"
 #include "platform/live_input.h"
 #include "platform/platform_state.h"
-#include "platform/program_end.h"
 
 namespace zephyra {
 

@@ -1,12 +1,15 @@
 #include "platform/live_input.h"
 
-#include "platform/host.h"
+#include "host/host.h"
+#include "host/seek.h"
 #include "platform/input_script.h"
 #include "platform/keyboard.h"
 #include "platform/mouse_driver.h"
 #include "platform/platform_state.h"
 
 namespace zephyra {
+
+LiveTape live_tape;
 
 namespace {
 
@@ -30,9 +33,9 @@ void apply(const LiveInput& input) {
 // Gives the run the taped input due at this look; returns whether there was any.
 bool give_taped_input() {
     bool given = false;
-    while (platform.next_taped < player.tape.size() &&
-           player.tape[platform.next_taped].look <= platform.looks) {
-        apply(player.tape[platform.next_taped++].input);
+    while (platform.next_taped < live_tape.inputs.size() &&
+           live_tape.inputs[platform.next_taped].look <= platform.looks) {
+        apply(live_tape.inputs[platform.next_taped++].input);
         given = true;
     }
     return given;
@@ -66,7 +69,7 @@ void wait_for_input() {
         // The run waits at a point where it once waited for a person; what they
         // gave is further on the tape. With nothing further on, the seek cannot
         // go on: the run has caught up with everything it was ever given.
-        if (platform.next_taped < player.tape.size()) {
+        if (platform.next_taped < live_tape.inputs.size()) {
             return;
         }
         seek_stalled();
@@ -79,11 +82,11 @@ void take_live_input(const LiveInput& input) {
     // The first input given in a run takes it a new way: what the tape still held
     // for later belongs to the run as it went before a seek back.
     if (!platform.taped_here) {
-        player.tape.resize(platform.next_taped);
+        live_tape.inputs.resize(platform.next_taped);
         platform.taped_here = true;
     }
     const std::uint64_t look = platform.in_look ? platform.looks : platform.looks + 1;
-    player.tape.push_back(TapedInput{look, input});
+    live_tape.inputs.push_back(TapedInput{look, input});
     if (platform.in_look) {
         give_taped_input();
     }

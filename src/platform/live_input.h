@@ -7,15 +7,45 @@
 // the devices at once; at other times (while the back end keeps the pace) it is
 // held until the next look, so that it never lands between two of the program's
 // own steps, where a run computed again could not place it. Each piece is taped
-// with its look (player.h); a run computed again is given the taped input at the
-// same looks, before the back end is asked.
+// with its look; a run computed again is given the taped input at the same
+// looks, before the back end is asked.
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
-#include "platform/player.h"
+#include "platform/keyboard.h"
 
 namespace zephyra {
+
+// One piece of live input.
+struct LiveInput {
+    enum class Kind : std::uint8_t {
+        key,           // `key` pressed
+        motion,        // the pointer moved by (dx, dy) screen pixels
+        button_down,   // `button` (1 left, 2 right, 4 middle) went down
+        button_up,     // ... went up
+        buttons_free,  // every button let go (the window let go of the mouse)
+    };
+    Kind kind = Kind::key;
+    KeyPress key{};
+    std::int32_t dx = 0;
+    std::int32_t dy = 0;
+    std::uint16_t button = 0;
+};
+
+struct TapedInput {
+    std::uint64_t look = 0;  // the look for input (from 1) at which the program sees it
+    LiveInput input;
+};
+
+// The live input of the player's session, in the order of its looks. It outlives
+// the runs it spans; the run (shell/run.h) starts a new session.
+struct LiveTape {
+    std::vector<TapedInput> inputs;
+};
+
+extern LiveTape live_tape;
 
 // A look: the input due now arrives, then the back end brings in what waits on the
 // host. Called before every answer about the keyboard or the mouse.

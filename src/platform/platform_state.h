@@ -1,5 +1,6 @@
 // The one record of the platform's variable state: everything the stand-ins for
-// the PC's devices remember between calls, and what the run's seam holds. Like
+// the PC's devices remember between calls (the run's own counters, limits and
+// back end are the seam's: host/run_state.h). Like
 // the program's record it is statically allocated and has one reset, so that a
 // second run in the same process (a seek, a test, a fuzz iteration) starts from
 // exactly the state of a fresh process. The adapter's memory is its own array
@@ -20,15 +21,12 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <limits>
-#include <vector>
+#include <span>
 
 #include "platform/console.h"
-#include "platform/host.h"
 #include "platform/input_script.h"
 #include "platform/keyboard.h"
 #include "platform/mouse_driver.h"
-#include "platform/run_hook.h"
 #include "platform/video.h"
 
 namespace zephyra {
@@ -38,9 +36,6 @@ namespace zephyra {
 inline constexpr std::size_t TYPE_AHEAD_KEYS = 64;
 
 struct PlatformState {
-    // The back end of the run (host.h); the headless one until the shell chooses.
-    const Host* host = &headless_host();
-
     // Video: the mode last set (VIDEO_MODE_TEXT at start) and the colour register,
     // 0-15, or -1 for the graphics mode's default white.
     int video_mode = VIDEO_MODE_TEXT;
@@ -69,8 +64,9 @@ struct PlatformState {
     bool speaker_sounding = false;
     std::uint16_t speaker_count = 0;
 
-    // Scripted live input: the entries, and the first one not yet applied.
-    std::vector<ScriptEntry> script;
+    // Scripted live input: the run's entries (held by whoever started the run, for
+    // the whole run), and the first one not yet applied.
+    std::span<const ScriptEntry> script;
     std::size_t next_script_entry = 0;
 
     // Looks for input so far, whether the back end is in one (live input then
@@ -80,17 +76,6 @@ struct PlatformState {
     bool in_look = false;
     std::size_t next_taped = 0;
     bool taped_here = false;
-
-    // Calls of the event source so far, and the call that ends the run.
-    std::uint64_t event_requests = 0;
-    std::uint64_t event_limit = std::numeric_limits<std::uint64_t>::max();
-
-    // Tracking passes finished, the pass after which the run ends, and who
-    // watches them.
-    std::uint64_t passes = 0;
-    std::uint64_t pass_limit = std::numeric_limits<std::uint64_t>::max();
-    std::array<RunObserver, MOST_RUN_OBSERVERS> observers{};
-    std::size_t observer_count = 0;
 };
 
 extern PlatformState platform;

@@ -1,8 +1,8 @@
 #include "platform/speaker.h"
 
-#include "platform/host.h"
+#include "host/host.h"
+#include "host/run_hook.h"
 #include "platform/platform_state.h"
-#include "platform/run_hook.h"
 
 namespace zephyra {
 

@@ -1,8 +1,8 @@
 #include "platform/video.h"
 
+#include "host/host.h"
 #include "platform/adapter_memory.h"
 #include "platform/console.h"
-#include "platform/host.h"
 #include "platform/platform_state.h"
 
 namespace zephyra {

@@ -12,7 +12,6 @@ namespace zephyra {
 namespace {
 
 constexpr int PROBE_OFFSET = 0x5A;
-constexpr std::int16_t LAST_COLOUR = 15;
 
 std::uint16_t read_adapter_word(int offset) {
     const auto at = static_cast<std::size_t>(offset);
@@ -89,14 +88,6 @@ void command_loop() {
             act_on_command();
         }
     } while (state.replay_active != 0 || state.auto_draw != 0);
-}
-
-void next_background() {
-    if (state.background_colour == LAST_COLOUR) {
-        state.background_colour = 0;
-    }
-    ++state.background_colour;
-    set_background(state.background_colour);
 }
 
 }  // namespace zephyra

@@ -1,4 +1,4 @@
-// Start-up checks, graphics start, the command loop and the background colour step.
+// Start-up checks, graphics start and the command loop.
 #pragma once
 
 namespace zephyra {
@@ -13,8 +13,5 @@ void start_graphics();
 // Lets the tracking loop run and acts on the event that ends it (F3, F4 or a
 // command letter), while a replay or auto-draw is active; at least one pass.
 void command_loop();
-
-// Steps the background colour through 1..15 and selects it.
-void next_background();
 
 }  // namespace zephyra

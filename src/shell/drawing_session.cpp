@@ -1,7 +1,7 @@
 #include "shell/drawing_session.h"
 
+#include "host/run_hook.h"
 #include "platform/event_requests.h"
-#include "platform/run_hook.h"
 #include "shared/program_state.h"
 #include "shell/command_loop.h"
 

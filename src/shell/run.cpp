@@ -6,18 +6,20 @@
 #include <filesystem>
 #include <fstream>
 
+#include "host/host.h"
+#include "host/host_settings.h"
+#include "host/program_end.h"
+#include "host/run_hook.h"
+#include "host/run_state.h"
+#include "host/seek.h"
+#include "host/signals.h"
 #include "input/auto_draw.h"
 #include "input/replay.h"
 #include "platform/event_requests.h"
-#include "platform/host.h"
-#include "platform/host_settings.h"
 #include "platform/input_script.h"
+#include "platform/live_input.h"
 #include "platform/mouse_driver.h"
 #include "platform/platform_state.h"
-#include "platform/player.h"
-#include "platform/program_end.h"
-#include "platform/run_hook.h"
-#include "platform/signals.h"
 #include "platform/video.h"
 #include "shared/program_state.h"
 #include "shell/command_loop.h"
@@ -36,6 +38,7 @@ constexpr const char* BANNER = "\nRun time version: Zephyra (c) 2026 the Zephyra
 void prepare_platform(const RunOptions& options, const std::vector<ScriptEntry>& script,
                       const Host& back_end) {
     reset_platform_state();
+    reset_run_state();
     use_host(back_end);
     set_host_settings(options.host);
     if (options.max_events) {
@@ -241,13 +244,18 @@ std::uint64_t count_replay_passes(const RunOptions& options,
     return replay_end_pass;
 }
 
+void reset_session(std::optional<std::uint64_t> start_at) {
+    live_tape = LiveTape{};
+    seek_goal = SeekGoal{};
+    if (start_at) {
+        seek_goal.passes = *start_at;
+        seek_goal.after = AfterSeek::hold;
+    }
+}
+
 int run_program(const RunOptions& options, const std::vector<ScriptEntry>& script,
                 const Host& back_end, std::span<const RunConsumer> consumers) {
-    reset_player();
-    if (options.start_at) {
-        player.seek_target = *options.start_at;
-        player.after_seek = AfterSeek::hold;
-    }
+    reset_session(options.start_at);
     // A run computed again must draw the same random walk.
     const std::uint16_t seed = options.seed ? *options.seed : clock_seed();
     for (;;) {

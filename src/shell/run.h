@@ -1,14 +1,15 @@
 // One run of the program, from the start-up checks to the return to text mode.
 #pragma once
 
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "platform/host.h"
+#include "host/host.h"
 #include "platform/input_script.h"
-#include "shell/options.h"
+#include "shell/run_options.h"
 
 namespace zephyra {
 
@@ -46,6 +47,10 @@ int run_program(const RunOptions& options, const std::vector<ScriptEntry>& scrip
 // that can be read.
 std::uint64_t count_replay_passes(const RunOptions& options,
                                   const std::vector<ScriptEntry>& script);
+
+// A new player session: nothing taped, no seek; with `start_at`, the run is to
+// open paused after that many passes.
+void reset_session(std::optional<std::uint64_t> start_at = std::nullopt);
 
 // Reads an input script file; on failure returns a message naming the file or
 // the line.

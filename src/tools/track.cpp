@@ -2,16 +2,16 @@
 
 #include <algorithm>
 
+#include "host/run_hook.h"
 #include "input/count_prefix.h"
 #include "platform/mouse.h"
-#include "platform/run_hook.h"
+#include "platform/video.h"
 #include "raster/frame_buffer.h"
 #include "raster/line.h"
 #include "raster/scroll.h"
 #include "raster/shapes.h"
 #include "shared/program_state.h"
 #include "shared/wrap16.h"
-#include "shell/command_loop.h"
 #include "tools/marker_tone.h"
 
 namespace zephyra {
@@ -19,6 +19,7 @@ namespace zephyra {
 namespace {
 
 constexpr std::int16_t MIRROR_ROW = 200;  // row y mirrors to 200 - y
+constexpr std::int16_t LAST_COLOUR = 15;
 
 struct Point {
     std::int16_t x;
@@ -182,6 +183,14 @@ bool is_function_key(std::uint8_t code) {
 }
 
 }  // namespace
+
+void next_background() {
+    if (state.background_colour == LAST_COLOUR) {
+        state.background_colour = 0;
+    }
+    ++state.background_colour;
+    set_background(state.background_colour);
+}
 
 void home_cursor() {
     mouse_set_position(HOME_X, HOME_Y);

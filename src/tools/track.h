@@ -31,6 +31,10 @@ void clamp_box_cursor();
 // NO_EVENT, or code 0 (a recorded position).
 bool continues_tracking(std::uint8_t code);
 
+// Steps the background colour through 1..15 and selects it (F2, the right
+// button, auto-draw's colour step).
+void next_background();
+
 // The tone's timer count for the cursor: |320 - x| * (200 - y), low 16 bits.
 std::uint16_t tone_divisor(std::int16_t x, std::int16_t y);
 

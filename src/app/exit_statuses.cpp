@@ -1,0 +1,32 @@
+#include "app/exit_statuses.h"
+
+#include <array>
+#include <csignal>
+
+#include "host/program_end.h"
+#include "host/signals.h"
+#include "shell/run.h"
+
+namespace zephyra {
+
+namespace {
+
+constexpr std::array EXIT_STATUSES = {
+    ExitStatusRow{EXIT_NORMAL,
+                  "normal end, or a quit: the event limit reached, scripted input used up, the "
+                  "window closed"},
+    ExitStatusRow{EXIT_FAILURE_STARTUP,
+                  "no display (\"IBM Graphics display required!\"), no replay named, the replay "
+                  "cannot be loaded, an output file cannot be written"},
+    ExitStatusRow{EXIT_USAGE,
+                  "bad command line or input script (a message on standard error; nothing else "
+                  "happens)"},
+    ExitStatusRow{EXIT_INTERRUPTED, "Ctrl-C (in the program), or SIGINT"},
+    ExitStatusRow{SIGNAL_STATUS_BASE + SIGTERM, "SIGTERM"},
+};
+
+}  // namespace
+
+std::span<const ExitStatusRow> exit_status_table() { return EXIT_STATUSES; }
+
+}  // namespace zephyra

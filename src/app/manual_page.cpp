@@ -1,0 +1,225 @@
+// The page follows man-pages(7): NAME, SYNOPSIS, DESCRIPTION, then OPTIONS,
+// HOTKEYS and EXIT STATUS, each a list of tagged paragraphs (.TP) written row by
+// row from its table, then ENVIRONMENT, FILES and EXAMPLES. Every piece of text
+// goes through roff_text, so that a hyphen in an option stays a minus sign that
+// can be copied into a shell, and no row can turn into a roff request.
+#include "app/manual_page.h"
+
+#include <array>
+#include <cctype>
+
+#include "app/exit_statuses.h"
+#include "app/options.h"
+#include "player/hotkeys.h"
+
+namespace zephyra {
+
+namespace {
+
+// The version comes from the build (the project version in CMakeLists.txt).
+constexpr std::string_view VERSION = ZEPHYRA_VERSION;
+
+constexpr std::string_view EXAMPLES_MARK = "EXAMPLES/";
+
+constexpr std::array EXAMPLES = {
+    ManualExample{"Play the demo in a window, with sound:", "EXAMPLES/demo.rep"},
+    ManualExample{"Render the demo's first 5000 events headless and save the picture as PNG:",
+                  "--headless --seed 1 --max-events 5000 --png demo.png EXAMPLES/demo.rep"},
+    ManualExample{"Write the state of the first 100 tracking passes, one line each:",
+                  "--headless --passes 100 --trace demo.trace EXAMPLES/demo.rep"},
+    ManualExample{"Play a replay as fast as the machine allows, without sound:",
+                  "--speed max --mute EXAMPLES/freehand.rep"},
+};
+
+bool is_word_character(char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; }
+
+// Backslashes escaped; the dashes of a word that starts with one (--input,
+// (--trace), -1) written as minus signs, other dashes left hyphens (auto-draw,
+// Ctrl-C); a line that would start with a control character ('.' or '\'')
+// guarded with the zero-width \&.
+std::string roff_text(std::string_view text) {
+    std::string roff = text.starts_with('.') || text.starts_with('\'') ? "\\&" : "";
+    bool option_word = false;
+    char previous = ' ';
+    for (const char c : text) {
+        if (c == ' ') {
+            option_word = false;
+        } else if (c == '-' && previous != '-' && !is_word_character(previous)) {
+            option_word = true;
+        }
+        if (c == '\\') {
+            roff += "\\e";
+        } else if (c == '-' && option_word) {
+            roff += "\\-";
+        } else {
+            roff += c;
+        }
+        previous = c;
+    }
+    return roff;
+}
+
+std::string bold(std::string_view text) { return "\\fB" + roff_text(text) + "\\fR"; }
+
+std::string italic(std::string_view text) { return "\\fI" + roff_text(text) + "\\fR"; }
+
+// One tagged paragraph: the tag on its own line, the text indented below it.
+std::string tagged(std::string_view tag_roff, std::string_view text) {
+    return ".TP\n" + std::string(tag_roff) + "\n" + roff_text(text) + "\n";
+}
+
+// "Pause or Alt+Pause": each combination in bold, the "or" between them plain.
+std::string hotkey_tag(std::string_view keys) {
+    constexpr std::string_view OR = " or ";
+    std::string tag;
+    for (std::size_t at = keys.find(OR); at != std::string_view::npos; at = keys.find(OR)) {
+        tag += bold(keys.substr(0, at)) + std::string(OR);
+        keys = keys.substr(at + OR.size());
+    }
+    return tag + bold(keys);
+}
+
+std::string expand_examples_dir(std::string_view arguments, std::string_view examples_dir) {
+    std::string expanded;
+    for (std::size_t at = arguments.find(EXAMPLES_MARK); at != std::string_view::npos;
+         at = arguments.find(EXAMPLES_MARK)) {
+        expanded += std::string(arguments.substr(0, at)) + std::string(examples_dir) + "/";
+        arguments = arguments.substr(at + EXAMPLES_MARK.size());
+    }
+    return expanded + std::string(arguments);
+}
+
+std::string heading(const ManualSettings& settings) {
+    return ".TH ZEPHYRA 1 \"" + std::string(settings.date) + "\" \"zephyra " +
+           std::string(VERSION) +
+           "\" \"User Commands\"\n"
+           ".SH NAME\n"
+           "zephyra \\- play replay files of line-art drawing, exact to the pixel and the tone\n"
+           ".SH SYNOPSIS\n"
+           ".B zephyra\n"
+           "[\\fIoptions\\fR] \\fIREPLAY\\fR\n"
+           ".br\n"
+           ".B zephyra \\-\\-record\n"
+           "\\fIFILE\\fR [\\fIoptions\\fR] [\\fIREPLAY\\fR]\n"
+           ".br\n"
+           ".B zephyra \\-\\-decode\n"
+           "[\\-\\-json] \\fIREPLAY\\fR\n";
+}
+
+std::string description() {
+    return ".SH DESCRIPTION\n"
+           ".B Zephyra\n"
+           "plays a replay file: a recorded stream of keys and mouse actions. They drive a\n"
+           "cursor that leaves freehand strokes or drags lines, rectangles, boxes and circles,\n"
+           "drawn with exclusive-or into a 640 x 200 two-colour picture that scrolls after\n"
+           "every event, while a square-wave tone follows the cursor. The picture and the\n"
+           "tone come out the same, to the pixel, on every run, at a pace of 12 tracking\n"
+           "passes a second unless told otherwise.\n"
+           ".PP\n"
+           "In a desktop window Zephyra plays with sound. A key pressed while the replay\n"
+           "runs asks \\(lqStop re-play?\\(rq; \\fBy\\fR stops it. When the replay is over, live\n"
+           "keyboard and mouse input go on driving the current tool until tracking ends.\n"
+           "Click in the window to capture the mouse. A timeline in a strip below the\n"
+           "picture shows how far the run is (click it to seek), and when the run ends the\n"
+           "window keeps the last picture:\n"
+           ".B Alt+Home\n"
+           "plays it again, Esc or closing the window quits.\n"
+           "With\n"
+           ".B \\-\\-headless\n"
+           "it plays without a window or sound, and can leave the final picture as PNG,\n"
+           "the frame buffer as it stands in memory, or one trace line per tracking pass.\n"
+           ".PP\n"
+           "With\n"
+           ".B \\-\\-record\n"
+           "it records a drawing session as a replay: live input drives the program from the\n"
+           "first pass (or after the replay, if one is named) until\n"
+           ".B %\n"
+           "is typed, and every event it takes is written to the file, which plays back the\n"
+           "same picture and tone.\n"
+           ".B \\-\\-decode\n"
+           "lists a replay, one event a line, with warnings about what does not play as it\n"
+           "may seem to.\n";
+}
+
+std::string options_section() {
+    std::string roff =
+        ".SH OPTIONS\n"
+        "Options may stand anywhere; the first argument that is not an option names the\n"
+        "replay file and later ones are ignored;\n"
+        ".B \\-\\-\n"
+        "ends the options. A value follows its option as the next argument or after\n"
+        ".BR = .\n";
+    for (const Option& option : option_table()) {
+        std::string tag = bold(option.name);
+        if (!option.value.empty()) {
+            tag += " " + italic(option.value);
+        }
+        roff += tagged(tag, option.text);
+    }
+    return roff;
+}
+
+std::string hotkeys_section() {
+    std::string roff =
+        ".SH HOTKEYS\n"
+        "In the window these keys act on the window itself; the program never sees them.\n";
+    for (const HotkeyRow& hotkey : hotkey_table()) {
+        roff += tagged(hotkey_tag(hotkey.keys), hotkey.effect);
+    }
+    return roff;
+}
+
+std::string exit_status_section() {
+    std::string roff = ".SH \"EXIT STATUS\"\n";
+    for (const ExitStatusRow& exit : exit_status_table()) {
+        roff += tagged(bold(std::to_string(exit.status)), exit.when);
+    }
+    return roff;
+}
+
+std::string environment_section() {
+    return ".SH ENVIRONMENT\n" +
+           tagged(bold("DISPLAY") + ", " + bold("WAYLAND_DISPLAY"),
+                  "the desktop to open the window on (X11, or Wayland); without either, only "
+                  "--headless plays");
+}
+
+std::string files_section(const ManualSettings& settings) {
+    const std::string readme = std::string(settings.doc_dir) + "/README.md";
+    return ".SH FILES\n" +
+           tagged(italic("REPLAY"),
+                  "a replay file (*.rep): text of one- and two-byte codes, each one event, as "
+                  "typed or clicked; " +
+                      readme + " lists the codes") +
+           tagged(italic("zephyra-0001.png") + ", ...",
+                  "screenshots taken with Ctrl+F5, in the current directory, never replacing "
+                  "a file; each 3200 x 2400 pixels, every pixel of the picture a 5 x 12 block") +
+           tagged(italic(std::string(settings.examples_dir) + "/"),
+                  "example replays; demo.rep shows every tool") +
+           tagged(italic(readme),
+                  "the replay codes, input scripts (--input), the trace (--trace) and what "
+                  "Zephyra does with bad input");
+}
+
+std::string examples_section(const ManualSettings& settings) {
+    std::string roff = ".SH EXAMPLES\n";
+    for (const ManualExample& example : EXAMPLES) {
+        const std::string command =
+            "zephyra " + expand_examples_dir(example.arguments, settings.examples_dir);
+        roff += ".PP\n" + roff_text(example.what) + "\n.PP\n.RS\n.EX\n" + roff_text(command) +
+                "\n.EE\n.RE\n";
+    }
+    return roff;
+}
+
+}  // namespace
+
+std::span<const ManualExample> manual_examples() { return EXAMPLES; }
+
+std::string manual_page(const ManualSettings& settings) {
+    return heading(settings) + description() + options_section() + hotkeys_section() +
+           exit_status_section() + environment_section() + files_section(settings) +
+           examples_section(settings);
+}
+
+}  // namespace zephyra

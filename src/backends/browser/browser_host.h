@@ -1,0 +1,37 @@
+// The browser back end: the picture on a canvas, the tone through the page's
+// audio, keys and mouse from the page, in a build of its own (emscripten) that
+// links only this back end. The page loads replays; the browser build's entry
+// point runs each through run_program with this back end, which yields to the
+// browser wherever the engine waits, and moves about in the run (seeks, playing
+// again) as the window's player does.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "host/host.h"
+
+namespace zephyra {
+
+const Host& browser_host();
+
+// Where the page puts the replay file in the engine's in-memory file system.
+inline constexpr std::string_view BROWSER_REPLAY_PATH = "/replay.rep";
+
+// A run as the page asked for it (the replay is at BROWSER_REPLAY_PATH).
+struct BrowserRun {
+    std::uint16_t seed = 0;
+    std::uint32_t passes_per_second = 0;  // or PACE_MAX
+    std::uint64_t pass_limit = 0;         // end right after this pass; 0: no limit
+    bool mouse = true;                    // a mouse driver answers
+    std::int32_t volume_percent = 0;      // 0-100
+};
+
+// Waits, giving the browser its turn, until the page asks for a run, and returns it.
+BrowserRun browser_next_run();
+
+// The run that browser_next_run gave is over with this exit status (the page
+// has heard of its end already, unless it ended before its picture).
+void browser_run_ended(int exit_status);
+
+}  // namespace zephyra

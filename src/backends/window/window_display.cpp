@@ -1,0 +1,437 @@
+// Presenting, step by step: the frame buffer is composed straight into a locked
+// 640 x 200 streaming texture with the cursor over it, the only pixels the
+// processor touches; the renderer then enlarges it: the sharp filter copies it
+// with hard pixels into a target texture enlarged by whole numbers across and
+// down, and the last copy to the letter-boxed rectangle smooths only the
+// remaining fraction; the nearest filter copies straight to the rectangle with
+// hard pixels. Below the picture a strip holds the player's timeline, drawn with
+// the renderer's rectangles and our console font. Rendering runs without
+// vertical sync: the window back end decides when to present, at most at the
+// display's refresh rate, so a fast pace is never held up by it.
+#include "backends/window/window_display.h"
+
+#include <SDL.h>
+#include <SDL_syswm.h>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+#include <algorithm>
+#include <array>
+#include <memory>
+#include <vector>
+
+#include "platform/adapter_memory.h"
+#include "platform/console_font.h"
+#include "platform/palette.h"
+#include "platform/video.h"
+#include "shared/frame_layout.h"
+
+namespace zephyra {
+
+namespace {
+
+constexpr double FALLBACK_REFRESH_HZ = 60.0;
+// The default window takes about this share of the desktop's height.
+constexpr double DEFAULT_HEIGHT_SHARE = 0.75;
+
+struct WindowDeleter {
+    void operator()(SDL_Window* window) const { SDL_DestroyWindow(window); }
+};
+struct RendererDeleter {
+    void operator()(SDL_Renderer* renderer) const { SDL_DestroyRenderer(renderer); }
+};
+struct TextureDeleter {
+    void operator()(SDL_Texture* texture) const { SDL_DestroyTexture(texture); }
+};
+using TexturePtr = std::unique_ptr<SDL_Texture, TextureDeleter>;
+
+struct Display {
+    std::unique_ptr<SDL_Window, WindowDeleter> window;
+    std::unique_ptr<SDL_Renderer, RendererDeleter> renderer;
+    TexturePtr picture;         // 640 x 200, as composed
+    TexturePtr enlarged;        // the sharp filter's whole-number enlargement
+    Prescale enlarged_scale{};  // the enlargement `enlarged` was made for
+    TexturePtr text;            // the timeline's line of text
+    std::string text_made;      // the line `text` shows
+    ScaleFilter filter = ScaleFilter::sharp;
+    double refresh_hz = FALLBACK_REFRESH_HZ;
+};
+
+// The timeline's colours, from the adapter's palette.
+constexpr Rgb TRACK_RGB = RGBI_PALETTE[8];
+constexpr Rgb DONE_RGB = RGBI_PALETTE[7];
+constexpr Rgb MARK_RGB = RGBI_PALETTE[14];
+constexpr Rgb TEXT_RGB = RGBI_PALETTE[7];
+// The bar's place in the strip, in window points.
+constexpr int BAR_MARGIN_POINTS = 12;
+constexpr int BAR_TOP_POINTS = 4;
+constexpr int BAR_HEIGHT_POINTS = 4;
+constexpr int TEXT_TOP_POINTS = 12;
+
+std::unique_ptr<Display> display;
+// Where the picture is composed when the texture's rows are not packed.
+std::array<std::uint32_t, static_cast<std::size_t>(PICTURE_WIDTH* PICTURE_HEIGHT)> pixels{};
+
+void default_window_size(const HostSettings& settings, int& width, int& height) {
+    if (settings.window_width > 0) {
+        width = settings.window_width;
+        height = settings.window_height;
+        return;
+    }
+    SDL_DisplayMode desktop{};
+    height = MIN_WINDOW_HEIGHT;
+    if (SDL_GetDesktopDisplayMode(0, &desktop) == 0) {
+        height = std::max(MIN_WINDOW_HEIGHT, static_cast<int>(desktop.h * DEFAULT_HEIGHT_SHARE));
+    }
+    width = std::max(MIN_WINDOW_WIDTH, height * 4 / 3);
+    height += TIMELINE_STRIP_POINTS;
+}
+
+SDL_Renderer* make_renderer(SDL_Window* window) {
+    SDL_Renderer* renderer =
+        SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+    if (renderer == nullptr) {
+        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    }
+    return renderer;
+}
+
+bool make_picture_texture(std::string& reason) {
+    display->picture.reset(SDL_CreateTexture(display->renderer.get(), SDL_PIXELFORMAT_ARGB8888,
+                                             SDL_TEXTUREACCESS_STREAMING, PICTURE_WIDTH,
+                                             PICTURE_HEIGHT));
+    if (!display->picture) {
+        reason = SDL_GetError();
+        return false;
+    }
+    SDL_SetTextureScaleMode(display->picture.get(), SDL_ScaleModeNearest);
+    display->enlarged.reset();
+    return true;
+}
+
+// The whole-number enlargement for this rectangle, made when the size changes.
+SDL_Texture* enlarged_texture(const Prescale& scale) {
+    if (display->enlarged && scale.x == display->enlarged_scale.x &&
+        scale.y == display->enlarged_scale.y) {
+        return display->enlarged.get();
+    }
+    display->enlarged.reset(SDL_CreateTexture(display->renderer.get(), SDL_PIXELFORMAT_ARGB8888,
+                                              SDL_TEXTUREACCESS_TARGET, PICTURE_WIDTH * scale.x,
+                                              PICTURE_HEIGHT * scale.y));
+    display->enlarged_scale = scale;
+    if (display->enlarged) {
+        SDL_SetTextureScaleMode(display->enlarged.get(), SDL_ScaleModeLinear);
+    }
+    return display->enlarged.get();
+}
+
+void draw_picture(const Rect& rect) {
+    SDL_Renderer* renderer = display->renderer.get();
+    const SDL_Rect target{rect.x, rect.y, rect.w, rect.h};
+    SDL_Texture* enlarged = nullptr;
+    if (display->filter == ScaleFilter::sharp) {
+        enlarged = enlarged_texture(prescale_for(rect));
+    }
+    if (enlarged != nullptr && SDL_SetRenderTarget(renderer, enlarged) == 0) {
+        SDL_RenderCopy(renderer, display->picture.get(), nullptr, nullptr);
+        SDL_SetRenderTarget(renderer, nullptr);
+        SDL_RenderCopy(renderer, enlarged, nullptr, &target);
+        return;
+    }
+    SDL_RenderCopy(renderer, display->picture.get(), nullptr, &target);
+}
+
+// Points of the window to pixels of the renderer (more on a high-DPI screen).
+double pixels_per_point() {
+    int points_w = 0;
+    int points_h = 0;
+    int pixels_w = 0;
+    int pixels_h = 0;
+    SDL_GetWindowSize(display->window.get(), &points_w, &points_h);
+    SDL_GetRendererOutputSize(display->renderer.get(), &pixels_w, &pixels_h);
+    return points_h > 0 ? static_cast<double>(pixels_h) / points_h : 1.0;
+}
+
+void set_draw_colour(Rgb colour) {
+    SDL_SetRenderDrawColor(display->renderer.get(), colour.r, colour.g, colour.b, 0xFF);
+}
+
+void fill(Rgb colour, int x, int y, int w, int h) {
+    set_draw_colour(colour);
+    const SDL_Rect rect{x, y, w, h};
+    SDL_RenderFillRect(display->renderer.get(), &rect);
+}
+
+// The line of text as a texture, one 8 x 8 cell of our console font a character,
+// made again only when the text changes.
+SDL_Texture* text_texture(const std::string& text) {
+    if (display->text && display->text_made == text) {
+        return display->text.get();
+    }
+    constexpr int CELL = 8;
+    const int width = std::max<int>(1, static_cast<int>(text.size()) * CELL);
+    std::vector<std::uint32_t> cells(static_cast<std::size_t>(width * CELL), 0);
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto& glyph = glyph_for(static_cast<std::uint8_t>(text[i]));
+        for (int row = 0; row < CELL; ++row) {
+            for (int column = 0; column < CELL; ++column) {
+                if (((glyph[static_cast<std::size_t>(row)] << column) & 0x80) != 0) {
+                    cells[static_cast<std::size_t>(row * width) + i * CELL +
+                          static_cast<std::size_t>(column)] = argb(TEXT_RGB);
+                }
+            }
+        }
+    }
+    display->text.reset(SDL_CreateTexture(display->renderer.get(), SDL_PIXELFORMAT_ARGB8888,
+                                          SDL_TEXTUREACCESS_STATIC, width, CELL));
+    if (display->text) {
+        SDL_SetTextureBlendMode(display->text.get(), SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(display->text.get(), SDL_ScaleModeNearest);
+        SDL_UpdateTexture(display->text.get(), nullptr, cells.data(),
+                          width * static_cast<int>(sizeof(std::uint32_t)));
+    }
+    display->text_made = text;
+    return display->text.get();
+}
+
+struct BarPlace {
+    int x = 0;
+    int y = 0;
+    int w = 0;
+    int h = 0;
+};
+
+// The bar in window points, for a window of this size.
+BarPlace bar_in_points(int width, int height) {
+    const int strip_top = height - TIMELINE_STRIP_POINTS;
+    return BarPlace{BAR_MARGIN_POINTS, strip_top + BAR_TOP_POINTS,
+                    std::max(1, width - 2 * BAR_MARGIN_POINTS), BAR_HEIGHT_POINTS};
+}
+
+int share_of(std::uint64_t part, std::uint64_t whole, int span) {
+    if (whole == 0) {
+        return 0;
+    }
+    const double share = std::min(1.0, static_cast<double>(part) / static_cast<double>(whole));
+    return static_cast<int>(share * span);
+}
+
+void draw_timeline(const TimelineView& timeline, int width) {
+    if (!timeline.shown) {
+        return;
+    }
+    const double scale = pixels_per_point();
+    int points_w = 0;
+    int points_h = 0;
+    SDL_GetWindowSize(display->window.get(), &points_w, &points_h);
+    const BarPlace bar = bar_in_points(points_w, points_h);
+    const int x = static_cast<int>(bar.x * scale);
+    const int y = static_cast<int>(bar.y * scale);
+    const int w = std::min(width - x, static_cast<int>(bar.w * scale));
+    const int h = std::max(1, static_cast<int>(bar.h * scale));
+    fill(TRACK_RGB, x, y, w, h);
+    fill(DONE_RGB, x, y, share_of(timeline.passes, timeline.length, w), h);
+    if (timeline.replay_passes > 0 && timeline.replay_passes < timeline.length) {
+        fill(MARK_RGB, x + share_of(timeline.replay_passes, timeline.length, w), y - h / 2,
+             std::max(1, h / 2), 2 * h);
+    }
+    SDL_Texture* text = text_texture(timeline.text);
+    if (text != nullptr) {
+        int text_w = 0;
+        int text_h = 0;
+        SDL_QueryTexture(text, nullptr, nullptr, &text_w, &text_h);
+        const int zoom = std::max(1, static_cast<int>(scale * 2));
+        const SDL_Rect where{
+            x,
+            static_cast<int>((points_h - TIMELINE_STRIP_POINTS) * scale + TEXT_TOP_POINTS * scale),
+            text_w * zoom, text_h * zoom};
+        SDL_RenderCopy(display->renderer.get(), text, nullptr, &where);
+    }
+}
+
+// The picture's part of the renderer's output: all of it but the strip.
+Rect picture_in_output(int width, int height) {
+    const int strip = static_cast<int>(TIMELINE_STRIP_POINTS * pixels_per_point());
+    return letterbox(width, std::max(1, height - strip));
+}
+
+// Composes the picture into the streaming texture, straight into its memory when
+// its rows lie packed there.
+void update_picture(const CursorView& cursor) {
+    const Rgb foreground = foreground_rgb(selected_foreground_colour());
+    void* memory = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(display->picture.get(), nullptr, &memory, &pitch) == 0) {
+        if (pitch == PICTURE_WIDTH * static_cast<int>(sizeof(std::uint32_t))) {
+            compose_picture(
+                adapter_memory, foreground, cursor,
+                std::span<std::uint32_t>(static_cast<std::uint32_t*>(memory), pixels.size()));
+            SDL_UnlockTexture(display->picture.get());
+            return;
+        }
+        SDL_UnlockTexture(display->picture.get());
+    }
+    compose_picture(adapter_memory, foreground, cursor, pixels);
+    SDL_UpdateTexture(display->picture.get(), nullptr, pixels.data(),
+                      PICTURE_WIDTH * static_cast<int>(sizeof(std::uint32_t)));
+}
+
+// Where no window manager runs yet, the host library marks its windows as
+// transient for the root window (its fallback for asking for a border), which
+// tools and window managers started later take for a dialog's mark. Zephyra's
+// window is a main window.
+void mark_as_main_window(SDL_Window* window) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(window, &info) == SDL_TRUE && info.subsystem == SDL_SYSWM_X11) {
+        XDeleteProperty(info.info.x11.display, info.info.x11.window, XA_WM_TRANSIENT_FOR);
+        XFlush(info.info.x11.display);
+    }
+}
+
+// A window icon of our own: a small screen with a stroke, a box and a circle
+// drawn in the adapter's colours.
+void set_window_icon(SDL_Window* window) {
+    const std::vector<std::uint32_t> icon = window_icon_pixels();
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+        const_cast<std::uint32_t*>(icon.data()), WINDOW_ICON_SIZE, WINDOW_ICON_SIZE, 32,
+        WINDOW_ICON_SIZE * static_cast<int>(sizeof(std::uint32_t)), SDL_PIXELFORMAT_ARGB8888);
+    if (surface != nullptr) {
+        SDL_SetWindowIcon(window, surface);
+        SDL_FreeSurface(surface);
+    }
+}
+
+}  // namespace
+
+bool display_open(const HostSettings& settings, const std::string& title, std::string& reason) {
+    display_close();
+    SDL_SetHint(SDL_HINT_VIDEO_HIGHDPI_DISABLED, "0");
+    int width = 0;
+    int height = 0;
+    default_window_size(settings, width, height);
+    // Hidden until it has its title, icon and smallest size, so that the desktop
+    // never shows it without them.
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN;
+    if (settings.fullscreen) {
+        flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    }
+    auto opened = std::make_unique<Display>();
+    opened->filter = settings.filter;
+    opened->window.reset(SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                          SDL_WINDOWPOS_CENTERED, width, height, flags));
+    if (!opened->window) {
+        reason = SDL_GetError();
+        return false;
+    }
+    set_window_icon(opened->window.get());
+    opened->renderer.reset(make_renderer(opened->window.get()));
+    if (!opened->renderer) {
+        reason = SDL_GetError();
+        return false;
+    }
+    SDL_DisplayMode mode{};
+    const int index = SDL_GetWindowDisplayIndex(opened->window.get());
+    if (SDL_GetCurrentDisplayMode(index < 0 ? 0 : index, &mode) == 0 && mode.refresh_rate > 0) {
+        opened->refresh_hz = mode.refresh_rate;
+    }
+    display = std::move(opened);
+    if (!make_picture_texture(reason)) {
+        display.reset();
+        return false;
+    }
+    SDL_ShowCursor(SDL_DISABLE);
+    SDL_ShowWindow(display->window.get());
+    // Set once shown: showing the window hands the desktop fresh size hints.
+    SDL_SetWindowMinimumSize(display->window.get(), MIN_WINDOW_WIDTH,
+                             MIN_WINDOW_HEIGHT + TIMELINE_STRIP_POINTS);
+    mark_as_main_window(display->window.get());
+    return true;
+}
+
+void display_close() {
+    if (display) {
+        SDL_ShowCursor(SDL_ENABLE);
+    }
+    display.reset();
+}
+
+bool display_is_open() { return display != nullptr; }
+
+void display_present(const CursorView& cursor, const TimelineView& timeline) {
+    if (!display) {
+        return;
+    }
+    update_picture(cursor);
+    SDL_Renderer* renderer = display->renderer.get();
+    int width = 0;
+    int height = 0;
+    SDL_GetRendererOutputSize(renderer, &width, &height);
+    // The picture covers its rectangle; only the rest of the window is cleared,
+    // which on a renderer without a graphics card saves filling it twice.
+    const Rect picture = picture_in_output(width, height);
+    fill(BACKGROUND_RGB, 0, 0, width, picture.y);
+    fill(BACKGROUND_RGB, 0, picture.y, picture.x, picture.h);
+    fill(BACKGROUND_RGB, picture.x + picture.w, picture.y, width - picture.x - picture.w,
+         picture.h);
+    fill(BACKGROUND_RGB, 0, picture.y + picture.h, width, height - picture.y - picture.h);
+    draw_picture(picture);
+    draw_timeline(timeline, width);
+    SDL_RenderPresent(renderer);
+}
+
+std::optional<double> display_timeline_at(std::int32_t x, std::int32_t y) {
+    if (!display) {
+        return std::nullopt;
+    }
+    int width = 0;
+    int height = 0;
+    SDL_GetWindowSize(display->window.get(), &width, &height);
+    if (y < height - TIMELINE_STRIP_POINTS || y >= height) {
+        return std::nullopt;
+    }
+    const BarPlace bar = bar_in_points(width, height);
+    if (x < bar.x - BAR_MARGIN_POINTS / 2 || x > bar.x + bar.w + BAR_MARGIN_POINTS / 2) {
+        return std::nullopt;
+    }
+    return std::clamp(static_cast<double>(x - bar.x) / bar.w, 0.0, 1.0);
+}
+
+double display_refresh_hz() { return display ? display->refresh_hz : FALLBACK_REFRESH_HZ; }
+
+void display_toggle_fullscreen() {
+    if (!display) {
+        return;
+    }
+    SDL_Window* window = display->window.get();
+    const bool fullscreen = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0;
+    SDL_SetWindowFullscreen(window, fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    mark_as_main_window(window);
+}
+
+void display_set_title(const std::string& title) {
+    if (display) {
+        SDL_SetWindowTitle(display->window.get(), title.c_str());
+    }
+}
+
+Rect display_picture_in_window() {
+    if (!display) {
+        return Rect{};
+    }
+    int width = 0;
+    int height = 0;
+    SDL_GetWindowSize(display->window.get(), &width, &height);
+    return letterbox(width, std::max(1, height - TIMELINE_STRIP_POINTS));
+}
+
+void display_textures_lost() {
+    if (display) {
+        std::string reason;
+        make_picture_texture(reason);
+    }
+}
+
+std::uint32_t display_window_id() { return display ? SDL_GetWindowID(display->window.get()) : 0; }
+
+}  // namespace zephyra

@@ -1,0 +1,72 @@
+// The name is claimed by creating the file exclusively before anything is
+// written, so neither an existing file nor one made meanwhile by another program
+// is ever replaced; the picture then goes through a temporary file into the
+// claimed name, complete or not at all.
+#include "backends/window/window_screenshot.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "outputs/output_file.h"
+#include "outputs/png_file.h"
+#include "platform/adapter_memory.h"
+#include "platform/palette.h"
+#include "platform/video.h"
+#include "view/picture_rgb.h"
+
+namespace zephyra {
+
+namespace {
+
+constexpr std::uint32_t MOST_SCREENSHOTS = 9999;
+
+bool claim_name(std::string& name, std::string& reason) {
+    for (std::uint32_t number = 1; number <= MOST_SCREENSHOTS; ++number) {
+        const std::string candidate = screenshot_name(number);
+        const int fd = open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
+        if (fd >= 0) {
+            close(fd);
+            name = candidate;
+            return true;
+        }
+        if (errno != EEXIST) {
+            reason = std::strerror(errno);
+            return false;
+        }
+    }
+    reason = "all screenshot names are taken";
+    return false;
+}
+
+}  // namespace
+
+std::string screenshot_name(std::uint32_t number) {
+    std::array<char, 32> name{};
+    std::snprintf(name.data(), name.size(), "zephyra-%04u.png", number);
+    return name.data();
+}
+
+bool save_screenshot(std::string& name, std::string& reason) {
+    if (!claim_name(name, reason)) {
+        return false;
+    }
+    OutputFile output;
+    const auto rgb = picture_rgb(adapter_memory, foreground_rgb(selected_foreground_colour()),
+                                 SCREENSHOT_SCALE_X, SCREENSHOT_SCALE_Y);
+    const bool saved = create_output(output, name, reason) &&
+                       write_png(output.file.get(), PICTURE_WIDTH * SCREENSHOT_SCALE_X,
+                                 PICTURE_HEIGHT * SCREENSHOT_SCALE_Y, rgb, reason) &&
+                       commit_output(output, reason);
+    if (!saved) {
+        discard_output(output);
+        std::remove(name.c_str());
+    }
+    return saved;
+}
+
+}  // namespace zephyra

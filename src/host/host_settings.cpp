@@ -1,0 +1,15 @@
+#include "host/host_settings.h"
+
+namespace zephyra {
+
+namespace {
+
+HostSettings settings;
+
+}  // namespace
+
+void set_host_settings(const HostSettings& wanted) { settings = wanted; }
+
+const HostSettings& host_settings() { return settings; }
+
+}  // namespace zephyra

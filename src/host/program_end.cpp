@@ -1,0 +1,7 @@
+#include "host/program_end.h"
+
+namespace zephyra {
+
+void end_program(int exit_status) { throw ProgramEnd{exit_status}; }
+
+}  // namespace zephyra

@@ -1,0 +1,21 @@
+#include "host/seek.h"
+
+#include "host/run_hook.h"
+
+namespace zephyra {
+
+SeekGoal seek_goal;
+
+bool seeking() { return seek_goal.passes.has_value(); }
+
+std::optional<AfterSeek> seek_reached() {
+    if (!seek_goal.passes || *seek_goal.passes != passes_finished()) {
+        return std::nullopt;
+    }
+    seek_goal.passes.reset();
+    return seek_goal.after;
+}
+
+void seek_stalled() { seek_goal.passes.reset(); }
+
+}  // namespace zephyra

@@ -1,0 +1,9 @@
+#include "outputs/export/terminal.h"
+
+#include <unistd.h>
+
+namespace zephyra {
+
+bool standard_error_is_terminal() { return isatty(STDERR_FILENO) == 1; }
+
+}  // namespace zephyra

@@ -1,7 +1,0 @@
-#include "platform/program_end.h"
-
-namespace zephyra {
-
-void end_program(int exit_status) { throw ProgramEnd{exit_status}; }
-
-}  // namespace zephyra

@@ -1,9 +1,0 @@
-#include "platform/terminal.h"
-
-#include <unistd.h>
-
-namespace zephyra {
-
-bool standard_error_is_terminal() { return isatty(STDERR_FILENO) == 1; }
-
-}  // namespace zephyra

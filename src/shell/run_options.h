@@ -1,0 +1,38 @@
+// What a run is asked to do: the replay, the limits, the outputs and the back
+// end's settings, as the command line (app/options.h) or a page gives them.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "host/host_settings.h"
+
+namespace zephyra {
+
+struct RunOptions {
+    std::string replay_path;
+    bool has_replay = false;
+    bool headless = false;
+    bool no_mouse = false;
+    std::optional<std::uint16_t> seed;
+    std::string input_path;
+    std::optional<std::uint64_t> max_events;
+    std::optional<std::uint64_t> passes;    // end right after this pass
+    std::optional<std::uint64_t> start_at;  // open paused after this many passes
+    std::string dump_path;
+    std::string png_path;
+    std::string trace_path;
+    std::string export_path;        // --export; empty: none
+    std::int32_t export_width = 0;  // --export-size; 0: the format's own
+    std::int32_t export_height = 0;
+    std::optional<std::uint64_t> duration_ms;  // --duration: end of the exported output
+    std::string record_path;  // --record: the session's input is written here as a replay
+    bool force = false;       // --record may replace an existing file
+    bool decode = false;      // --decode: list the replay instead of playing it
+    bool json = false;        // the listing as JSON lines
+
+    HostSettings host;  // the window back end's settings; headless ignores them
+};
+
+}  // namespace zephyra
