@@ -28,7 +28,8 @@ CommandLine parse(std::vector<std::string_view> arguments) { return parse_comman
 std::vector<std::uint8_t> noise_frame(std::uint32_t seed) {
     test::reset_world();
     test::fill_frame_with_noise(seed);
-    return {adapter_memory.begin(), adapter_memory.end()};
+    const FrameImage image = frame_image();
+    return {image.begin(), image.end()};
 }
 
 std::vector<std::uint8_t> coverage_of(const SharpScale& scale,
@@ -198,7 +199,8 @@ TEST(SharpScale, EachPixelKeepsItsArea) {
                                    test::Pixel{100, 150}}) {
             test::reset_world();
             test::light({{x, y}});
-            const std::vector<std::uint8_t> frame(adapter_memory.begin(), adapter_memory.end());
+            const FrameImage image = frame_image();
+            const std::vector<std::uint8_t> frame(image.begin(), image.end());
             const auto coverage = coverage_of(scale, frame);
             const double sum = std::accumulate(coverage.begin(), coverage.end(), 0.0);
             EXPECT_NEAR(sum, block, block * 0.03 + COVERAGE_FULL)

@@ -136,7 +136,7 @@ TEST(WindowPresent, ShowsTheFrameBufferInItsColours) {
 }
 
 TEST_F(WindowHost, LetterBoxesAWindowOfAnotherShape) {
-    adapter_memory.fill(0xFF);
+    adapter_memory.stored.fill(0xFF);
     SDL_SetWindowSize(SDL_GetWindowFromID(display_window_id()), 1600, WINDOW_H);
     let_host_run();
     const Screen screen = presented();

@@ -42,8 +42,8 @@ bool open_one(OutputFile& output, const std::string& path, std::string& message)
 
 bool write_dump(std::string& reason) {
     std::FILE* file = outputs.dump.file.get();
-    if (std::fwrite(adapter_memory.data(), 1, adapter_memory.size(), file) !=
-        adapter_memory.size()) {
+    const FrameImage image = frame_image();
+    if (std::fwrite(image.data(), 1, image.size(), file) != image.size()) {
         reason = std::strerror(errno);
         return false;
     }
@@ -51,7 +51,7 @@ bool write_dump(std::string& reason) {
 }
 
 bool write_picture(std::string& reason) {
-    const auto rgb = picture_rgb(adapter_memory, foreground_rgb(selected_foreground_colour()));
+    const auto rgb = picture_rgb(frame_image(), foreground_rgb(selected_foreground_colour()));
     return write_png(outputs.png.file.get(), PICTURE_WIDTH, PICTURE_HEIGHT, rgb, reason);
 }
 
@@ -75,9 +75,13 @@ void write_trace_line(std::uint64_t pass) {
 
 }  // namespace
 
+// Piece by piece in the adapter's order, so the frame is never laid out whole.
 std::uint32_t frame_crc() {
-    const uLong crc = crc32(0L, Z_NULL, 0);
-    return static_cast<std::uint32_t>(crc32(crc, adapter_memory.data(), adapter_memory.size()));
+    uLong crc = crc32(0L, Z_NULL, 0);
+    for_each_frame_piece([&crc](std::span<const std::uint8_t> piece) {
+        crc = crc32(crc, piece.data(), static_cast<uInt>(piece.size()));
+    });
+    return static_cast<std::uint32_t>(crc);
 }
 
 std::string trace_line(std::uint64_t pass, std::uint32_t crc) {

@@ -37,7 +37,7 @@ void change_run(int line, std::int32_t x_from, std::int32_t x_to) {
 
 void draw_horizontal(std::int32_t x_from, std::int32_t x_to, std::int16_t y) {
     if (row_inside(y) && column_inside(x_from) && column_inside(x_to)) {
-        change_run(row_offset(y), x_from, x_to);
+        change_run(line_place(y), x_from, x_to);
         return;
     }
     const HorizontalSplit split = split_horizontal_run(x_from, x_to - x_from + 1);
@@ -46,7 +46,7 @@ void draw_horizontal(std::int32_t x_from, std::int32_t x_to, std::int16_t y) {
         plot_wide(x++, y);
     }
     if (y >= state.min_y && y <= state.max_y) {
-        const int base = row_offset(y);
+        const int base = line_place(y);
         for (std::int32_t i = 0; i < split.whole_bytes; ++i, x += 8) {
             // With bounds on byte edges a byte lies wholly inside or wholly outside.
             if (x >= state.min_x && x + 7 <= state.max_x) {
@@ -61,27 +61,18 @@ void draw_horizontal(std::int32_t x_from, std::int32_t x_to, std::int16_t y) {
     }
 }
 
-// Rows outside the bounds are skipped: the walk starts at the first row inside
-// them, with the running address that row would have had (floor division, so a
-// line starting above row 0 keeps every pixel on its own row).
+// Rows outside the bounds are skipped: the walk covers the rows inside them, one
+// byte of each.
 void draw_vertical(std::int16_t x, std::int32_t y_from, std::int32_t y_to) {
     if (x > state.max_x || x < state.min_x) {
         return;
     }
-    std::int32_t y = std::max<std::int32_t>(y_from, state.min_y);
+    const std::int32_t first = std::max<std::int32_t>(y_from, state.min_y);
     const std::int32_t last = std::min<std::int32_t>(y_to, state.max_y);
-    if (y > last) {
-        return;
-    }
-    int address = BANK_ROW_BYTES * (y >> 1) + (x >> 3);
+    const int column = x >> 3;
     const auto mask = static_cast<std::uint8_t>(pixel_mask[static_cast<std::size_t>(x & 7)]);
-    for (; y <= last; ++y) {
-        if ((y & 1) != 0) {
-            change_byte(address + BANK_BYTES, mask);
-            address += BANK_ROW_BYTES;
-        } else {
-            change_byte(address, mask);
-        }
+    for (std::int32_t y = first; y <= last; ++y) {
+        change_byte(line_place(y) + column, mask);
     }
 }
 
@@ -126,6 +117,7 @@ void walk_line(std::int32_t x, std::int32_t y, std::int32_t dx, std::int32_t dy,
 template <bool EXCLUSIVE_OR>
 void walk_inside(std::int32_t x, std::int32_t y, std::int32_t dx, std::int32_t dy) {
     std::uint8_t* const frame = screen_base.data();
+    const std::uint16_t* const places = adapter_memory.line_places.data();
     const std::int32_t adx = std::abs(dx);
     const std::int32_t ady = std::abs(dy);
     const bool x_major = adx > ady;
@@ -140,7 +132,7 @@ void walk_inside(std::int32_t x, std::int32_t y, std::int32_t dx, std::int32_t d
     const std::int32_t minor_sy = x_major ? sy : 0;
     std::int32_t e = major >> 1;
     for (std::int32_t k = 0; k < major; ++k) {
-        std::uint8_t& byte = frame[row_offset(y) + (x >> 3)];
+        std::uint8_t& byte = frame[places[y] + (x >> 3)];
         const auto mask = static_cast<std::uint8_t>(0x80u >> (x & 7));
         byte = static_cast<std::uint8_t>(EXCLUSIVE_OR ? byte ^ mask : byte | mask);
         e += minor;

@@ -19,8 +19,8 @@ inline void change_byte(int offset, std::uint8_t mask) {
 inline bool row_inside(std::int32_t y) { return y >= state.min_y && y <= state.max_y; }
 inline bool column_inside(std::int32_t x) { return x >= state.min_x && x <= state.max_x; }
 
-// Draws pixel x of the scan line at `line` (an offset from row_offset) if the
-// column lies inside the clip rectangle.
+// Draws pixel x of the scan line whose bytes start at `line` (from line_place)
+// if the column lies inside the clip rectangle.
 inline void plot_in_line(int line, std::int32_t x) {
     if (column_inside(x)) {
         change_byte(line + (x >> 3),
@@ -31,7 +31,7 @@ inline void plot_in_line(int line, std::int32_t x) {
 // As plot, for coordinates that the primitives compute beyond 16 bits.
 inline void plot_wide(std::int32_t x, std::int32_t y) {
     if (row_inside(y)) {
-        plot_in_line(row_offset(static_cast<std::int16_t>(y)), x);
+        plot_in_line(line_place(y), x);
     }
 }
 

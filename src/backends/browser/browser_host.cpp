@@ -124,7 +124,7 @@ void compose(bool with_cursor) {
     const MouseStatus pointer = pointer_as_it_stands();
     const CursorView view{with_cursor && mouse_driver_installed() && driver_cursor_visible(),
                           &driver_cursor(), pointer.x, pointer.y};
-    compose_picture(adapter_memory, foreground_rgb(selected_foreground_colour()), view,
+    compose_picture(frame_image(), foreground_rgb(selected_foreground_colour()), view,
                     composed_pixels);
     for (std::uint32_t& pixel : composed_pixels) {
         pixel = rgba_of(pixel);
@@ -164,7 +164,7 @@ void report_status() {
 
 void give_browser_turn(double timeout_ms) {
     if (session.in_graphics) {
-        page_frame = adapter_memory;
+        page_frame = frame_image();
     }
     report_status();
     page_wait(timeout_ms);
@@ -231,7 +231,7 @@ SeekState check_seek() {
     send_tone();
     session.shown_valid = false;
     present_if_changed();
-    page_frame = adapter_memory;
+    page_frame = frame_image();
     report_status();
     tell_seek_done();
     return SeekState::arrived;
@@ -387,7 +387,7 @@ void end_of_run(int exit_status) {
     }
     session.ended = true;
     send_tone();
-    page_frame = adapter_memory;
+    page_frame = frame_image();
     present_if_changed();
     report_status();
     tell_seek_done();

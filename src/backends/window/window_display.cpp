@@ -264,14 +264,14 @@ void update_picture(const CursorView& cursor) {
     if (SDL_LockTexture(display->picture.get(), nullptr, &memory, &pitch) == 0) {
         if (pitch == PICTURE_WIDTH * static_cast<int>(sizeof(std::uint32_t))) {
             compose_picture(
-                adapter_memory, foreground, cursor,
+                frame_image(), foreground, cursor,
                 std::span<std::uint32_t>(static_cast<std::uint32_t*>(memory), pixels.size()));
             SDL_UnlockTexture(display->picture.get());
             return;
         }
         SDL_UnlockTexture(display->picture.get());
     }
-    compose_picture(adapter_memory, foreground, cursor, pixels);
+    compose_picture(frame_image(), foreground, cursor, pixels);
     SDL_UpdateTexture(display->picture.get(), nullptr, pixels.data(),
                       PICTURE_WIDTH * static_cast<int>(sizeof(std::uint32_t)));
 }

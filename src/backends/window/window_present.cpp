@@ -38,7 +38,7 @@ bool picture_stale() {
     const CursorView view = cursor_view(pointer);
     if (!shown.valid || shown.colour != selected_foreground_colour() ||
         shown.cursor_shown != view.shown || timeline_moved(shown.timeline, timeline_now()) ||
-        std::memcmp(shown.memory.data(), adapter_memory.data(), adapter_memory.size()) != 0) {
+        !frame_matches(shown.memory)) {
         return true;
     }
     return view.shown && cursor_moved(shown, pointer);
@@ -51,7 +51,7 @@ void present() {
     display_present(view, timeline);
     Shown& shown = window_session.shown;
     shown.timeline = std::move(timeline);
-    shown.memory = adapter_memory;
+    shown.memory = frame_image();
     shown.colour = selected_foreground_colour();
     shown.cursor_shown = view.shown;
     shown.cursor = driver_cursor();
