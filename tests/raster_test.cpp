@@ -386,7 +386,8 @@ TEST_F(Raster, ScrollEffectsMoveWholeRows) {
     }
 }
 
-// Each bank's half of the table names each of the bank's 100 row slots once.
+// Both banks' rows, read through the table, lie in each of their bank's 100 row
+// slots once; the table's two copies agree.
 bool table_holds_every_slot_once() {
     for (int bank = 0; bank < 2; ++bank) {
         std::vector<int> places;
@@ -400,7 +401,8 @@ bool table_holds_every_slot_once() {
             }
         }
     }
-    return true;
+    const auto& table = adapter_memory.row_places;
+    return std::equal(table.begin(), table.begin() + 100, table.begin() + 100);
 }
 
 // Scrolls of either kind and any count, one after another, with pixels drawn

@@ -6,13 +6,13 @@
 // The bytes are the adapter's, but the shown rows are not kept in their
 // interlaced order: every tracking pass scrolls the whole picture, and moving
 // 16,000 bytes each time would cost more than all the rest of a pass. Each bank
-// keeps its 100 shown rows in its own 100 row slots (80 bytes each, the first
-// 8,000 bytes of the bank), and a table says which slot shows at which scan
-// line; a scroll rewrites that table and blanks the slots that come free, and
-// moves no row. The 192 bytes at the end of each bank, never shown, lie where
-// the adapter has them. Whoever addresses the picture by scan line asks the
-// table (`line_place`); whoever addresses it by the adapter's offsets
-// (`adapter_byte`) or needs all of it in the adapter's order (`frame_image`,
+// keeps its 100 shown rows in its 100 row slots (80 bytes each, the first 8,000
+// bytes of the bank), and a table says which slot shows at which bank row; a
+// scroll changes the table and blanks the slots that come free, and moves no
+// row. The 192 bytes at the end of each bank, never shown, lie where the adapter
+// has them. Whoever addresses the picture by scan line asks the table
+// (`line_place`); whoever addresses it by the adapter's offsets (`adapter_byte`)
+// or needs all of it in the adapter's order (`frame_image`,
 // `for_each_frame_piece`) has it laid out as the adapter would hold it.
 //
 // The record is plain data: a copy of it is a copy of the picture.
@@ -30,27 +30,30 @@ namespace zephyra {
 // Bytes at the end of each bank that no scan line shows.
 inline constexpr int HIDDEN_BANK_BYTES = BANK_BYTES - SHOWN_BANK_ROWS * BANK_ROW_BYTES;
 
-// Where scan line y lies in the adapter's own order; the places the table starts with.
-constexpr std::array<std::uint16_t, PICTURE_HEIGHT> interlaced_places() {
-    std::array<std::uint16_t, PICTURE_HEIGHT> places{};
-    for (int y = 0; y < PICTURE_HEIGHT; ++y) {
-        places[static_cast<std::size_t>(y)] = row_offset(y);
+// The row table in the adapter's order, twice over: entry i is slot i mod 100.
+constexpr std::array<std::uint16_t, 2 * SHOWN_BANK_ROWS> slots_in_order() {
+    std::array<std::uint16_t, 2 * SHOWN_BANK_ROWS> places{};
+    for (int i = 0; i < 2 * SHOWN_BANK_ROWS; ++i) {
+        places[static_cast<std::size_t>(i)] =
+            static_cast<std::uint16_t>(i % SHOWN_BANK_ROWS * BANK_ROW_BYTES);
     }
     return places;
 }
 
 struct AdapterMemory {
     // The bytes, bank 0 from 0 and bank 1 from 0x2000. Within each bank the 100
-    // row slots come first, in the order of `line_places`, then the hidden bytes.
+    // row slots come first, in the order the table gives, then the hidden bytes.
     alignas(64) std::array<std::uint8_t, ADAPTER_MEMORY_BYTES> stored{};
 
-    // For every scan line y (0-199), the offset in `stored` of its 80 bytes. The
-    // entries of the even lines are bank 0's table, those of the odd lines bank
-    // 1's: each bank's entries name each of that bank's 100 slots once. Both
-    // banks scroll alike, so a bank row r is the pair of entries 2r and 2r + 1.
-    // Starts in the adapter's order; only the scroll effects and a mode set
-    // change it.
-    std::array<std::uint16_t, PICTURE_HEIGHT> line_places = interlaced_places();
+    // The row table, one for both banks, which always scroll alike: bank row r
+    // (scan lines 2r and 2r + 1) shows the slot at offset
+    // row_places[first_row + r] within each bank. The table is a ring of 100
+    // entries from `first_row` (0-99), kept twice over (entry i + 100 equals
+    // entry i), so that the 100 entries from `first_row` on are the bank rows in
+    // order: scrolling up only moves `first_row`. Starts in the adapter's order;
+    // only the scroll effects and a mode set change it.
+    std::array<std::uint16_t, 2 * SHOWN_BANK_ROWS> row_places = slots_in_order();
+    std::int32_t first_row = 0;
 };
 
 // The adapter's memory; cleared by a mode set and by the platform's reset.
@@ -58,8 +61,13 @@ extern AdapterMemory adapter_memory;
 
 using FrameImage = std::array<std::uint8_t, ADAPTER_MEMORY_BYTES>;
 
-// Offset in adapter_memory.stored of the first byte of scan line y, 0 <= y <= 199.
-inline int line_place(int y) { return adapter_memory.line_places[static_cast<std::size_t>(y)]; }
+// The slot offsets of bank rows 0 to 99, in order; valid until the next scroll.
+inline const std::uint16_t* shown_rows() {
+    return adapter_memory.row_places.data() + adapter_memory.first_row;
+}
+
+// Offset in adapter_memory.stored of scan line y's 80 bytes, 0 <= y <= 199.
+inline int line_place(int y) { return shown_rows()[y >> 1] + BANK_BYTES * (y & 1); }
 
 // The 80 bytes of scan line y, 0 <= y <= 199.
 inline std::uint8_t* scan_line(int y) { return adapter_memory.stored.data() + line_place(y); }
@@ -74,13 +82,13 @@ void clear_adapter_memory();
 // order: bank 0's rows 0 to 99 and its hidden bytes, then bank 1's.
 template <typename Piece>
 void for_each_frame_piece(Piece piece) {
+    const std::uint16_t* rows = shown_rows();
     for (int bank = 0; bank < 2; ++bank) {
+        const std::uint8_t* bank_start = adapter_memory.stored.data() + bank * BANK_BYTES;
         for (int row = 0; row < SHOWN_BANK_ROWS; ++row) {
-            piece(std::span<const std::uint8_t>(scan_line(2 * row + bank), BANK_ROW_BYTES));
+            piece(std::span<const std::uint8_t>(bank_start + rows[row], BANK_ROW_BYTES));
         }
-        const std::size_t hidden = static_cast<std::size_t>(bank * BANK_BYTES + BANK_BYTES) -
-                                   static_cast<std::size_t>(HIDDEN_BANK_BYTES);
-        piece(std::span<const std::uint8_t>(adapter_memory.stored.data() + hidden,
+        piece(std::span<const std::uint8_t>(bank_start + BANK_BYTES - HIDDEN_BANK_BYTES,
                                             HIDDEN_BANK_BYTES));
     }
 }

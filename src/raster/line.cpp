@@ -117,7 +117,7 @@ void walk_line(std::int32_t x, std::int32_t y, std::int32_t dx, std::int32_t dy,
 template <bool EXCLUSIVE_OR>
 void walk_inside(std::int32_t x, std::int32_t y, std::int32_t dx, std::int32_t dy) {
     std::uint8_t* const frame = screen_base.data();
-    const std::uint16_t* const places = adapter_memory.line_places.data();
+    const std::uint16_t* const rows = shown_rows();
     const std::int32_t adx = std::abs(dx);
     const std::int32_t ady = std::abs(dy);
     const bool x_major = adx > ady;
@@ -132,7 +132,7 @@ void walk_inside(std::int32_t x, std::int32_t y, std::int32_t dx, std::int32_t d
     const std::int32_t minor_sy = x_major ? sy : 0;
     std::int32_t e = major >> 1;
     for (std::int32_t k = 0; k < major; ++k) {
-        std::uint8_t& byte = frame[places[y] + (x >> 3)];
+        std::uint8_t& byte = frame[rows[y >> 1] + BANK_BYTES * (y & 1) + (x >> 3)];
         const auto mask = static_cast<std::uint8_t>(0x80u >> (x & 7));
         byte = static_cast<std::uint8_t>(EXCLUSIVE_OR ? byte ^ mask : byte | mask);
         e += minor;

@@ -1,7 +1,6 @@
 // Presenting the picture: the window shows the frame buffer in its colour with the
 // driver's cursor over it. A picture is presented only when it differs from what
 // was last shown, and at most once per display refresh.
-#include <cstring>
 #include <utility>
 
 #include "backends/window/window_display.h"
