@@ -75,13 +75,12 @@ void write_trace_line(std::uint64_t pass) {
 
 }  // namespace
 
-// Piece by piece in the adapter's order, so the frame is never laid out whole.
+// Over the frame laid out whole: zlib's CRC pays a fixed cost at the end of every
+// call, more than laying out the 16 KB costs.
 std::uint32_t frame_crc() {
-    uLong crc = crc32(0L, Z_NULL, 0);
-    for_each_frame_piece([&crc](std::span<const std::uint8_t> piece) {
-        crc = crc32(crc, piece.data(), static_cast<uInt>(piece.size()));
-    });
-    return static_cast<std::uint32_t>(crc);
+    const FrameImage image = frame_image();
+    const uLong crc = crc32(0L, Z_NULL, 0);
+    return static_cast<std::uint32_t>(crc32(crc, image.data(), static_cast<uInt>(image.size())));
 }
 
 std::string trace_line(std::uint64_t pass, std::uint32_t crc) {

@@ -79,17 +79,27 @@ std::uint8_t& adapter_byte(int offset);
 void clear_adapter_memory();
 
 // Hands the memory to `piece(bytes)` as consecutive spans in the adapter's
-// order: bank 0's rows 0 to 99 and its hidden bytes, then bank 1's.
+// order: bank 0's rows 0 to 99 and its hidden bytes, then bank 1's. Rows whose
+// slots follow each other come as one span (the table's ring keeps most of them
+// so), as do the last row and the hidden bytes when the row has the last slot.
 template <typename Piece>
 void for_each_frame_piece(Piece piece) {
     const std::uint16_t* rows = shown_rows();
     for (int bank = 0; bank < 2; ++bank) {
         const std::uint8_t* bank_start = adapter_memory.stored.data() + bank * BANK_BYTES;
-        for (int row = 0; row < SHOWN_BANK_ROWS; ++row) {
-            piece(std::span<const std::uint8_t>(bank_start + rows[row], BANK_ROW_BYTES));
+        int start = rows[0];
+        int end = start + BANK_ROW_BYTES;
+        for (int row = 1; row <= SHOWN_BANK_ROWS; ++row) {
+            const int next = row < SHOWN_BANK_ROWS ? rows[row] : BANK_BYTES - HIDDEN_BANK_BYTES;
+            if (next != end) {
+                piece(std::span<const std::uint8_t>(bank_start + start,
+                                                    static_cast<std::size_t>(end - start)));
+                start = next;
+            }
+            end = next + (row < SHOWN_BANK_ROWS ? BANK_ROW_BYTES : HIDDEN_BANK_BYTES);
         }
-        piece(std::span<const std::uint8_t>(bank_start + BANK_BYTES - HIDDEN_BANK_BYTES,
-                                            HIDDEN_BANK_BYTES));
+        piece(std::span<const std::uint8_t>(bank_start + start,
+                                            static_cast<std::size_t>(end - start)));
     }
 }
 

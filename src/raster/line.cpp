@@ -136,10 +136,10 @@ void walk_inside(std::int32_t x, std::int32_t y, std::int32_t dx, std::int32_t d
         const auto mask = static_cast<std::uint8_t>(0x80u >> (x & 7));
         byte = static_cast<std::uint8_t>(EXCLUSIVE_OR ? byte ^ mask : byte | mask);
         e += minor;
-        const std::int32_t overflow = e >= major ? 1 : 0;
-        e -= major * overflow;
-        x += major_sx + minor_sx * overflow;
-        y += major_sy + minor_sy * overflow;
+        const std::int32_t overflow = (major - 1 - e) >> 31;  // all ones when e >= major
+        e -= major & overflow;
+        x += major_sx + (minor_sx & overflow);
+        y += major_sy + (minor_sy & overflow);
     }
 }
 

@@ -53,7 +53,8 @@ void scroll_up(std::int16_t n) {
     if (rows == 0) {
         return;
     }
-    adapter_memory.first_row = (adapter_memory.first_row + rows) % SHOWN_BANK_ROWS;
+    const int first = adapter_memory.first_row + rows;
+    adapter_memory.first_row = first >= SHOWN_BANK_ROWS ? first - SHOWN_BANK_ROWS : first;
     blank_rows(SHOWN_BANK_ROWS - rows, rows);
 }
 
