@@ -28,11 +28,14 @@ void change_run(int line, std::int32_t x_from, std::int32_t x_to) {
         change_byte(line + first, static_cast<std::uint8_t>(head & tail));
         return;
     }
-    change_byte(line + first, head);
-    for (std::int32_t byte = first + 1; byte < last; ++byte) {
-        change_byte(line + byte, 0xFF);
-    }
-    change_byte(line + last, tail);
+    std::uint8_t* const bytes = screen_base.data() + line;
+    in_draw_mode([=](auto exclusive_or) {
+        change<exclusive_or>(bytes[first], head);
+        for (std::int32_t byte = first + 1; byte < last; ++byte) {
+            change<exclusive_or>(bytes[byte], 0xFF);
+        }
+        change<exclusive_or>(bytes[last], tail);
+    });
 }
 
 void draw_horizontal(std::int32_t x_from, std::int32_t x_to, std::int16_t y) {
@@ -69,11 +72,25 @@ void draw_vertical(std::int16_t x, std::int32_t y_from, std::int32_t y_to) {
     }
     const std::int32_t first = std::max<std::int32_t>(y_from, state.min_y);
     const std::int32_t last = std::min<std::int32_t>(y_to, state.max_y);
-    const int column = x >> 3;
-    const auto mask = static_cast<std::uint8_t>(pixel_mask[static_cast<std::size_t>(x & 7)]);
-    for (std::int32_t y = first; y <= last; ++y) {
-        change_byte(line_place(y) + column, mask);
-    }
+    std::uint8_t* const column = screen_base.data() + (x >> 3);
+    const std::uint16_t* const rows = shown_rows();
+    const std::uint32_t mask = pixel_mask[static_cast<std::size_t>(x & 7)];
+    // A bank row holds one line of each bank, so lines go by twos where they can.
+    in_draw_mode([=](auto exclusive_or) {
+        std::int32_t y = first;
+        if ((y & 1) != 0 && y <= last) {
+            change<exclusive_or>(column[rows[y >> 1] + BANK_BYTES], mask);
+            ++y;
+        }
+        for (; y < last; y += 2) {
+            std::uint8_t* const even = column + rows[y >> 1];
+            change<exclusive_or>(even[0], mask);
+            change<exclusive_or>(even[BANK_BYTES], mask);
+        }
+        if (y == last) {
+            change<exclusive_or>(column[rows[y >> 1]], mask);
+        }
+    });
 }
 
 // The Bresenham walk: M pixels from the start along the major axis, the end point
@@ -109,37 +126,33 @@ void walk_line(std::int32_t x, std::int32_t y, std::int32_t dx, std::int32_t dy,
 }
 
 // Every pixel of a line lies within the box of its two end points, so when both
-// lie inside the bounds no pixel needs its own clip test, and the draw mode can be
-// chosen once for the whole line: most lines the tools draw are such short
-// strokes, and this is where tracking spends its drawing time. The minor axis
-// steps without a branch (the error term's test has no pattern a predictor could
-// learn); the pixels are those of walk_line.
-template <bool EXCLUSIVE_OR>
+// lie inside the bounds no pixel needs its own clip test, and the draw mode and
+// the leading axis can be chosen once for the whole line: most lines the tools
+// draw are such short strokes, and this is where tracking spends its drawing
+// time. The minor axis steps without a branch (the error term's test has no
+// pattern a predictor could learn); the pixels are those of walk_line.
+template <bool EXCLUSIVE_OR, bool X_MAJOR>
 void walk_inside(std::int32_t x, std::int32_t y, std::int32_t dx, std::int32_t dy) {
     std::uint8_t* const frame = screen_base.data();
     const std::uint16_t* const rows = shown_rows();
-    const std::int32_t adx = std::abs(dx);
-    const std::int32_t ady = std::abs(dy);
-    const bool x_major = adx > ady;
-    const std::int32_t major = x_major ? adx : ady;
-    const std::int32_t minor = x_major ? ady : adx;
+    const std::int32_t major = X_MAJOR ? std::abs(dx) : std::abs(dy);
+    const std::int32_t minor = X_MAJOR ? std::abs(dy) : std::abs(dx);
     const std::int32_t sx = dx < 0 ? -1 : 1;
     const std::int32_t sy = dy < 0 ? -1 : 1;
-    // Per pixel: the major axis always steps, the minor one when the error overflows.
-    const std::int32_t major_sx = x_major ? sx : 0;
-    const std::int32_t major_sy = x_major ? 0 : sy;
-    const std::int32_t minor_sx = x_major ? 0 : sx;
-    const std::int32_t minor_sy = x_major ? sy : 0;
     std::int32_t e = major >> 1;
     for (std::int32_t k = 0; k < major; ++k) {
-        std::uint8_t& byte = frame[rows[y >> 1] + BANK_BYTES * (y & 1) + (x >> 3)];
-        const auto mask = static_cast<std::uint8_t>(0x80u >> (x & 7));
-        byte = static_cast<std::uint8_t>(EXCLUSIVE_OR ? byte ^ mask : byte | mask);
+        change<EXCLUSIVE_OR>(frame[rows[y >> 1] + BANK_BYTES * (y & 1) + (x >> 3)],
+                             pixel_mask[static_cast<std::size_t>(x & 7)]);
         e += minor;
         const std::int32_t overflow = (major - 1 - e) >> 31;  // all ones when e >= major
         e -= major & overflow;
-        x += major_sx + (minor_sx & overflow);
-        y += major_sy + (minor_sy & overflow);
+        if constexpr (X_MAJOR) {
+            x += sx;
+            y += sy & overflow;
+        } else {
+            y += sy;
+            x += sx & overflow;
+        }
     }
 }
 
@@ -147,11 +160,13 @@ bool point_inside(std::int32_t x, std::int32_t y) { return column_inside(x) && r
 
 void draw_general(std::int32_t x, std::int32_t y, std::int32_t dx, std::int32_t dy) {
     if (point_inside(x, y) && point_inside(x + dx, y + dy)) {
-        if (state.draw_mode == DRAW_MODE_XOR) {
-            walk_inside<true>(x, y, dx, dy);
-        } else {
-            walk_inside<false>(x, y, dx, dy);
-        }
+        in_draw_mode([=](auto exclusive_or) {
+            if (std::abs(dx) > std::abs(dy)) {
+                walk_inside<exclusive_or, true>(x, y, dx, dy);
+            } else {
+                walk_inside<exclusive_or, false>(x, y, dx, dy);
+            }
+        });
         return;
     }
     walk_line(x, y, dx, dy, [](std::int32_t px, std::int32_t py) { plot_wide(px, py); });

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <type_traits>
 
 #include "raster/frame_buffer.h"
 #include "shared/program_state.h"
@@ -14,6 +15,25 @@ namespace zephyra {
 inline void change_byte(int offset, std::uint8_t mask) {
     std::uint8_t& byte = screen_base[static_cast<std::size_t>(offset)];
     byte = static_cast<std::uint8_t>(state.draw_mode == DRAW_MODE_XOR ? byte ^ mask : byte | mask);
+}
+
+// For loops over many bytes: `change(byte, mask)` in the mode EXCLUSIVE_OR names,
+// and `in_draw_mode(walk)`, which reads the draw mode once and calls
+// walk(std::true_type{}) for exclusive-or, walk(std::false_type{}) for or. A
+// write to the frame buffer may alias any variable, so a loop that tested the
+// mode itself would read it again for every byte.
+template <bool EXCLUSIVE_OR>
+inline void change(std::uint8_t& byte, std::uint32_t mask) {
+    byte = static_cast<std::uint8_t>(EXCLUSIVE_OR ? byte ^ mask : byte | mask);
+}
+
+template <typename Walk>
+inline void in_draw_mode(Walk walk) {
+    if (state.draw_mode == DRAW_MODE_XOR) {
+        walk(std::true_type{});
+    } else {
+        walk(std::false_type{});
+    }
 }
 
 inline bool row_inside(std::int32_t y) { return y >= state.min_y && y <= state.max_y; }

@@ -79,10 +79,11 @@ void scroll_converge(std::int16_t n) {
     copy_ring(0, upper, table + rows);
     copy_ring(SHOWN_BANK_ROWS - lower, lower, table + MIDDLE_ROW + 1);
     copy_ring(upper + rows, SHOWN_BANK_ROWS - lower_end, table + lower_end);
-    std::memcpy(table + SHOWN_BANK_ROWS, table, SHOWN_BANK_ROWS * sizeof(std::uint16_t));
     adapter_memory.first_row = 0;
     blank_rows(0, rows);
     blank_rows(lower_end, SHOWN_BANK_ROWS - lower_end);
+    // Last: read back at once, the entries just written would wait for their writes.
+    std::memcpy(table + SHOWN_BANK_ROWS, table, SHOWN_BANK_ROWS * sizeof(std::uint16_t));
 }
 
 }  // namespace zephyra
