@@ -401,8 +401,8 @@ bool table_holds_every_slot_once() {
             }
         }
     }
-    const auto& table = adapter_memory.row_places;
-    return std::equal(table.begin(), table.begin() + 100, table.begin() + 100);
+    const auto& table = adapter_memory.line_places;
+    return std::equal(table.begin(), table.begin() + 200, table.begin() + 200);
 }
 
 // Scrolls of either kind and any count, one after another, with pixels drawn

@@ -14,11 +14,11 @@ AdapterMemory adapter_memory;
 std::uint8_t& adapter_byte(int offset) {
     const int bank = offset / BANK_BYTES;
     const int within = offset % BANK_BYTES;
-    std::uint8_t* bank_start = adapter_memory.stored.data() + bank * BANK_BYTES;
     if (within >= SHOWN_BANK_ROWS * BANK_ROW_BYTES) {
-        return bank_start[within];
+        return adapter_memory.stored[static_cast<std::size_t>(offset)];
     }
-    return bank_start[shown_rows()[within / BANK_ROW_BYTES] + within % BANK_ROW_BYTES];
+    const int row = within / BANK_ROW_BYTES;
+    return scan_line(2 * row + bank)[within % BANK_ROW_BYTES];
 }
 
 void clear_adapter_memory() { adapter_memory = AdapterMemory{}; }

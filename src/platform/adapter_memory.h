@@ -7,12 +7,12 @@
 // interlaced order: every tracking pass scrolls the whole picture, and moving
 // 16,000 bytes each time would cost more than all the rest of a pass. Each bank
 // keeps its 100 shown rows in its 100 row slots (80 bytes each, the first 8,000
-// bytes of the bank), and a table says which slot shows at which bank row; a
+// bytes of the bank), and a table says which slot shows at which scan line; a
 // scroll changes the table and blanks the slots that come free, and moves no
 // row. The 192 bytes at the end of each bank, never shown, lie where the adapter
 // has them. Whoever addresses the picture by scan line asks the table
-// (`line_place`); whoever addresses it by the adapter's offsets (`adapter_byte`)
-// or needs all of it in the adapter's order (`frame_image`,
+// (`line_place`, `shown_lines`); whoever addresses it by the adapter's offsets
+// (`adapter_byte`) or needs all of it in the adapter's order (`frame_image`,
 // `for_each_frame_piece`) has it laid out as the adapter would hold it.
 //
 // The record is plain data: a copy of it is a copy of the picture.
@@ -30,12 +30,14 @@ namespace zephyra {
 // Bytes at the end of each bank that no scan line shows.
 inline constexpr int HIDDEN_BANK_BYTES = BANK_BYTES - SHOWN_BANK_ROWS * BANK_ROW_BYTES;
 
-// The row table in the adapter's order, twice over: entry i is slot i mod 100.
-constexpr std::array<std::uint16_t, 2 * SHOWN_BANK_ROWS> slots_in_order() {
-    std::array<std::uint16_t, 2 * SHOWN_BANK_ROWS> places{};
-    for (int i = 0; i < 2 * SHOWN_BANK_ROWS; ++i) {
-        places[static_cast<std::size_t>(i)] =
-            static_cast<std::uint16_t>(i % SHOWN_BANK_ROWS * BANK_ROW_BYTES);
+// Entries of the line table's ring: one for every scan line.
+inline constexpr int LINE_RING = PICTURE_HEIGHT;
+
+// The line table in the adapter's order, twice over: entry i is row_offset(i mod 200).
+constexpr std::array<std::uint16_t, 2 * LINE_RING> lines_in_order() {
+    std::array<std::uint16_t, 2 * LINE_RING> places{};
+    for (int i = 0; i < 2 * LINE_RING; ++i) {
+        places[static_cast<std::size_t>(i)] = row_offset(i % LINE_RING);
     }
     return places;
 }
@@ -45,15 +47,17 @@ struct AdapterMemory {
     // row slots come first, in the order the table gives, then the hidden bytes.
     alignas(64) std::array<std::uint8_t, ADAPTER_MEMORY_BYTES> stored{};
 
-    // The row table, one for both banks, which always scroll alike: bank row r
-    // (scan lines 2r and 2r + 1) shows the slot at offset
-    // row_places[first_row + r] within each bank. The table is a ring of 100
-    // entries from `first_row` (0-99), kept twice over (entry i + 100 equals
-    // entry i), so that the 100 entries from `first_row` on are the bank rows in
-    // order: scrolling up only moves `first_row`. Starts in the adapter's order;
-    // only the scroll effects and a mode set change it.
-    std::array<std::uint16_t, 2 * SHOWN_BANK_ROWS> row_places = slots_in_order();
-    std::int32_t first_row = 0;
+    // The line table: scan line y (0-199) shows the 80 bytes at offset
+    // line_places[first_line + y] of `stored`. Its even entries are bank 0's
+    // table of row slots, its odd ones bank 1's; both banks always scroll alike,
+    // so bank row r is the pair of entries 2r and 2r + 1, the second 0x2000
+    // beyond the first. The table is a ring of 200 entries from `first_line`
+    // (even, 0-198), kept twice over (entry i + 200 equals entry i), so that the
+    // 200 entries from `first_line` on are the scan lines in order: scrolling up
+    // only moves `first_line`. Starts in the adapter's order; only the scroll
+    // effects and a mode set change it.
+    std::array<std::uint16_t, 2 * LINE_RING> line_places = lines_in_order();
+    std::int32_t first_line = 0;
 };
 
 // The adapter's memory; cleared by a mode set and by the platform's reset.
@@ -61,13 +65,14 @@ extern AdapterMemory adapter_memory;
 
 using FrameImage = std::array<std::uint8_t, ADAPTER_MEMORY_BYTES>;
 
-// The slot offsets of bank rows 0 to 99, in order; valid until the next scroll.
-inline const std::uint16_t* shown_rows() {
-    return adapter_memory.row_places.data() + adapter_memory.first_row;
+// Where scan lines 0 to 199 lie in adapter_memory.stored, in order; valid until
+// the next scroll.
+inline const std::uint16_t* shown_lines() {
+    return adapter_memory.line_places.data() + adapter_memory.first_line;
 }
 
 // Offset in adapter_memory.stored of scan line y's 80 bytes, 0 <= y <= 199.
-inline int line_place(int y) { return shown_rows()[y >> 1] + BANK_BYTES * (y & 1); }
+inline int line_place(int y) { return shown_lines()[y]; }
 
 // The 80 bytes of scan line y, 0 <= y <= 199.
 inline std::uint8_t* scan_line(int y) { return adapter_memory.stored.data() + line_place(y); }
@@ -84,22 +89,22 @@ void clear_adapter_memory();
 // so), as do the last row and the hidden bytes when the row has the last slot.
 template <typename Piece>
 void for_each_frame_piece(Piece piece) {
-    const std::uint16_t* rows = shown_rows();
+    const std::uint16_t* lines = shown_lines();
+    const std::uint8_t* memory = adapter_memory.stored.data();
     for (int bank = 0; bank < 2; ++bank) {
-        const std::uint8_t* bank_start = adapter_memory.stored.data() + bank * BANK_BYTES;
-        int start = rows[0];
+        const int hidden = bank * BANK_BYTES + BANK_BYTES - HIDDEN_BANK_BYTES;
+        int start = lines[bank];
         int end = start + BANK_ROW_BYTES;
         for (int row = 1; row <= SHOWN_BANK_ROWS; ++row) {
-            const int next = row < SHOWN_BANK_ROWS ? rows[row] : BANK_BYTES - HIDDEN_BANK_BYTES;
+            const int next = row < SHOWN_BANK_ROWS ? lines[2 * row + bank] : hidden;
             if (next != end) {
-                piece(std::span<const std::uint8_t>(bank_start + start,
+                piece(std::span<const std::uint8_t>(memory + start,
                                                     static_cast<std::size_t>(end - start)));
                 start = next;
             }
             end = next + (row < SHOWN_BANK_ROWS ? BANK_ROW_BYTES : HIDDEN_BANK_BYTES);
         }
-        piece(std::span<const std::uint8_t>(bank_start + start,
-                                            static_cast<std::size_t>(end - start)));
+        piece(std::span<const std::uint8_t>(memory + start, static_cast<std::size_t>(end - start)));
     }
 }
 

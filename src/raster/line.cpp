@@ -73,22 +73,11 @@ void draw_vertical(std::int16_t x, std::int32_t y_from, std::int32_t y_to) {
     const std::int32_t first = std::max<std::int32_t>(y_from, state.min_y);
     const std::int32_t last = std::min<std::int32_t>(y_to, state.max_y);
     std::uint8_t* const column = screen_base.data() + (x >> 3);
-    const std::uint16_t* const rows = shown_rows();
+    const std::uint16_t* const lines = shown_lines();
     const std::uint32_t mask = pixel_mask[static_cast<std::size_t>(x & 7)];
-    // A bank row holds one line of each bank, so lines go by twos where they can.
     in_draw_mode([=](auto exclusive_or) {
-        std::int32_t y = first;
-        if ((y & 1) != 0 && y <= last) {
-            change<exclusive_or>(column[rows[y >> 1] + BANK_BYTES], mask);
-            ++y;
-        }
-        for (; y < last; y += 2) {
-            std::uint8_t* const even = column + rows[y >> 1];
-            change<exclusive_or>(even[0], mask);
-            change<exclusive_or>(even[BANK_BYTES], mask);
-        }
-        if (y == last) {
-            change<exclusive_or>(column[rows[y >> 1]], mask);
+        for (std::int32_t y = first; y <= last; ++y) {
+            change<exclusive_or>(column[lines[y]], mask);
         }
     });
 }
@@ -134,15 +123,18 @@ void walk_line(std::int32_t x, std::int32_t y, std::int32_t dx, std::int32_t dy,
 template <bool EXCLUSIVE_OR, bool X_MAJOR>
 void walk_inside(std::int32_t x, std::int32_t y, std::int32_t dx, std::int32_t dy) {
     std::uint8_t* const frame = screen_base.data();
-    const std::uint16_t* const rows = shown_rows();
+    const std::uint16_t* const lines = shown_lines();
     const std::int32_t major = X_MAJOR ? std::abs(dx) : std::abs(dy);
     const std::int32_t minor = X_MAJOR ? std::abs(dy) : std::abs(dx);
     const std::int32_t sx = dx < 0 ? -1 : 1;
     const std::int32_t sy = dy < 0 ? -1 : 1;
     std::int32_t e = major >> 1;
     for (std::int32_t k = 0; k < major; ++k) {
-        change<EXCLUSIVE_OR>(frame[rows[y >> 1] + BANK_BYTES * (y & 1) + (x >> 3)],
-                             pixel_mask[static_cast<std::size_t>(x & 7)]);
+        // Both coordinates lie inside the picture here: unsigned, they index without
+        // sign extension.
+        const auto ux = static_cast<std::uint32_t>(x);
+        change<EXCLUSIVE_OR>(frame[lines[static_cast<std::uint32_t>(y)] + (ux >> 3)],
+                             pixel_mask[ux & 7]);
         e += minor;
         const std::int32_t overflow = (major - 1 - e) >> 31;  // all ones when e >= major
         e -= major & overflow;

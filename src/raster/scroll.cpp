@@ -2,10 +2,10 @@
 // platform/adapter_memory.h), not on the rows: a bank row that moves keeps its
 // slot and only its place in the table changes, and the slots of the rows that
 // are lost come back, blanked, as the rows that become free. Scrolling up turns
-// the table's ring; converging rearranges its 100 entries. Either way the cost
+// the table's ring; converging rearranges its 200 entries. Either way the cost
 // is the table and the rows blanked, and no pixel is looked at. Both banks move
-// alike, so one table serves both. The last 192 bytes of each bank are never
-// shown and neither read nor written.
+// alike, so the table moves by pairs of entries, one bank row each. The last 192
+// bytes of each bank are never shown and neither read nor written.
 #include "raster/scroll.h"
 
 #include <algorithm>
@@ -22,39 +22,37 @@ constexpr int MIDDLE_ROW = SHOWN_BANK_ROWS / 2;
 
 void blank_rows(int from_row, int rows) {
     std::uint8_t* const memory = adapter_memory.stored.data();
-    const std::uint16_t* const places = shown_rows();
-    for (int row = from_row; row < from_row + rows; ++row) {
-        std::uint8_t* const slot = memory + places[row];
-        std::memcpy(slot, blank_row.data(), blank_row.size());
-        std::memcpy(slot + BANK_BYTES, blank_row.data(), blank_row.size());
+    const std::uint16_t* const lines = shown_lines();
+    for (int line = 2 * from_row; line < 2 * (from_row + rows); ++line) {
+        std::memcpy(memory + lines[line], blank_row.data(), blank_row.size());
     }
 }
 
-// Copies `rows` entries of the ring, from bank row `from` on, to `to`. They are
-// read from the table's second copy, entries 100 to 199, which a new table
-// written over entries 0 to 99 leaves alone.
+// Copies the entries of `rows` bank rows of the ring, from bank row `from` on,
+// to `to`. They are read from the table's second copy, entries 200 to 399, which
+// a new table written over entries 0 to 199 leaves alone.
 void copy_ring(int from, int rows, std::uint16_t* to) {
-    const std::uint16_t* const ring = adapter_memory.row_places.data() + SHOWN_BANK_ROWS;
-    const int at = (adapter_memory.first_row + from) % SHOWN_BANK_ROWS;
-    const int before_end = std::min(rows, SHOWN_BANK_ROWS - at);
+    const std::uint16_t* const ring = adapter_memory.line_places.data() + LINE_RING;
+    const int at = (adapter_memory.first_line + 2 * from) % LINE_RING;
+    const int before_end = std::min(2 * rows, LINE_RING - at);
     std::memmove(to, ring + at, static_cast<std::size_t>(before_end) * sizeof(std::uint16_t));
-    if (rows > before_end) {
+    if (2 * rows > before_end) {
         std::memmove(to + before_end, ring,
-                     static_cast<std::size_t>(rows - before_end) * sizeof(std::uint16_t));
+                     static_cast<std::size_t>(2 * rows - before_end) * sizeof(std::uint16_t));
     }
 }
 
 }  // namespace
 
-// Rows 0 to n - 1 scroll off the top; turning the ring by n brings their slots
-// back as rows 100 - n to 99.
+// Rows 0 to n - 1 scroll off the top; turning the ring by n rows brings their
+// slots back as rows 100 - n to 99.
 void scroll_up(std::int16_t n) {
     const int rows = std::clamp<int>(n, 0, SCROLL_UP_LIMIT);
     if (rows == 0) {
         return;
     }
-    const int first = adapter_memory.first_row + rows;
-    adapter_memory.first_row = first >= SHOWN_BANK_ROWS ? first - SHOWN_BANK_ROWS : first;
+    const int first = adapter_memory.first_line + 2 * rows;
+    adapter_memory.first_line = first >= LINE_RING ? first - LINE_RING : first;
     blank_rows(SHOWN_BANK_ROWS - rows, rows);
 }
 
@@ -74,16 +72,20 @@ void scroll_converge(std::int16_t n) {
     const int upper = MIDDLE_ROW + 1 - rows;
     const int lower = std::max(0, MIDDLE_ROW - 1 - rows);
     const int lower_end = MIDDLE_ROW + 1 + lower;
-    std::uint16_t* const table = adapter_memory.row_places.data();
+    std::uint16_t* const table = adapter_memory.line_places.data();
     copy_ring(upper, rows, table);
-    copy_ring(0, upper, table + rows);
-    copy_ring(SHOWN_BANK_ROWS - lower, lower, table + MIDDLE_ROW + 1);
-    copy_ring(upper + rows, SHOWN_BANK_ROWS - lower_end, table + lower_end);
-    adapter_memory.first_row = 0;
+    copy_ring(0, upper, table + 2 * rows);
+    copy_ring(SHOWN_BANK_ROWS - lower, lower, table + 2 * (MIDDLE_ROW + 1));
+    copy_ring(upper + rows, SHOWN_BANK_ROWS - lower_end, table + 2 * lower_end);
+    adapter_memory.first_line = 0;
     blank_rows(0, rows);
     blank_rows(lower_end, SHOWN_BANK_ROWS - lower_end);
-    // Last: read back at once, the entries just written would wait for their writes.
-    std::memcpy(table + SHOWN_BANK_ROWS, table, SHOWN_BANK_ROWS * sizeof(std::uint16_t));
+    // Last, as entries read back at once would wait for their writes; in two
+    // halves, which compilers move through registers, where one copy of 400
+    // bytes may become a slow string instruction.
+    constexpr std::size_t HALF = LINE_RING / 2 * sizeof(std::uint16_t);
+    std::memcpy(table + LINE_RING, table, HALF);
+    std::memcpy(table + LINE_RING + LINE_RING / 2, table + LINE_RING / 2, HALF);
 }
 
 }  // namespace zephyra
