@@ -1,18 +1,21 @@
 #!/usr/bin/env bash
 # Prints Zephyra's speed figures from one run on this machine, each as a ratio to
 # its floor measured in the same run: a plain 16,000-byte memmove inside a
-# 16,384-byte buffer, the bulk of the scroll that every tracking pass makes.
+# 16,384-byte buffer, what a scroll that moved the shown picture would cost.
 # - the raster primitives, each call against one memmove;
-# - headless playback (auto-draw for 1,000,000 events; a 32,000-byte replay),
+# - headless playback (auto-draw for 10,000,000 events; a 32,000-byte replay),
 #   against one memmove per tracking pass;
+# - what the trace costs a pass (auto-draw traced, less auto-draw alone), and
+#   the frame checksum it takes each pass;
 # - the window's paced playback under Xvfb at the default pace (12 passes a
 #   second, sound on through SDL's dummy device): its CPU time per pass against
 #   one memmove, and its share of one core;
 # - the demo exported to each format on one core (taskset): seconds of output
 #   made per second of wall-clock time and per second of the process's
 #   processor time (equal on an idle machine), and the file's size.
-# Times are CPU times (medians of 3 repetitions), so other load on the machine
-# disturbs them less than it would wall time. Usage: bench/run-benchmarks.sh
+# Times are CPU times, medians of 5 repetitions run in random order, so that a
+# figure and its floor are measured side by side and other load on the machine
+# disturbs the ratio less. Usage: bench/run-benchmarks.sh
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 "$root/scripts/setup.sh" release >/dev/null
@@ -25,8 +28,8 @@ echo "Machine: $(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -n
      "$(nproc) cores, $(awk '/MemTotal/ { printf "%.0f GiB", $2 / 1048576 }' /proc/meminfo)"
 
 "$build/bench/zephyra_bench" --benchmark_filter=-BM_Export --benchmark_format=csv \
-    --benchmark_repetitions=3 --benchmark_report_aggregates_only=true \
-    > "$work/bench.csv" 2> "$work/bench.err"
+    --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true \
+    --benchmark_report_aggregates_only=true > "$work/bench.csv" 2> "$work/bench.err"
 
 # name cpu_ns passes, for the median of each benchmark.
 awk -F, 'NR > 1 && $1 ~ /_median"$/ {
@@ -52,12 +55,17 @@ printf '\n%-36s %12s %12s %9s\n' figure time floor ratio
 for bench in BM_ScrollUp8 BM_ScrollConverge8 BM_HorizontalLineFullWidth BM_DiagonalLineLong BM_CircleRadius90; do
     row "${bench#BM_}" "$(median "$bench")" "$floor"
 done
-auto_passes=$(passes BM_AutoDraw1M)
-row "AutoDraw1M ($auto_passes passes)" "$(median BM_AutoDraw1M)" \
-    "$(awk -v p="$auto_passes" -v m="$(median BM_Memmove1M)" 'BEGIN { print p * m / 1e6 }')"
+auto_passes=$(passes BM_AutoDraw10M)
+row "AutoDraw10M ($auto_passes passes)" "$(median BM_AutoDraw10M)" \
+    "$(awk -v p="$auto_passes" -v m="$(median BM_Memmove10M)" 'BEGIN { print p * m / 1e7 }')"
 replay_passes=$(passes BM_Replay32000)
 row "Replay32000 ($replay_passes passes)" "$(median BM_Replay32000)" \
     "$(awk -v p="$replay_passes" -v f="$floor" 'BEGIN { print p * f }')"
+traced_passes=$(passes BM_AutoDraw1MTraced)
+row "trace, per pass" \
+    "$(awk -v t="$(median BM_AutoDraw1MTraced)" -v p="$traced_passes" \
+         -v a="$(median BM_AutoDraw10M)" -v q="$auto_passes" 'BEGIN { print t / p - a / q }')" "$floor"
+row "FrameCrc" "$(median BM_FrameCrc)" "$floor"
 
 # Seeks, by the wall clock from the request to the pass reached (goals: 50 ms for
 # any pass of a 32,000-byte replay, 500 ms for pass 1,000,000 of auto-draw).
@@ -66,6 +74,15 @@ awk -F, '$1 ~ /^"BM_Seek.*_median"$/ {
     scale = ($5 == "ns") ? 1e-6 : ($5 == "us") ? 1e-3 : ($5 == "ms") ? 1 : 1e3
     printf "%-36s %12.1f ms\n", name, $3 * scale
 }' "$work/bench.csv"
+
+# The page at full speed, when it is built (scripts/build-web.sh) and the browser
+# tests' packages are there (npm ci in tests/web).
+if [[ -f "$root/build/web/site/zephyra.wasm" && -d "$root/tests/web/node_modules" ]] &&
+    command -v chromium >/dev/null; then
+    node "$root/bench/page_speed.mjs"
+else
+    echo "page: not built (scripts/build-web.sh, then npm ci in tests/web)"
+fi
 
 # The exports, on one core; each counter found by its column's name.
 exports() {
