@@ -25,6 +25,7 @@
 #include "platform/video.h"
 #include "player/player.h"
 #include "shared/program_state.h"
+#include "shell/checkpoints.h"
 #include "shell/run.h"
 #include "test_support.h"
 
@@ -126,8 +127,9 @@ void present_and_pace() {
     }
 }
 
-Host test_host() {
+Host test_host(bool with_checkpoints) {
     Host host = headless_host();
+    host.seeks = with_checkpoints;
     host.poll_input = poll_input;
     host.wait_for_input = wait_for_input;
     host.present_and_pace = present_and_pace;
@@ -163,7 +165,13 @@ struct Case {
     std::vector<PlannedInput> inputs;
 };
 
-TEST(Player, SeeksGiveWhatAStraightRunHolds) {
+// Every case runs twice: with seeks that compute the run again from its start,
+// and with checkpoints every few passes, from which seeks go on.
+class Seeks : public testing::TestWithParam<bool> {};
+
+TEST_P(Seeks, GiveWhatAStraightRunHolds) {
+    const bool with_checkpoints = GetParam();
+    set_checkpoint_spacing(with_checkpoints ? 64 : CHECKPOINT_SPACING);
     const std::string examples = std::string(ZEPHYRA_SOURCE_DIR) + "/examples/";
     using Kind = LiveInput::Kind;
     const std::vector<PlannedInput> person = {
@@ -216,7 +224,7 @@ TEST(Player, SeeksGiveWhatAStraightRunHolds) {
         options.passes = c.end_pass;
         options.trace_path = test::temp_dir() + "/player.trace";
         options.dump_path = test::temp_dir() + "/player.dump";
-        const Host host = test_host();
+        const Host host = test_host(with_checkpoints);
 
         // The straight run, recording what it holds at every pass a seek goes to.
         std::vector<std::string> expected;
@@ -255,12 +263,26 @@ TEST(Player, SeeksGiveWhatAStraightRunHolds) {
             EXPECT_FALSE(expected[i].empty()) << c.name << ": the straight run passed " << i;
             EXPECT_EQ(arrivals[i], expected[i]) << c.name << ", seek " << i;
         }
+        // A seek back to a pass at or after the first checkpoint goes on from one.
+        const bool back_past_a_checkpoint =
+            std::any_of(c.seeks.begin(), c.seeks.end(), [](const PlannedSeek& planned) {
+                return planned.to_pass >= 64 && planned.to_pass < planned.at_pass;
+            });
+        if (with_checkpoints && back_past_a_checkpoint) {
+            EXPECT_GT(checkpoint_stats().restores, 0U) << c.name << ": a checkpoint served a seek";
+        }
         EXPECT_EQ(sought.trace, straight.trace) << c.name << ": the trace of the run played on";
         EXPECT_EQ(sought.dump, straight.dump) << c.name << ": the last picture";
         EXPECT_EQ(std::count(straight.trace.begin(), straight.trace.end(), '\n'), c.end_pass)
             << c.name << ": the straight run lasts to its end pass";
     }
+    set_checkpoint_spacing(CHECKPOINT_SPACING);
 }
+
+INSTANTIATE_TEST_SUITE_P(Player, Seeks, testing::Values(false, true),
+                         [](const testing::TestParamInfo<bool>& param) {
+                             return param.param ? "FromCheckpoints" : "FromTheStart";
+                         });
 
 }  // namespace
 }  // namespace zephyra

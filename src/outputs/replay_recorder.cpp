@@ -11,6 +11,7 @@
 #include "outputs/output_file.h"
 #include "platform/event_requests.h"
 #include "shared/program_state.h"
+#include "shell/checkpoints.h"
 
 namespace zephyra {
 
@@ -115,6 +116,9 @@ bool open_recording(const RunOptions& options, std::string& message) {
     if (options.record_path.empty()) {
         return true;
     }
+    // A seek in a drawing session computes the session again from its start and
+    // records it anew.
+    forgo_checkpoints();
     std::error_code error;
     const auto existing = std::filesystem::symlink_status(options.record_path, error);
     if (!options.force && std::filesystem::exists(existing)) {

@@ -404,6 +404,7 @@ void show_note(std::string_view note) { page_note(note.data(), note.size()); }
 
 constexpr Host BROWSER{
     .name = "browser",
+    .seeks = true,
     .has_display = has_display,
     .enter_graphics = enter_graphics,
     .leave_graphics = leave_graphics,

@@ -196,6 +196,7 @@ void show_note(std::string_view note) {
 
 constexpr Host WINDOW{
     .name = "window",
+    .seeks = true,
     .has_display = has_display,
     .enter_graphics = enter_graphics,
     .leave_graphics = leave_graphics,
