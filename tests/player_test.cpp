@@ -284,5 +284,86 @@ INSTANTIATE_TEST_SUITE_P(Player, Seeks, testing::Values(false, true),
                              return param.param ? "FromCheckpoints" : "FromTheStart";
                          });
 
+// A seek forward past checkpoints goes on from the latest one before its pass
+// (the trace, which cannot move forward, is not asked for here), and arrives
+// where a straight run stands.
+TEST(Player, SeeksForwardGoOnFromACheckpointFurtherOn) {
+    set_checkpoint_spacing(64);
+    RunOptions options;
+    options.headless = true;
+    options.has_replay = true;
+    options.replay_path = std::string(ZEPHYRA_SOURCE_DIR) + "/examples/auto-draw.rep";
+    options.seed = 5;
+    options.passes = 1200;
+    options.dump_path = test::temp_dir() + "/forward.dump";
+    const Host host = test_host(true);
+
+    inputs.clear();
+    seeks.clear();
+    watch_pass = 900;
+    watched.clear();
+    const Played straight = play(options, host);
+
+    seeks = {{1000, 10}, {20, 900}};
+    watch_pass = 0;
+    arrivals.clear();
+    const Played sought = play(options, host);
+    EXPECT_EQ(checkpoint_stats().restores, 1U) << "back to the start, then on from pass 896's";
+    ASSERT_EQ(arrivals.size(), 2U);
+    EXPECT_EQ(arrivals[1], watched);
+    EXPECT_EQ(sought.dump, straight.dump);
+    set_checkpoint_spacing(CHECKPOINT_SPACING);
+}
+
+// The timeline's preview: the picture at a pass, computed on the side while the
+// run stands elsewhere (before it or ahead of it), is a straight run's picture
+// there, and the run goes on exactly as if nothing had been computed.
+std::vector<std::pair<std::uint64_t, std::string>> previews;  // pass reached, frame
+
+void present_and_look_ahead() {
+    if (passes_finished() == 700) {
+        for (const std::uint64_t pass : {300U, 650U, 130U, 900U}) {
+            const std::optional<PreviewPicture> picture = picture_at(pass);
+            ASSERT_TRUE(picture.has_value()) << pass;
+            previews.emplace_back(picture->pass,
+                                  std::string(picture->memory.begin(), picture->memory.end()));
+        }
+    }
+}
+
+TEST(Player, PreviewsShowAStraightRunsPictureAndLeaveTheRunAlone) {
+    set_checkpoint_spacing(64);
+    RunOptions options;
+    options.headless = true;
+    options.has_replay = true;
+    options.replay_path = std::string(ZEPHYRA_SOURCE_DIR) + "/examples/demo.rep";
+    options.seed = 1;
+    options.dump_path = test::temp_dir() + "/preview.dump";
+    Host host = test_host(true);
+    host.present_and_pace = present_and_look_ahead;
+
+    std::vector<std::string> expected;
+    for (const std::uint64_t pass : {300U, 650U, 130U, 900U}) {
+        RunOptions straight = options;
+        straight.passes = pass;
+        straight.dump_path = test::temp_dir() + "/straight.dump";
+        play(straight, headless_host());
+        expected.push_back(test::read_file(straight.dump_path));
+    }
+    RunOptions whole = options;
+    whole.passes = 1100;
+    const std::string straight_end = play(whole, headless_host()).dump;
+
+    previews.clear();
+    const Played looked = play(whole, host);
+    ASSERT_EQ(previews.size(), 4U);
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(previews[i].second, expected[i]) << "preview " << i;
+    }
+    EXPECT_EQ(previews[3].first, 900U) << "past the run so far, computed ahead";
+    EXPECT_EQ(looked.dump, straight_end) << "the run went on as if nothing had been computed";
+    set_checkpoint_spacing(CHECKPOINT_SPACING);
+}
+
 }  // namespace
 }  // namespace zephyra

@@ -51,7 +51,7 @@ bool read_replay_text() {
                 return true;
             }
             if (rule == TextRule::keep) {
-                state.replay_buffer[static_cast<std::size_t>(stored++)] = chunk[i];
+                state.replay_buffer.get()[static_cast<std::size_t>(stored++)] = chunk[i];
             }
         }
     }
@@ -60,7 +60,7 @@ bool read_replay_text() {
 }
 
 std::uint8_t replay_byte(std::int16_t position) {
-    return state.replay_buffer[static_cast<std::size_t>(position)];
+    return state.replay_buffer.get()[static_cast<std::size_t>(position)];
 }
 
 // Takes the byte at replay_pos and moves on, without testing the data's end:

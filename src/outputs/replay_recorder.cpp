@@ -10,6 +10,7 @@
 #include "input/event_codes.h"
 #include "outputs/output_file.h"
 #include "platform/event_requests.h"
+#include "shared/number_text.h"
 #include "shared/program_state.h"
 #include "shell/checkpoints.h"
 
@@ -35,14 +36,6 @@ struct Recording {
 };
 
 Recording recording;
-
-std::string with_thousands(std::size_t n) {
-    std::string digits = std::to_string(n);
-    for (std::size_t at = digits.size(); at > 3; at -= 3) {
-        digits.insert(at - 3, ",");
-    }
-    return digits;
-}
 
 // Bytes that events may still take, the closing codes kept free.
 std::size_t room_left() {
