@@ -198,7 +198,7 @@ constexpr Face PAGE_FACE{
     .show_state = show_state,
     .act = act,
     .frame_interval = frame_interval,
-    .poll_interval = REFRESH,
+    .poll_interval = NEVER_AT_LOOKS,
     .shortest_wait = SHORTEST_WAIT,
     .holds_after_interrupt = true,
 };
