@@ -45,7 +45,7 @@ constexpr std::array<std::uint16_t, 2 * LINE_RING> lines_in_order() {
 struct AdapterMemory {
     // The bytes, bank 0 from 0 and bank 1 from 0x2000. Within each bank the 100
     // row slots come first, in the order the table gives, then the hidden bytes.
-    alignas(64) std::array<std::uint8_t, ADAPTER_MEMORY_BYTES> stored{};
+    std::array<std::uint8_t, ADAPTER_MEMORY_BYTES> stored{};
 
     // The line table: scan line y (0-199) shows the 80 bytes at offset
     // line_places[first_line + y] of `stored`. Its even entries are bank 0's
