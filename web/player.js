@@ -482,11 +482,18 @@ class Player extends EventTarget {
     this.listeners.push([target, type, handler, options]);
   }
 
+  // Events go out once the engine waits (never from inside its call), so that
+  // their listeners may call the player at once.
   emit(type, detail) {
-    this.dispatchEvent(new CustomEvent(type, {detail: detail}));
-    if (!this.ownsHost) {
-      this.host.dispatchEvent(new CustomEvent(type, {detail: detail}));
-    }
+    queueMicrotask(() => {
+      if (this.disposed && type !== 'error') {
+        return;
+      }
+      this.dispatchEvent(new CustomEvent(type, {detail: detail}));
+      if (!this.ownsHost) {
+        this.host.dispatchEvent(new CustomEvent(type, {detail: detail}));
+      }
+    });
   }
 
   build() {
@@ -949,6 +956,7 @@ class Player extends EventTarget {
     }
     starting.resolve();
     this.emit('load', {name: this.name, length: this.length()});
+    this.pausedTold = !this.playing();
   }
 
   draw() {
@@ -985,13 +993,14 @@ class Player extends EventTarget {
       this.pace = pace;
       this.ended = (flags & ENDED) !== 0;
     }
+    this.tellPlaying();
     if (!this.barQueued) {
       this.barQueued = true;
       requestAnimationFrame(() => {
         this.barQueued = false;
         if (!this.disposed) {
           this.showState();
-          this.tellState();
+          this.tellPass();
         }
       });
     }
@@ -1001,15 +1010,22 @@ class Player extends EventTarget {
     return (this.flags & RUNNING) !== 0 && (this.flags & PAUSED) === 0 && !this.ended;
   }
 
-  // The events of the player's state, at most once per display refresh.
-  tellState() {
-    if ((this.flags & RUNNING) !== 0 && (this.flags & SEEKING) === 0) {
-      const paused = !this.playing();
-      if (paused !== this.pausedTold) {
-        this.pausedTold = paused;
-        this.emit(paused ? 'pause' : 'play', {pass: this.currentPass});
-      }
+  // 'play' and 'pause' as the run starts or stops playing (from the state it
+  // loaded in; the end has its own event).
+  tellPlaying() {
+    if (this.starting || this.pausedTold === null || (this.flags & RUNNING) === 0 ||
+        (this.flags & SEEKING) !== 0 || this.ended) {
+      return;
     }
+    const paused = !this.playing();
+    if (paused !== this.pausedTold) {
+      this.pausedTold = paused;
+      this.emit(paused ? 'pause' : 'play', {pass: this.currentPass});
+    }
+  }
+
+  // 'pass', at most once per display refresh.
+  tellPass() {
     if (this.loaded && this.currentPass !== this.passTold) {
       this.passTold = this.currentPass;
       this.emit('pass', {pass: this.currentPass});

@@ -298,6 +298,8 @@ bool key_down(const BrowserKey& key, bool repeat) {
     if (const PlayerAction action = browser_hotkey_for(key); action != PlayerAction::none) {
         if (!repeat && session.in_graphics) {
             player_act(action);
+            // The page hears when a seek or a step of the keys arrives, as of its own.
+            session.seek_awaited = session.seek_awaited || player.asked_seek.has_value();
         }
         return true;
     }
