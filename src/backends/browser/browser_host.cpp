@@ -470,8 +470,8 @@ EMSCRIPTEN_KEEPALIVE void zephyra_audio_ready(double sample_rate_hz) {
 // pass the run opens after, whether it plays on from there (or holds), and
 // whether it plays again from its start at its end.
 EMSCRIPTEN_KEEPALIVE void zephyra_load(double seed, double passes_per_second, double pass_limit,
-                                       int mouse, int volume_percent, double start_at,
-                                       int autoplay, int loop) {
+                                       int mouse, int volume_percent, double start_at, int autoplay,
+                                       int loop) {
     using namespace zephyra;
     BrowserRun run;
     run.seed = static_cast<std::uint16_t>(static_cast<std::uint32_t>(seed) & 0xFFFFu);
