@@ -455,6 +455,11 @@ test('the bar\'s buttons pause, play, loop and change the speed; Ctrl+C ends the
     await press(page, 'Slower');
   }
   await until('1 pass a second', async () => (await speed()) === '1 pass/s');
+  // The link to this moment carries the speed now and the pass shown.
+  await until('the link', async () => {
+    const href = await page.$eval('#link', (found) => found.href);
+    return href.includes('speed=1&') && href.includes(`t=${await pass(page)}`);
+  });
 
   // Looping, the run plays again from its start at its end, and never ends.
   await press(page, 'Loop');
@@ -488,6 +493,7 @@ test('Tab and Shift+Tab leave the picture; a click with the mouse off lets it ha
   await player(page);
   await until('the first passes', async () => (await pass(page)) >= 2);
   assert.ok(await focused(page, '.stage'), 'the page gives the picture the focus');
+  assert.ok(!(await message(page)).includes('mouse'), 'the hint speaks of no mouse');
   await page.keyboard.press('Tab');
   assert.ok(await focused(page, '.timeline'), 'Tab moves on to the timeline');
   await page.focus('pierce/.stage');
@@ -893,6 +899,11 @@ Zephyra.create(document.getElementById('here'), {seed: 7, speed: 'max', autoplay
   await page.waitForFunction(() => window.exported);
   assert.deepEqual(await page.evaluate(() => window.exported),
                    ['ZephyraPlayerElement', 'create', 'default', 'version']);
+  const refusal = await page.evaluate(async (at) => {
+    const {create} = await import(at);
+    return create(null).then(() => 'created', (error) => `${error.name}: ${error.message}`);
+  }, `${packageAt}/zephyra.mjs`);
+  assert.equal(refusal, 'TypeError: create needs an element of the page to put the player in');
   await page.close();
 });
 
@@ -940,6 +951,8 @@ test('axe finds no accessibility fault on the page, nor on a light page that emb
   await player(page);
   await until('the first passes', async () => (await pass(page)) >= 2);
   assert.deepEqual(await axeViolations(page), []);
+  assert.ok(!(await page.$eval('main', (found) => found.textContent)).includes('`'),
+            'the examples\' descriptions show code, not Markdown');
   assert.equal(await page.$eval('pierce/.stage', (found) => found.getAttribute('role')), 'application');
   assert.match(await page.$eval('pierce/.stage', (found) => found.getAttribute('aria-label')),
                /demo\.rep/);
