@@ -888,9 +888,10 @@ Zephyra.create(document.getElementById('here'), {seed: 7, speed: 'max', autoplay
     await player(page);
     assert.equal((await runEnd(page)).pass, 290, name);
     assert.deepEqual(await frame(page), expected, name);
-    // (puppeteer's own bindings aside)
+    // (puppeteer's own bindings aside: it adds them when a test first queries by role)
     assert.deepEqual(await page.evaluate(() => window.added.filter(
-        (added) => !added.startsWith('puppeteer'))), globals, `${name}: its globals`);
+        (added) => !added.startsWith('puppeteer') && !added.startsWith('__ariaQuerySelector'))),
+                     globals, `${name}: its globals`);
     assert.deepEqual(page.errors, [], name);
     void project;
     await page.close();
