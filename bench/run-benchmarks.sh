@@ -77,15 +77,6 @@ awk -F, '$1 ~ /^"BM_Seek.*_median"$/ {
     printf "%-36s %12.2f ms\n", name, $3 * scale
 }' "$work/bench.csv"
 
-# The page at full speed, when it is built (scripts/build-web.sh) and the browser
-# tests' packages are there (npm ci in tests/web).
-if [[ -f "$root/build/web/site/zephyra.wasm" && -d "$root/tests/web/node_modules" ]] &&
-    command -v chromium >/dev/null; then
-    node "$root/bench/page_speed.mjs"
-else
-    echo "page: not built (scripts/build-web.sh, then npm ci in tests/web)"
-fi
-
 # The exports, on one core; each counter found by its column's name.
 exports() {
     taskset -c 0 "$build/bench/zephyra_bench" --benchmark_filter=BM_Export \

@@ -108,7 +108,7 @@ bool picture_stale() {
     return !session.shown_valid || !same_picture(shown, picture_as_it_stands());
 }
 
-void compose_rgba(const AdapterMemory& memory, int colour, const CursorView& cursor,
+void compose_rgba(const FrameImage& memory, int colour, const CursorView& cursor,
                   std::array<std::uint32_t, PICTURE_PIXELS>& rgba) {
     compose_picture(memory, foreground_rgb(colour), cursor, rgba);
     for (std::uint32_t& pixel : rgba) {
