@@ -1,7 +1,6 @@
 #include "platform/adapter_memory.h"
 
 #include <algorithm>
-#include <cstring>
 #include <type_traits>
 
 namespace zephyra {
@@ -23,23 +22,30 @@ std::uint8_t& adapter_byte(int offset) {
 
 void clear_adapter_memory() { adapter_memory = AdapterMemory{}; }
 
+// Bank by bank: the rows in order, then the hidden bytes. Rows whose slots follow
+// each other are copied as one block (the ring keeps most of them so), and the
+// hidden bytes with the last row when it has the last slot.
 FrameImage frame_image() {
     FrameImage image;
+    const std::uint8_t* const memory = adapter_memory.stored.data();
+    const std::uint16_t* const lines = shown_lines();
     std::uint8_t* out = image.data();
-    for_each_frame_piece([&out](std::span<const std::uint8_t> piece) {
-        out = std::copy(piece.begin(), piece.end(), out);
-    });
+    for (int bank = 0; bank < 2; ++bank) {
+        int start = lines[bank];
+        int end = start;
+        for (int row = 0; row <= SHOWN_BANK_ROWS; ++row) {
+            const bool hidden = row == SHOWN_BANK_ROWS;
+            const int next =
+                hidden ? bank * BANK_BYTES + BANK_BYTES - HIDDEN_BANK_BYTES : lines[2 * row + bank];
+            if (next != end) {
+                out = std::copy(memory + start, memory + end, out);
+                start = next;
+            }
+            end = next + (hidden ? HIDDEN_BANK_BYTES : BANK_ROW_BYTES);
+        }
+        out = std::copy(memory + start, memory + end, out);
+    }
     return image;
-}
-
-bool frame_matches(std::span<const std::uint8_t, ADAPTER_MEMORY_BYTES> image) {
-    const std::uint8_t* at = image.data();
-    bool same = true;
-    for_each_frame_piece([&at, &same](std::span<const std::uint8_t> piece) {
-        same = same && std::memcmp(at, piece.data(), piece.size()) == 0;
-        at += piece.size();
-    });
-    return same;
 }
 
 }  // namespace zephyra

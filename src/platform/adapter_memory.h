@@ -12,8 +12,8 @@
 // row. The 192 bytes at the end of each bank, never shown, lie where the adapter
 // has them. Whoever addresses the picture by scan line asks the table
 // (`line_place`, `shown_lines`); whoever addresses it by the adapter's offsets
-// (`adapter_byte`) or needs all of it in the adapter's order (`frame_image`,
-// `for_each_frame_piece`) has it laid out as the adapter would hold it.
+// (`adapter_byte`) or needs all of it in the adapter's order (`frame_image`)
+// has it laid out as the adapter would hold it.
 //
 // The record is plain data: a copy of it is a copy of the picture.
 #pragma once
@@ -21,7 +21,6 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <span>
 
 #include "shared/frame_layout.h"
 
@@ -83,35 +82,7 @@ std::uint8_t& adapter_byte(int offset);
 // All bytes zero, the rows back in the adapter's order.
 void clear_adapter_memory();
 
-// Hands the memory to `piece(bytes)` as consecutive spans in the adapter's
-// order: bank 0's rows 0 to 99 and its hidden bytes, then bank 1's. Rows whose
-// slots follow each other come as one span (the table's ring keeps most of them
-// so), as do the last row and the hidden bytes when the row has the last slot.
-template <typename Piece>
-void for_each_frame_piece(Piece piece) {
-    const std::uint16_t* lines = shown_lines();
-    const std::uint8_t* memory = adapter_memory.stored.data();
-    for (int bank = 0; bank < 2; ++bank) {
-        const int hidden = bank * BANK_BYTES + BANK_BYTES - HIDDEN_BANK_BYTES;
-        int start = lines[bank];
-        int end = start + BANK_ROW_BYTES;
-        for (int row = 1; row <= SHOWN_BANK_ROWS; ++row) {
-            const int next = row < SHOWN_BANK_ROWS ? lines[2 * row + bank] : hidden;
-            if (next != end) {
-                piece(std::span<const std::uint8_t>(memory + start,
-                                                    static_cast<std::size_t>(end - start)));
-                start = next;
-            }
-            end = next + (row < SHOWN_BANK_ROWS ? BANK_ROW_BYTES : HIDDEN_BANK_BYTES);
-        }
-        piece(std::span<const std::uint8_t>(memory + start, static_cast<std::size_t>(end - start)));
-    }
-}
-
 // The memory laid out as the adapter holds it: what a dump of it shows.
 FrameImage frame_image();
-
-// Whether `image` holds what the memory laid out would.
-bool frame_matches(std::span<const std::uint8_t, ADAPTER_MEMORY_BYTES> image);
 
 }  // namespace zephyra
