@@ -390,9 +390,9 @@ TEST_F(Raster, ScrollEffectsMoveWholeRows) {
 // slots once; the table's two copies agree.
 bool table_holds_every_slot_once() {
     for (int bank = 0; bank < 2; ++bank) {
-        std::vector<int> places;
+        std::array<int, 100> places{};
         for (int row = 0; row < 100; ++row) {
-            places.push_back(line_place(2 * row + bank));
+            places[static_cast<std::size_t>(row)] = line_place(2 * row + bank);
         }
         std::sort(places.begin(), places.end());
         for (int slot = 0; slot < 100; ++slot) {
