@@ -340,7 +340,7 @@ std::array<std::uint8_t, ADAPTER_MEMORY_BYTES> expected_scroll(
             from = s + 2 * n;
         }
         if (from < 0) {
-            std::memset(to, 0, 80);
+            std::memcpy(to, blank_row.data(), blank_row.size());
         } else {
             std::memcpy(to, line(old, from), 80);
         }

@@ -20,11 +20,13 @@ namespace {
 
 constexpr int MIDDLE_ROW = SHOWN_BANK_ROWS / 2;
 
+// A fill of zeros rather than a copy of blank_row: compilers for the page turn
+// a copy into a call that takes several times as long.
 void blank_rows(int from_row, int rows) {
     std::uint8_t* const memory = adapter_memory.stored.data();
     const std::uint16_t* const lines = shown_lines();
     for (int line = 2 * from_row; line < 2 * (from_row + rows); ++line) {
-        std::memcpy(memory + lines[line], blank_row.data(), blank_row.size());
+        std::memset(memory + lines[line], 0, BANK_ROW_BYTES);
     }
 }
 
