@@ -46,16 +46,16 @@ void copy_ring(int from, int rows, std::uint16_t* to) {
 
 }  // namespace
 
-// Rows 0 to n - 1 scroll off the top; turning the ring by n rows brings their
-// slots back as rows 100 - n to 99.
+// Rows 0 to n - 1 scroll off the top; blanked, their slots come back as rows
+// 100 - n to 99 when the ring turns by n rows.
 void scroll_up(std::int16_t n) {
     const int rows = std::clamp<int>(n, 0, SCROLL_UP_LIMIT);
     if (rows == 0) {
         return;
     }
+    blank_rows(0, rows);
     const int first = adapter_memory.first_line + 2 * rows;
     adapter_memory.first_line = first >= LINE_RING ? first - LINE_RING : first;
-    blank_rows(SHOWN_BANK_ROWS - rows, rows);
 }
 
 // New rows n to 50 show old rows 0 to 50 - n, new rows 51 to 99 - n old rows
