@@ -128,6 +128,10 @@ void walk_inside(std::int32_t x, std::int32_t y, std::int32_t dx, std::int32_t d
     const std::int32_t minor = X_MAJOR ? std::abs(dy) : std::abs(dx);
     const std::int32_t sx = dx < 0 ? -1 : 1;
     const std::int32_t sy = dy < 0 ? -1 : 1;
+    // The error term e goes up by minor a pixel and down by major when it reaches
+    // major, which steps the minor axis; taken as e + minor - major, the test is
+    // its sign.
+    const std::int32_t wrap = minor - major;
     std::int32_t e = major >> 1;
     for (std::int32_t k = 0; k < major; ++k) {
         // Both coordinates lie inside the picture here: unsigned, they index without
@@ -135,15 +139,15 @@ void walk_inside(std::int32_t x, std::int32_t y, std::int32_t dx, std::int32_t d
         const auto ux = static_cast<std::uint32_t>(x);
         change<EXCLUSIVE_OR>(frame[lines[static_cast<std::uint32_t>(y)] + (ux >> 3)],
                              pixel_mask[ux & 7]);
-        e += minor;
-        const std::int32_t overflow = (major - 1 - e) >> 31;  // all ones when e >= major
-        e -= major & overflow;
+        const std::int32_t wrapped = e + wrap;
+        const std::int32_t stays = wrapped >> 31;  // all ones while the minor axis stays
+        e = wrapped + (major & stays);
         if constexpr (X_MAJOR) {
             x += sx;
-            y += sy & overflow;
+            y += sy & ~stays;
         } else {
             y += sy;
-            x += sx & overflow;
+            x += sx & ~stays;
         }
     }
 }
