@@ -290,34 +290,48 @@ TEST_F(WindowHost, MotionMovesTheDriversPointerAcrossTheScreen) {
     }
 }
 
-TEST_F(WindowHost, AClickCapturesThenButtonsReportTheirMasks) {
+// A person's press answers the driver's query once, however long it is held,
+// and also when it was let go before the query came: a click is one event.
+TEST_F(WindowHost, AClickCapturesThenEachPressAnswersOneQuery) {
     SDL_Window* window = SDL_GetWindowFromID(display_window_id());
-    struct Case {
-        const char* name;
+    struct Press {
         std::uint8_t button;
         bool down;
-        std::uint16_t mask;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Press> pushed;  // host events before the query
+        std::uint16_t mask;         // what the query answers
     };
     const std::vector<Case> cases = {
-        {"the capturing click", SDL_BUTTON_LEFT, true, 0},
-        {"its release", SDL_BUTTON_LEFT, false, 0},
-        {"left", SDL_BUTTON_LEFT, true, 1},
-        {"and right", SDL_BUTTON_RIGHT, true, 3},
-        {"and middle", SDL_BUTTON_MIDDLE, true, 7},
-        {"left let go", SDL_BUTTON_LEFT, false, 6},
-        {"right let go", SDL_BUTTON_RIGHT, false, 4},
-        {"middle let go", SDL_BUTTON_MIDDLE, false, 0},
-        {"right alone", SDL_BUTTON_RIGHT, true, 2},
+        {"the capturing click", {{SDL_BUTTON_LEFT, true}, {SDL_BUTTON_LEFT, false}}, 0},
+        {"left", {{SDL_BUTTON_LEFT, true}}, 1},
+        {"left still held", {}, 0},
+        {"left let go", {{SDL_BUTTON_LEFT, false}}, 0},
+        {"right, let go before the query", {{SDL_BUTTON_RIGHT, true}, {SDL_BUTTON_RIGHT, false}}, 2},
+        {"left and right together", {{SDL_BUTTON_LEFT, true}, {SDL_BUTTON_RIGHT, true}}, 3},
+        {"both let go", {{SDL_BUTTON_LEFT, false}, {SDL_BUTTON_RIGHT, false}}, 0},
+        {"middle twice before a query",
+         {{SDL_BUTTON_MIDDLE, true},
+          {SDL_BUTTON_MIDDLE, false},
+          {SDL_BUTTON_MIDDLE, true},
+          {SDL_BUTTON_MIDDLE, false}},
+         4},
+        {"... and its second press", {}, 4},
+        {"right alone", {{SDL_BUTTON_RIGHT, true}}, 2},
     };
     for (const Case& c : cases) {
-        push_button(c.button, c.down);
+        for (const Press& press : c.pushed) {
+            push_button(press.button, press.down);
+        }
         let_host_run();
         EXPECT_EQ(driver_status().buttons, c.mask) << c.name;
     }
     EXPECT_NE(std::string(SDL_GetWindowTitle(window)).find("mouse captured"), std::string::npos);
+    push_button(SDL_BUTTON_LEFT, true);
     push_key(SDLK_F10, KMOD_LCTRL);
     let_host_run();
-    EXPECT_EQ(driver_status().buttons, 0) << "releasing the mouse lets go of its buttons";
+    EXPECT_EQ(driver_status().buttons, 1) << "a press made before releasing the mouse counts";
     EXPECT_EQ(std::string(SDL_GetWindowTitle(window)).find("mouse captured"), std::string::npos);
     EXPECT_FALSE(key_ready()) << "Ctrl+F10 is the window's own";
 }

@@ -23,9 +23,9 @@ struct LiveInput {
     enum class Kind : std::uint8_t {
         key,           // `key` pressed
         motion,        // the pointer moved by (dx, dy) screen pixels
-        button_down,   // `button` (1 left, 2 right, 4 middle) went down
-        button_up,     // ... went up
-        buttons_free,  // every button let go (the window let go of the mouse)
+        button_down,   // `button` (1 left, 2 right, 4 middle) went down: one press
+        button_up,     // ... went up (the driver counts presses; this tells it nothing)
+        buttons_free,  // every button let go (the window let go of the mouse); likewise
     };
     Kind kind = Kind::key;
     KeyPress key{};

@@ -51,7 +51,7 @@ void mouse_wait_release() {
     if (state.mouse_present == 0) {
         return;
     }
-    while (driver_status().buttons != 0) {
+    while (driver_buttons_held() != 0) {
         wait_for_input();
     }
 }
