@@ -25,6 +25,8 @@
 #include "platform/video.h"
 #include "shared/program_state.h"
 #include "test_support.h"
+#include "view/picture.h"
+#include "view/sharp_scale.h"
 
 namespace zephyra {
 namespace {
@@ -34,7 +36,8 @@ constexpr int WINDOW_W = 1280;
 constexpr int PICTURE_H = 960;
 constexpr int WINDOW_H = PICTURE_H + TIMELINE_STRIP_POINTS;
 
-void open_window(ScaleFilter filter = ScaleFilter::sharp) {
+void open_window(ScaleFilter filter = ScaleFilter::sharp, int width = WINDOW_W,
+                 int height = WINDOW_H) {
     // The software renderer on a plain memory framebuffer: pixels can be read back,
     // and no GL driver is loaded (Mesa's leave allocations behind for LeakSanitizer).
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
@@ -43,8 +46,8 @@ void open_window(ScaleFilter filter = ScaleFilter::sharp) {
     test::reset_world();
     set_video_mode(VIDEO_MODE_TEXT);
     HostSettings settings;
-    settings.window_width = WINDOW_W;
-    settings.window_height = WINDOW_H;
+    settings.window_width = width;
+    settings.window_height = height;
     settings.filter = filter;
     settings.mute = true;
     set_host_settings(settings);
@@ -131,6 +134,51 @@ TEST(WindowPresent, ShowsTheFrameBufferInItsColours) {
         }
         let_host_run();
         EXPECT_EQ(mismatches(presented(), c.foreground), 0) << c.name;
+        close_window();
+    }
+}
+
+// The picture area is the filter's rendering to the pixel, bars included: the
+// same enlargement as the exports', whatever the renderer.
+TEST(WindowPresent, ThePictureIsTheFiltersRenderingToThePixel) {
+    struct Case {
+        const char* name;
+        ScaleFilter filter;
+        int width, height;  // the window's, with the strip
+        int colour;
+    };
+    const std::vector<Case> cases = {
+        {"sharp, a whole enlargement", ScaleFilter::sharp, WINDOW_W, WINDOW_H, -1},
+        {"sharp, fractional, bars beside", ScaleFilter::sharp, 1000, 600 + TIMELINE_STRIP_POINTS,
+         6},
+        {"sharp, bars above and below", ScaleFilter::sharp, 700, 560 + TIMELINE_STRIP_POINTS, 9},
+        {"nearest, fractional", ScaleFilter::nearest, 1000, 600 + TIMELINE_STRIP_POINTS, 11},
+    };
+    for (const Case& c : cases) {
+        open_window(c.filter, c.width, c.height);
+        test::fill_frame_with_noise(5);
+        if (c.colour >= 0) {
+            set_background(static_cast<std::int16_t>(c.colour));
+        }
+        let_host_run();
+        const Screen screen = presented();
+        const int area_h = c.height - TIMELINE_STRIP_POINTS;
+        const SharpScale scale = c.filter == ScaleFilter::sharp
+                                     ? plan_sharp_scale(c.width, area_h)
+                                     : plan_nearest_scale(c.width, area_h);
+        std::vector<std::uint8_t> coverage(static_cast<std::size_t>(c.width * area_h));
+        render_coverage(scale, adapter_memory, coverage);
+        const Rgb foreground = foreground_rgb(selected_foreground_colour());
+        int wrong = 0;
+        for (int y = 0; y < area_h; ++y) {
+            for (int x = 0; x < c.width; ++x) {
+                const Rgb rgb = coverage_colour(coverage[static_cast<std::size_t>(y * c.width + x)],
+                                                foreground);
+                wrong += screen.at(x, y) == argb(rgb) ? 0 : 1;
+            }
+        }
+        EXPECT_EQ(screen.width, c.width) << c.name;
+        EXPECT_EQ(wrong, 0) << c.name;
         close_window();
     }
 }
@@ -308,7 +356,9 @@ TEST_F(WindowHost, AClickCapturesThenEachPressAnswersOneQuery) {
         {"left", {{SDL_BUTTON_LEFT, true}}, 1},
         {"left still held", {}, 0},
         {"left let go", {{SDL_BUTTON_LEFT, false}}, 0},
-        {"right, let go before the query", {{SDL_BUTTON_RIGHT, true}, {SDL_BUTTON_RIGHT, false}}, 2},
+        {"right, let go before the query",
+         {{SDL_BUTTON_RIGHT, true}, {SDL_BUTTON_RIGHT, false}},
+         2},
         {"left and right together", {{SDL_BUTTON_LEFT, true}, {SDL_BUTTON_RIGHT, true}}, 3},
         {"both let go", {{SDL_BUTTON_LEFT, false}, {SDL_BUTTON_RIGHT, false}}, 0},
         {"middle twice before a query",
