@@ -13,7 +13,7 @@ packages=(g++ cmake make pkg-config libsdl2-dev libx11-dev libpng-dev zlib1g-dev
           libgif-dev libavcodec-dev libavformat-dev libavutil-dev libswscale-dev
           libswresample-dev
           dpkg-dev fakeroot lintian desktop-file-utils appstream libxml2-utils
-          shared-mime-info libglib2.0-bin x11-utils groff-base man-db)
+          shared-mime-info libglib2.0-bin x11-utils groff-base man-db openbox)
 packages+=(nlohmann-json3-dev)  # JSON lines of the replay listing (--decode --json)
 # The page for browsers, and its tests in Chromium, which need Node.js and npm (a
 # Node.js installed otherwise, with its own npm, is used as it is).
