@@ -37,7 +37,7 @@ constexpr int PICTURE_H = 960;
 constexpr int WINDOW_H = PICTURE_H + TIMELINE_STRIP_POINTS;
 
 void open_window(ScaleFilter filter = ScaleFilter::sharp, int width = WINDOW_W,
-                 int height = WINDOW_H) {
+                 int height = WINDOW_H, bool fullscreen = false) {
     // The software renderer on a plain memory framebuffer: pixels can be read back,
     // and no GL driver is loaded (Mesa's leave allocations behind for LeakSanitizer).
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
@@ -49,6 +49,7 @@ void open_window(ScaleFilter filter = ScaleFilter::sharp, int width = WINDOW_W,
     settings.window_width = width;
     settings.window_height = height;
     settings.filter = filter;
+    settings.fullscreen = fullscreen;
     settings.mute = true;
     set_host_settings(settings);
     use_host(window_host());
@@ -183,6 +184,39 @@ TEST(WindowPresent, ThePictureIsTheFiltersRenderingToThePixel) {
     }
 }
 
+// --window sizes the whole window, the strip's band included, down to the
+// smallest it takes, and the desktop is held to that smallest size (once the
+// window leaves fullscreen too: an end-to-end test, as only a window manager
+// keeps it). In fullscreen the picture takes the whole height; the strip lies
+// over it only while it shows.
+TEST(WindowSizes, WindowOptionFullscreenAndTheSmallestSize) {
+    SDL_Window* window = nullptr;
+    const auto size_of = [&window](void (*get)(SDL_Window*, int*, int*)) {
+        int width = 0;
+        int height = 0;
+        get(window, &width, &height);
+        return std::to_string(width) + "x" + std::to_string(height);
+    };
+    open_window(ScaleFilter::sharp, MIN_WINDOW_WIDTH, MIN_WINDOW_HEIGHT);
+    window = SDL_GetWindowFromID(display_window_id());
+    EXPECT_EQ(size_of(SDL_GetWindowSize), "640x480") << "--window 640x480";
+    EXPECT_EQ(size_of(SDL_GetWindowMinimumSize), "640x480");
+    close_window();
+
+    open_window(ScaleFilter::sharp, WINDOW_W, WINDOW_H, true);
+    window = SDL_GetWindowFromID(display_window_id());
+    adapter_memory.fill(0xFF);
+    let_host_run();
+    const Screen screen = presented();
+    const Rect picture = letterbox(screen.width, screen.height);
+    EXPECT_EQ(picture.h, screen.height) << "the picture takes the whole height";
+    EXPECT_EQ(screen.at(screen.width / 2, screen.height - 1), 0xFFFFFFFFu)
+        << "no strip over the picture while it is hidden";
+    EXPECT_FALSE(display_timeline_at(screen.width / 2, screen.height - 8).has_value())
+        << "a click where the hidden strip would be is no seek";
+    close_window();
+}
+
 TEST_F(WindowHost, LetterBoxesAWindowOfAnotherShape) {
     adapter_memory.fill(0xFF);
     SDL_SetWindowSize(SDL_GetWindowFromID(display_window_id()), 1600, WINDOW_H);
@@ -306,6 +340,24 @@ void push_button(std::uint8_t button, bool down) {
     event.button.button = button;
     event.button.state = down ? SDL_PRESSED : SDL_RELEASED;
     SDL_PushEvent(&event);
+}
+
+// In fullscreen the pointer rests over the window all the time: the strip comes
+// up when it moves (the mouse not captured), and once shown takes a click on its
+// bar.
+TEST(WindowSizes, InFullscreenMovingThePointerBringsUpTheStrip) {
+    open_window(ScaleFilter::sharp, WINDOW_W, WINDOW_H, true);
+    let_host_run();
+    const Screen before = presented();
+    const int bar_y = before.height - TIMELINE_STRIP_POINTS + 6;
+    EXPECT_FALSE(display_timeline_at(before.width / 2, bar_y).has_value()) << "hidden at first";
+    push_motion(3, 2);
+    let_host_run();  // takes the move
+    let_host_run();  // shows the strip
+    EXPECT_TRUE(display_timeline_at(before.width / 2, bar_y).has_value()) << "after a move";
+    EXPECT_NE(presented().at(before.width / 2, bar_y - 2), before.at(before.width / 2, bar_y - 2))
+        << "the strip's bar is drawn over the picture";
+    close_window();
 }
 
 // The 1280 x 960 picture: a point across is half a screen pixel, 4.8 points down

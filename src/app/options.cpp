@@ -332,7 +332,8 @@ constexpr std::array OPTIONS = {
     Option{"--duration", "SECONDS",
            "end the run after SECONDS of exported output at the --speed pace", on_duration},
     Option{"--window", "WxH",
-           "window size in points, 640x480 to 16384x16384; default: 3/4 of screen height",
+           "window size in points, strip included, 640x480 to 16384x16384; default: 3/4 of "
+           "screen height",
            on_window},
     Option{"--fullscreen", "", "start in fullscreen (Alt+Enter toggles)", on_fullscreen},
     Option{"--start-at", "N", "open the window paused, showing the picture after N passes",

@@ -7,9 +7,10 @@
 // milliseconds of plain memory traffic a picture where a renderer without a
 // graphics card (Mesa's llvmpipe) took several times that. Below the picture a
 // strip holds the player's timeline, drawn with the renderer's rectangles and our
-// console font. Rendering runs without vertical sync: the window back end
-// decides when to present, at most at the display's refresh rate, so a fast pace
-// is never held up by it.
+// console font; in fullscreen the picture takes the whole height and the strip,
+// while it shows, lies over its bottom on a dark band. Rendering runs without vertical sync: the
+// window back end decides when to present, at most at the display's refresh rate, so a fast pace is
+// never held up by it.
 #include "backends/window/window_display.h"
 
 #include <SDL.h>
@@ -54,14 +55,22 @@ using TexturePtr = std::unique_ptr<SDL_Texture, TextureDeleter>;
 struct Display {
     std::unique_ptr<SDL_Window, WindowDeleter> window;
     std::unique_ptr<SDL_Renderer, RendererDeleter> renderer;
-    TexturePtr picture;  // the picture as enlarged, the size of scale.picture
+    // The picture as enlarged, the size of scale.picture, in a format the
+    // renderer takes as it is.
+    TexturePtr picture;
     Uint32 picture_format = SDL_PIXELFORMAT_ARGB8888;
-    SharpScale scale;               // the filter for the picture's area (width 0: none yet)
-    std::optional<Rgb> shades_for;  // the foreground colour `shades` were made for
+    // The filter for the picture's area (width 0: none yet).
+    SharpScale scale;
+    // The colour of each coverage level, for the foreground colour `shades_for`.
     CoverageShades shades{};
-    std::array<std::uint8_t, ADAPTER_MEMORY_BYTES> shown_frame{};  // with the cursor
-    TexturePtr text;                                               // the timeline's line of text
-    std::string text_made;                                         // the line `text` shows
+    std::optional<Rgb> shades_for;
+    // The frame buffer as last shown, with the driver's cursor drawn in.
+    std::array<std::uint8_t, ADAPTER_MEMORY_BYTES> shown_frame{};
+    // The timeline's line of text as a texture, and the line it shows.
+    TexturePtr text;
+    std::string text_made;
+    // Whether the last picture showed the timeline.
+    bool strip_shown = false;
     ScaleFilter filter = ScaleFilter::sharp;
     double refresh_hz = FALLBACK_REFRESH_HZ;
 };
@@ -71,6 +80,8 @@ constexpr Rgb TRACK_RGB = RGBI_PALETTE[8];
 constexpr Rgb DONE_RGB = RGBI_PALETTE[7];
 constexpr Rgb MARK_RGB = RGBI_PALETTE[14];
 constexpr Rgb TEXT_RGB = RGBI_PALETTE[7];
+// The band under the strip in fullscreen, where it lies over the picture.
+constexpr Uint8 OVERLAY_ALPHA = 0xC0;
 // The bar's place in the strip, in window points.
 constexpr int BAR_MARGIN_POINTS = 12;
 constexpr int BAR_TOP_POINTS = 4;
@@ -78,6 +89,21 @@ constexpr int BAR_HEIGHT_POINTS = 4;
 constexpr int TEXT_TOP_POINTS = 12;
 
 std::unique_ptr<Display> display;
+
+bool is_fullscreen() {
+    return (SDL_GetWindowFlags(display->window.get()) & SDL_WINDOW_FULLSCREEN) != 0;
+}
+
+// The band kept below the picture for the strip, in window points: none in
+// fullscreen, where the strip lies over the picture when it shows.
+int strip_band_points() { return is_fullscreen() ? 0 : TIMELINE_STRIP_POINTS; }
+
+// The smallest window: the smallest that --window accepts, strip included. The
+// host library keeps no smallest size for a fullscreen window, so it is set
+// again whenever the window leaves fullscreen.
+void keep_minimum_size() {
+    SDL_SetWindowMinimumSize(display->window.get(), MIN_WINDOW_WIDTH, MIN_WINDOW_HEIGHT);
+}
 
 void default_window_size(const HostSettings& settings, int& width, int& height) {
     if (settings.window_width > 0) {
@@ -251,6 +277,15 @@ void draw_timeline(const TimelineView& timeline, int width) {
     int points_h = 0;
     SDL_GetWindowSize(display->window.get(), &points_w, &points_h);
     const BarPlace bar = bar_in_points(points_w, points_h);
+    if (strip_band_points() == 0) {
+        const int strip_top = static_cast<int>((points_h - TIMELINE_STRIP_POINTS) * scale);
+        SDL_SetRenderDrawBlendMode(display->renderer.get(), SDL_BLENDMODE_BLEND);
+        SDL_SetRenderDrawColor(display->renderer.get(), BACKGROUND_RGB.r, BACKGROUND_RGB.g,
+                               BACKGROUND_RGB.b, OVERLAY_ALPHA);
+        const SDL_Rect band{0, strip_top, width, static_cast<int>(points_h * scale) - strip_top};
+        SDL_RenderFillRect(display->renderer.get(), &band);
+        SDL_SetRenderDrawBlendMode(display->renderer.get(), SDL_BLENDMODE_NONE);
+    }
     const int x = static_cast<int>(bar.x * scale);
     const int y = static_cast<int>(bar.y * scale);
     const int w = std::min(width - x, static_cast<int>(bar.w * scale));
@@ -275,9 +310,9 @@ void draw_timeline(const TimelineView& timeline, int width) {
     }
 }
 
-// The picture's area in the renderer's output: all of it but the strip.
+// The picture's area in the renderer's output: all of it but the strip's band.
 int picture_area_height(int height) {
-    const int strip = static_cast<int>(TIMELINE_STRIP_POINTS * pixels_per_point());
+    const int strip = static_cast<int>(strip_band_points() * pixels_per_point());
     return std::max(1, height - strip);
 }
 
@@ -379,8 +414,7 @@ bool display_open(const HostSettings& settings, const std::string& title, std::s
     SDL_ShowCursor(SDL_DISABLE);
     SDL_ShowWindow(display->window.get());
     // Set once shown: showing the window hands the desktop fresh size hints.
-    SDL_SetWindowMinimumSize(display->window.get(), MIN_WINDOW_WIDTH,
-                             MIN_WINDOW_HEIGHT + TIMELINE_STRIP_POINTS);
+    keep_minimum_size();
     mark_as_main_window(display->window.get());
     return true;
 }
@@ -414,6 +448,7 @@ void display_present(const CursorView& cursor, const TimelineView& timeline) {
     fill(BACKGROUND_RGB, 0, picture.y + picture.h, width, height - picture.y - picture.h);
     draw_picture(picture);
     draw_timeline(timeline, width);
+    display->strip_shown = timeline.shown;
     SDL_RenderPresent(renderer);
 }
 
@@ -424,7 +459,8 @@ std::optional<double> display_timeline_at(std::int32_t x, std::int32_t y) {
     int width = 0;
     int height = 0;
     SDL_GetWindowSize(display->window.get(), &width, &height);
-    if (y < height - TIMELINE_STRIP_POINTS || y >= height) {
+    const bool hidden = strip_band_points() == 0 && !display->strip_shown;
+    if (hidden || y < height - TIMELINE_STRIP_POINTS || y >= height) {
         return std::nullopt;
     }
     const BarPlace bar = bar_in_points(width, height);
@@ -443,8 +479,13 @@ void display_toggle_fullscreen() {
     SDL_Window* window = display->window.get();
     const bool fullscreen = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0;
     SDL_SetWindowFullscreen(window, fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    if (fullscreen) {
+        keep_minimum_size();
+    }
     mark_as_main_window(window);
 }
+
+bool display_is_fullscreen() { return display && is_fullscreen(); }
 
 void display_set_title(const std::string& title) {
     if (display) {
@@ -459,7 +500,7 @@ Rect display_picture_in_window() {
     int width = 0;
     int height = 0;
     SDL_GetWindowSize(display->window.get(), &width, &height);
-    return letterbox(width, std::max(1, height - TIMELINE_STRIP_POINTS));
+    return letterbox(width, std::max(1, height - strip_band_points()));
 }
 
 void display_textures_lost() {

@@ -130,8 +130,12 @@ void on_button(const SDL_MouseButtonEvent& event) {
 }
 
 // Only a captured mouse moves the driver's pointer: the desktop's pointer passing
-// over the window is no input for the program.
+// over the window is no input for the program. In fullscreen, where it is always
+// over the window, moving it brings up the timeline.
 void on_motion(const SDL_MouseMotionEvent& event) {
+    if (!window_session.captured && display_is_fullscreen()) {
+        show_controls();
+    }
     if (!mouse_driver_installed() || !window_session.captured) {
         return;
     }

@@ -41,8 +41,6 @@ std::uint64_t timeline_length() {
                      std::uint64_t{1}});
 }
 
-void show_controls() { window_session.timeline_until = PaceClock::now() + TIMELINE_LINGER; }
-
 std::string with_thousands(std::uint64_t number) {
     std::string digits = std::to_string(number);
     for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3) {
@@ -69,6 +67,8 @@ void seek(std::uint64_t passes, AfterSeek after) {
 }
 
 }  // namespace
+
+void show_controls() { window_session.timeline_until = PaceClock::now() + TIMELINE_LINGER; }
 
 void act_on_player_key(Hotkey hotkey) {
     const std::uint64_t now = passes_finished();
@@ -125,8 +125,11 @@ SeekState check_seek() {
 
 TimelineView timeline_now() {
     window_session.furthest_pass = std::max(window_session.furthest_pass, passes_finished());
-    const bool shown = window_session.pace.paused || window_session.ended ||
-                       (window_session.pointer_over && !window_session.captured) ||
+    // In fullscreen the pointer is always over the window: there it shows the
+    // strip by moving (on_motion), as a control does.
+    const bool pointer_rests =
+        window_session.pointer_over && !window_session.captured && !display_is_fullscreen();
+    const bool shown = window_session.pace.paused || window_session.ended || pointer_rests ||
                        PaceClock::now() < window_session.timeline_until;
     if (!shown) {
         return TimelineView{};

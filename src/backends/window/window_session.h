@@ -76,6 +76,8 @@ void wait_events(int wait_ms);
 void release_mouse();
 
 // The player (window_player.cpp).
+// A control was used: the timeline shows for a few seconds.
+void show_controls();
 // A player key: a seek back throws RunRestart.
 void act_on_player_key(Hotkey hotkey);
 // A click on the timeline at this share of its bar.
