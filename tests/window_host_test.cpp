@@ -470,17 +470,33 @@ TEST(WindowEnd, ClosingOrSignalsEndTheProgram) {
     }
 }
 
+// The adapter test fails without a desktop, and standard error says why.
 TEST(WindowEnd, WithoutADisplayTheAdapterTestFails) {
+    struct Case {
+        const char* x_display;  // nullptr: not set
+        const char* why;
+    };
+    const std::vector<Case> cases = {
+        {nullptr, "no display found (neither DISPLAY nor WAYLAND_DISPLAY is set)"},
+        {":9876", "no display found (the X display :9876 did not answer)"},
+    };
     unsetenv("SDL_VIDEODRIVER");
-    unsetenv("DISPLAY");
     unsetenv("WAYLAND_DISPLAY");
-    const auto result = test::run_zephyra({"whatever.rep"});
-    EXPECT_EQ(result.exit_status, 1);
-    EXPECT_EQ(result.out, "\nIBM Graphics display required!\n");
-    EXPECT_NE(result.err.find("no display found"), std::string::npos) << result.err;
-    EXPECT_NE(result.err.find("--headless renders without a window"), std::string::npos)
-        << result.err;
-    EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
+    for (const Case& c : cases) {
+        if (c.x_display != nullptr) {
+            setenv("DISPLAY", c.x_display, 1);
+        } else {
+            unsetenv("DISPLAY");
+        }
+        const auto result = test::run_zephyra({"whatever.rep"}, true);
+        EXPECT_EQ(result.exit_status, 1) << c.why;
+        EXPECT_EQ(result.out, "\nIBM Graphics display required!\n") << c.why;
+        EXPECT_NE(result.err.find(c.why), std::string::npos) << result.err;
+        EXPECT_NE(result.err.find("--headless renders without a window"), std::string::npos)
+            << result.err;
+        EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
+    }
+    unsetenv("DISPLAY");
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <charconv>
 
 #include "app/exit_statuses.h"
+#include "app/licence.h"
 #include "outputs/export/export_format.h"
 #include "player/hotkeys.h"
 
@@ -346,8 +347,8 @@ constexpr std::array OPTIONS = {
     Option{"--speed", "N", "tracking passes per second, or max; default: 12", on_speed},
     Option{"--volume", "N", "tone volume 0-100; default: 30", on_volume},
     Option{"--mute", "", "no sound", on_mute},
-    Option{"--help", "", "print this help and exit", on_help},
-    Option{"--version", "", "print the version and exit", on_version},
+    Option{"--help", "", "print this help and exit", on_help, "-h"},
+    Option{"--version", "", "print the version and licence and exit", on_version, "-V"},
 };
 
 // A row without its handler would store nothing; the build refuses it.
@@ -358,8 +359,9 @@ constexpr bool every_option_has_a_handler() {
 static_assert(every_option_has_a_handler());
 
 const Option* find_option(std::string_view name) {
-    const auto found = std::find_if(OPTIONS.begin(), OPTIONS.end(),
-                                    [name](const Option& option) { return option.name == name; });
+    const auto found = std::find_if(OPTIONS.begin(), OPTIONS.end(), [name](const Option& option) {
+        return option.name == name || (!option.short_name.empty() && option.short_name == name);
+    });
     return found == OPTIONS.end() ? nullptr : &*found;
 }
 
@@ -406,7 +408,8 @@ CommandLine usage_error(std::string message) {
 std::span<const Option> option_table() { return OPTIONS; }
 
 std::string option_synopsis(const Option& option) {
-    std::string synopsis(option.name);
+    std::string synopsis = option.short_name.empty() ? "" : std::string(option.short_name) + ", ";
+    synopsis += option.name;
     if (!option.value.empty()) {
         synopsis += " " + std::string(option.value);
     }
@@ -480,6 +483,12 @@ std::string help_text() {
     return text;
 }
 
-std::string version_text() { return "zephyra " + std::string(VERSION) + "\n"; }
+std::string version_text() {
+    std::string text = "zephyra " + std::string(VERSION) + "\n";
+    for (const std::string_view line : LICENCE_NOTICE) {
+        text += std::string(line) + "\n";
+    }
+    return text;
+}
 
 }  // namespace zephyra
