@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Prints Zephyra's speed figures from one run on this machine, each as a ratio to
 # its floor measured in the same run: a plain 16,000-byte memmove inside a
 # 16,384-byte buffer, the bulk of the scroll that every tracking pass makes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // How long a seek takes to reach its pass: the run computed again from its start,
 // unseen, as the player does it (the window then shows the picture it reached).
 // A test back end seeks back from ten passes after the target to the target and

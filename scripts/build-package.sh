@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Builds Zephyra's Debian package and prints its path. The package has a release
 # build of its own (build/package): made for the prefix /usr, where a Debian
 # package installs (the manual page and the desktop entry name the folder of

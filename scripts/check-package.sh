@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Checks Zephyra as a desktop program once installed: builds the Debian package
 # (scripts/build-package.sh), and again from scratch in another folder, which
 # must give the same bytes; then

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Sets up and builds Zephyra, then runs the whole test suite twice: on the release
 # build, and on the AddressSanitizer + UndefinedBehaviorSanitizer build; then the
 # page built for browsers, driven in headless Chromium. Around them the static

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Installs the Debian packages Zephyra needs (when run as root; otherwise prints
 # the apt-get line to run) and configures and builds one preset. A second run
 # skips what is already done. Usage: scripts/setup.sh [release|sanitize|debug|fuzz|web]

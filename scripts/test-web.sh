@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Builds the page and drives it in headless Chromium (tests/web/browser_test.mjs),
 # comparing its frames and pictures with the headless desktop build's (built
 # first with the release preset). The test's npm packages come from

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 # The browser build (emscripten): the core with the browser back end and its own
 # entry point, linked into zephyra.js (the engine's loader with the player's
 # script interface appended) and zephyra.wasm, and the page around them, all in

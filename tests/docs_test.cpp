@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The help, the README and the manual page tell the same story: every row of the
 // option, hotkey and exit-status tables appears in the README's tables and in
 // the manual page the build wrote, as groff renders it for a reader, and the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Recording: a session recorded with --record plays back with the same picture
 // after every pass and the same tone, whatever the seed; the session's end, the
 // 32,000-byte limit and the output file's rules.

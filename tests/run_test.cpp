@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Whole runs through the command line: start-up messages, exit statuses and the
 // files a run leaves behind.
 #include <gtest/gtest.h>

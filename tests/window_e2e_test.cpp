@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Zephyra in a real X server (Xvfb): a replay plays in a window, a key press
 // brings up "Stop re-play?", a screenshot taken meanwhile shows the expected
 // picture, and answering y ends the replay and the program.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The window back end without a desktop: SDL's offscreen video driver and pushed
 // host events. What is presented must be the frame buffer in its colours, with the
 // driver's cursor over it; keys, mouse motion and buttons must reach the keyboard

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Zephyra's player for web pages, appended to the engine's loader (zephyra.js).
 // It defines one global, Zephyra, whose create(element, options) puts a player
 // into an element of the page: the picture on a canvas, a bar with the replay's

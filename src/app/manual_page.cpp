@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The page follows man-pages(7): NAME, SYNOPSIS, DESCRIPTION, then OPTIONS,
 // HOTKEYS and EXIT STATUS, each a list of tagged paragraphs (.TP) written row by
 // row from its table, then ENVIRONMENT, FILES, EXAMPLES, AUTHORS, COPYRIGHT and

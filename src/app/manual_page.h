@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The manual page zephyra(1), written as roff from the same tables that --help
 // prints: the options, the window's hotkeys and the exit statuses. The build
 // writes it with src/manual/write_manual_page.cpp, so the installed page always

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The command line: zephyra [options] REPLAY.
 //
 // Options may stand anywhere; the first argument that is not an option names the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A build tool, not part of the program: writes the manual page zephyra(1) from
 // the option, hotkey and exit-status tables that the program itself carries.
 // Usage: write_manual_page OUTPUT DATE EXAMPLES_DIR DOC_DIR HOMEPAGE AUTHORS

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Where input reaches the program: its looks for input. The device stand-ins look
 // before they answer (a key waiting? where is the pointer?) and wait when the
 // program waits for live input; every look and every wait is counted, and the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "platform/mouse.h"
 
 #include "platform/live_input.h"

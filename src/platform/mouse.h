@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The program's operations on the mouse driver. All but mouse_reset and
 // mouse_toggle_visible do nothing while no driver answered at start-up.
 #pragma once

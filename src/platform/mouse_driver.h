@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Our stand-in for the mouse driver: a pointer position in screen pixels of the
 // graphics mode (0-639 x 0-199, where a real driver keeps it), the buttons (1 left,
 // 2 right, 4 middle), a show/hide counter and a cursor shape. Back ends and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The one record of the platform's variable state: everything the stand-ins for
 // the PC's devices remember between calls (the run's own counters, limits and
 // back end are the seam's: host/run_state.h). Like

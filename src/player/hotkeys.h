@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The window's hotkeys as the user reads of them: one table, which --help
 // prints, the manual page lists and the README shows. The window back end acts
 // on the keys (hotkey_for in platform/window_keys.h); a test of the window's

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The player: moving about in a run. What a run shows after pass N depends only on
 // the replay, the options, the scripted input and the live input with the moment
 // it arrived; so a seek back computes the run again from its start, unseen and at

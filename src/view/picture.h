@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What the window shows, computed without the host: the 640 x 200 picture in its
 // colours with the driver's cursor over it, where the 4:3 picture sits in the
 // window and the whole-number enlargement of the sharp filter (picture_fit.h).

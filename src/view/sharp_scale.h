@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The window's sharp filter on the processor, for the window and the exports: the 640 x 200
 // picture is enlarged by whole numbers across and down with hard pixels
 // (picture_fit.h), and the last, fractional step to the output size is a linear

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Presenting, step by step: the frame buffer is copied with the driver's cursor
 // drawn into it, and enlarged on the processor to the letter-boxed rectangle by
 // the chosen filter (view/sharp_scale.h, the exports' own), straight into a

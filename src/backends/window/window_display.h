@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The window itself: opening and closing it, showing the picture in it (scaled
 // with the chosen filter, letter-boxed, the driver's cursor drawn over it), the
 // fullscreen switch and the title.

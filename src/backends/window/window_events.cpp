@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The host's events in the window: keys become BIOS key presses in the type-ahead
 // buffer unless they are the window's own hotkeys; mouse motion and buttons go to
 // the driver stand-in while the window holds the mouse (a click captures it);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The window back end's record of host procedures and its start and end. Host
 // events are taken from the queue whenever the program looks for input (at most
 // once a millisecond, so a fast pace does not spend its time asking) and while it

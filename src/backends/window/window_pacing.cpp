@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Keeping the pace in the window: after each pass the back end asks the pace
 // machine (window_pace.h) when the next pass may run and sleeps on the host's
 // event queue until then, presenting a changed picture as soon as the display's

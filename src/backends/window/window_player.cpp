@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The player in the window: its keys, the timeline in the strip below the
 // picture, seeks arriving, and the end of a run. Seeks themselves are the
 // player's (player.h): a seek back computes the run again unseen, a seek forward

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Presenting the picture: the window shows the frame buffer in its colour with the
 // driver's cursor over it. A picture is presented only when it differs from what
 // was last shown, and at most once per display refresh.
