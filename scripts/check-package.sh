@@ -232,9 +232,9 @@ grep -q -x "License: GPL-2+" "$copyright" || fail "the copyright file does not n
 grep -q -F "/usr/share/common-licenses/GPL-2" "$copyright" || fail "the copyright file does not point to the GPL"
 grep -q -F "<project_license>GPL-2.0-or-later</project_license>" "$metainfo" ||
     fail "the AppStream metadata has no project_license"
-manual_text="$(MANROFFSEQ='' man -l -Tutf8 -P cat "$share/man/man1/zephyra.1.gz" 2>/dev/null)"
-for section in AUTHORS COPYRIGHT "SEE ALSO" GPL-2.0-or-later; do
-    [[ "$manual_text" == *"$section"* ]] || fail "the manual page lacks $section"
+manual_roff="$(zcat "$share/man/man1/zephyra.1.gz")"
+for part in ".SH AUTHORS" ".SH COPYRIGHT" '.SH "SEE ALSO"' "License GPL-2.0-or-later"; do
+    [[ "$manual_roff" == *"$part"* ]] || fail "the manual page lacks $part"
 done
 
 step "lintian (errors and warnings fail; notes are listed)"
