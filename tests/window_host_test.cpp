@@ -483,6 +483,13 @@ TEST(WindowEnd, WithoutADisplayTheAdapterTestFails) {
     };
     unsetenv("SDL_VIDEODRIVER");
     unsetenv("WAYLAND_DISPLAY");
+#if defined(__SANITIZE_ADDRESS__)
+    // Trying an X display starts the session bus library, whose lifetime
+    // allocations are not ours.
+    const std::string suppressions = std::string("print_suppressions=0:suppressions=") +
+                                     ZEPHYRA_SOURCE_DIR + "/tests/e2e/lsan.supp";
+    setenv("LSAN_OPTIONS", suppressions.c_str(), 1);
+#endif
     for (const Case& c : cases) {
         if (c.x_display != nullptr) {
             setenv("DISPLAY", c.x_display, 1);
@@ -498,6 +505,7 @@ TEST(WindowEnd, WithoutADisplayTheAdapterTestFails) {
         EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
     }
     unsetenv("DISPLAY");
+    unsetenv("LSAN_OPTIONS");
 }
 
 }  // namespace
