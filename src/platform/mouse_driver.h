@@ -40,7 +40,8 @@ void driver_reset();
 void driver_show_cursor();
 void driver_hide_cursor();
 // Looks for input, then gives the pointer and the buttons: the scripted mask,
-// with a button for each button a person pressed since the query before.
+// and each button with a person's press that no query has answered yet (a
+// press answers one query).
 MouseStatus driver_status();
 // Looks for input, then gives the scripted buttons alone: a person's presses
 // stay for the next driver_status.

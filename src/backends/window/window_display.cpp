@@ -3,15 +3,15 @@
 // drawn into it, and enlarged on the processor to the letter-boxed rectangle by
 // the chosen filter (view/sharp_scale.h, the exports' own), straight into a
 // locked streaming texture of the rectangle's size; the renderer only copies it
-// to the window pixel for pixel. So the window shows exactly what the exports and
-// the filter's tests compute, on every machine, and the enlarging costs a few
-// milliseconds of plain memory traffic a picture where a renderer without a
-// graphics card (Mesa's llvmpipe) took several times that. Below the picture a
-// strip holds the player's timeline, drawn with the renderer's rectangles and our
-// console font; in fullscreen the picture takes the whole height and the strip,
-// while it shows, lies over its bottom on a dark band. Rendering runs without vertical sync: the
-// window back end decides when to present, at most at the display's refresh rate, so a fast pace is
-// never held up by it.
+// to the window pixel for pixel. So the window shows exactly what the exports
+// and the filter's tests compute, on every machine, and enlarging costs a few
+// milliseconds of plain memory traffic a picture, a fraction of what a renderer
+// without a graphics card (Mesa's llvmpipe) spent on it. Below the picture a
+// strip holds the player's timeline, drawn with the renderer's rectangles and
+// our console font; in fullscreen the picture takes the whole height and the
+// strip, while it shows, lies over its bottom on a dark band. Rendering runs
+// without vertical sync: the window back end decides when to present, at most
+// at the display's refresh rate, so a fast pace is never held up by it.
 #include "backends/window/window_display.h"
 
 #include <SDL.h>
@@ -326,9 +326,7 @@ void update_picture(const CursorView& cursor, int area_w, int area_h) {
         }
     }
     const Rgb foreground = foreground_rgb(selected_foreground_colour());
-    const auto& made_for = display->shades_for;
-    if (!made_for || made_for->r != foreground.r || made_for->g != foreground.g ||
-        made_for->b != foreground.b) {
+    if (display->shades_for != foreground) {
         for (std::size_t level = 0; level < display->shades.size(); ++level) {
             display->shades[level] =
                 argb(coverage_colour(static_cast<std::uint8_t>(level), foreground));
