@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Export speed: the bundled demo (its recording, then 30 s of auto-draw, 66.7 s
 // of output at the default pace) rendered headless to each format, as a multiple
 // of real time (seconds of output made per second of wall-clock time) with the

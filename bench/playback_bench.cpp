@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Whole headless playback against its floor: one plain 16,000-byte memmove per
 // tracking pass, the scroll that every pass must make.
 #include <benchmark/benchmark.h>

@@ -1,13 +1,20 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Prints Zephyra's speed figures from one run on this machine, each as a ratio to
 # its floor measured in the same run: a plain 16,000-byte memmove inside a
 # 16,384-byte buffer, the bulk of the scroll that every tracking pass makes.
 # - the raster primitives, each call against one memmove;
 # - headless playback (auto-draw for 1,000,000 events; a 32,000-byte replay),
 #   against one memmove per tracking pass;
-# - the window's paced playback under Xvfb at the default pace (12 passes a
-#   second, sound on through SDL's dummy device): its CPU time per pass against
-#   one memmove, and its share of one core;
+# - the window under Xvfb (1920 x 1080, with openbox as its window manager) at
+#   the default pace (12 passes a second, sound on through SDL's dummy device):
+#   its share of one core over ten seconds of steady playing, at the default
+#   size, in fullscreen and paused, for the way it presents and for the other
+#   ways of presenting that SDL's environment settings choose (an OpenGL or
+#   OpenGL ES renderer, the software renderer's pixels through an OpenGL
+#   texture); with ZEPHYRA_WINDOW_BEFORE naming another build's zephyra, that
+#   one's figures too (before and after a change); its CPU time per pass
+#   against one memmove; the time from launch to the first picture;
 # - the demo exported to each format on one core (taskset): seconds of output
 #   made per second of wall-clock time and per second of the process's
 #   processor time (equal on an idle machine), and the file's size.
@@ -80,39 +87,74 @@ exports() {
               $column["x_processor_time"], $column["bytes"] / 1e6 }' "$work/export.csv"
 }
 
-# The paced window: auto-draw for 240 passes, 20 seconds at 12 passes a second.
-if ! command -v Xvfb >/dev/null; then
-    echo "window: Xvfb is not installed (scripts/setup.sh installs it)"
+# The window, on a virtual screen of 1920 x 1080 with a window manager (which
+# fullscreen needs).
+if ! command -v Xvfb >/dev/null || ! command -v openbox >/dev/null; then
+    echo "window: Xvfb or openbox is not installed (scripts/setup.sh installs them)"
     exports
     exit 0
 fi
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3> "$work/display" 2>/dev/null &
+Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3> "$work/display" 2>/dev/null &
 xvfb=$!
-trap 'kill "$xvfb" 2>/dev/null; rm -rf "$work"' EXIT
 for _ in $(seq 50); do [[ -s "$work/display" ]] && break; sleep 0.1; done
-window_passes=240
 export DISPLAY=":$(cat "$work/display")" SDL_AUDIODRIVER=dummy
-/usr/bin/time -f '%e %U %S' -o "$work/time" \
-    "$build/src/zephyra" --seed 1 --max-events "$window_passes" --exit-at-end \
-    "$root/examples/auto-draw.rep" > /dev/null 2> "$work/window.err" ||
-    { cat "$work/window.err" >&2; exit 1; }
-read -r wall user system < "$work/time"
-cpu_ns=$(awk -v u="$user" -v s="$system" -v p="$window_passes" 'BEGIN { print (u + s) * 1e9 / p }')
-row "window, paced, CPU per pass" "$cpu_ns" "$floor"
-awk -v w="$wall" -v u="$user" -v s="$system" -v p="$window_passes" \
-    'BEGIN { printf "window: %d passes in %.1f s (%.1f passes a second), %.1f%% of one core\n", p, w, p / w, 100 * (u + s) / w }'
+openbox > /dev/null 2>&1 &
+wm=$!
+trap 'kill "$wm" "$xvfb" 2>/dev/null; rm -rf "$work"' EXIT
+sleep 1
 
-# Paused: the window opens paused (--start-at) and is left alone for ten seconds.
-"$build/src/zephyra" --seed 1 --start-at 100 "$root/examples/demo.rep" > /dev/null 2>&1 &
-paused=$!
-sleep 2
-before=$(awk '{ print $14 + $15 }' "/proc/$paused/stat")
-sleep 10
-after=$(awk '{ print $14 + $15 }' "/proc/$paused/stat")
-kill "$paused"
-wait "$paused" 2>/dev/null || true
-awk -v t="$((after - before))" -v hz="$(getconf CLK_TCK)" \
-    'BEGIN { printf "window, paused: %.1f%% of one core\n", 100 * t / hz / 10 }'
+cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
+
+# window_share LABEL PROGRAM [NAME=VALUE ...] -- ARGUMENTS: the window's share of
+# one core over ten seconds, after three to open and settle.
+window_share() {
+    local label=$1 program=$2
+    shift 2
+    local settings=()
+    while [[ $1 != -- ]]; do settings+=("$1"); shift; done
+    shift
+    env "${settings[@]}" "$program" "$@" > /dev/null 2> "$work/window.err" &
+    local pid=$!
+    sleep 3
+    local before after
+    before=$(cpu_ticks "$pid" 2>/dev/null) || { cat "$work/window.err" >&2; exit 1; }
+    sleep 10
+    after=$(cpu_ticks "$pid" 2>/dev/null) || { cat "$work/window.err" >&2; exit 1; }
+    kill "$pid"
+    wait "$pid" 2>/dev/null || true
+    awk -v l="$label" -v t="$((after - before))" -v hz="$(getconf CLK_TCK)" \
+        'BEGIN { printf "%-52s %5.1f%% of one core\n", l, 100 * t / hz / 10 }'
+}
+
+# window_shares NAME PROGRAM [NAME=VALUE ...]: default size, fullscreen, paused.
+window_shares() {
+    local name=$1 program=$2
+    shift 2
+    local playing=(--seed 1 "$root/examples/auto-draw.rep")
+    window_share "window, $name, default size" "$program" "$@" -- "${playing[@]}"
+    window_share "window, $name, fullscreen 1920 x 1080" "$program" "$@" -- --fullscreen "${playing[@]}"
+    window_share "window, $name, paused" "$program" "$@" -- --start-at 100 "${playing[@]}"
+}
+
+echo
+window_shares "as built" "$build/src/zephyra" > "$work/shares.txt"
+cat "$work/shares.txt"
+share=$(awk '/default size/ { sub(/%/, "", $(NF - 3)); print $(NF - 3) }' "$work/shares.txt")
+# At 12 passes a second, a share s of one core is s / 12 seconds a pass.
+row "window, paced, CPU per pass" "$(awk -v s="$share" 'BEGIN { print s / 100 / 12 * 1e9 }')" "$floor"
+window_share "window, as built, --filter nearest" "$build/src/zephyra" -- \
+    --filter nearest --seed 1 "$root/examples/auto-draw.rep"
+for renderer in opengl opengles2; do
+    window_share "window, $renderer renderer, default size" "$build/src/zephyra" \
+        SDL_RENDER_DRIVER="$renderer" -- --seed 1 "$root/examples/auto-draw.rep"
+    window_share "window, $renderer renderer, fullscreen 1920 x 1080" "$build/src/zephyra" \
+        SDL_RENDER_DRIVER="$renderer" -- --fullscreen --seed 1 "$root/examples/auto-draw.rep"
+done
+window_share "window, software through an OpenGL texture, default size" "$build/src/zephyra" \
+    SDL_FRAMEBUFFER_ACCELERATION=1 -- --seed 1 "$root/examples/auto-draw.rep"
+if [[ -n "${ZEPHYRA_WINDOW_BEFORE:-}" ]]; then
+    window_shares "before ($ZEPHYRA_WINDOW_BEFORE)" "$ZEPHYRA_WINDOW_BEFORE"
+fi
 
 # Launch: a run that opens the window, shows its first picture, makes one pass
 # and closes; its whole time, the median of five, bounds the time to the first

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # The include rules of src/, as one table: for each folder, the folders whose
 # headers it may include besides its own, and the library or system headers it
 # may include (an angle-bracket include with ".h" or a "/" in its name; plain

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Bad input, one case for each row of the README's table "Bad input": every one
 // ends with its message and its exit status, never with a crash, a hang or a
 // partial output file. Cases whose replay is too long or endless say what the

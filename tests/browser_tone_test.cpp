@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The page's tone: the oscillator's frequency for each speaker setting at the
 // sample rates browsers use, silence where the window's synthesiser rests, and
 // the gain that matches the window's loudness.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The pieces of an export that are decisions rather than files: the export
 // options, the time axis, the sharp filter on the processor and its palettes,
 // and the progress text.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Whole exports, decoded again with the libraries that wrote them: every frame
 // of a GIF against the picture after its pass, the videos' frames and times and
 // their last frame against the final picture, the tone's pitch and timing in

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Input scripts: the key names a script may use and every way a line can be
 // refused, each case named.
 #include <gtest/gtest.h>

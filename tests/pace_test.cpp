@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The player's pace machine, rule by rule: each case starts a run at a pace,
 // feeds inputs at given times and checks when the next pass may run.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Seeking is exact: after a seek (back, forward, a step either way, or a start
 // at a pass), the picture, the tone and the program's values are those of a
 // straight run after that many passes, and a run that plays on from there ends

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The replay listing: what each code is called, the warnings and where they
 // stand, agreement with what the loader and the decoder make of the same bytes,
 // and the --decode command (the reviewed listings of the examples, JSON lines,

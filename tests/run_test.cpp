@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Whole runs through the command line: start-up messages, exit statuses and the
 // files a run leaves behind.
 #include <gtest/gtest.h>
@@ -97,9 +98,22 @@ TEST(Run, HelpAndVersion) {
     const auto ok = run_zephyra({"x.rep", "--help"});
     EXPECT_EQ(ok.exit_status, 0);
     EXPECT_EQ(ok.out, help_text());
-    const auto version = run_zephyra({"--version"});
-    EXPECT_EQ(version.exit_status, 0);
-    EXPECT_EQ(version.out.rfind("zephyra ", 0), 0u);
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string out;
+    };
+    const std::vector<Case> cases = {
+        {{"-h"}, help_text()},
+        {{"--version"}, version_text()},
+        {{"-V", "x.rep"}, version_text()},
+    };
+    for (const Case& c : cases) {
+        const auto result = run_zephyra(c.arguments);
+        EXPECT_EQ(result.exit_status, 0) << c.arguments[0];
+        EXPECT_EQ(result.out, c.out) << c.arguments[0];
+    }
+    EXPECT_EQ(version_text().rfind("zephyra ", 0), 0u);
+    EXPECT_NE(version_text().find("\nLicense GPL-2.0-or-later: "), std::string::npos);
 }
 
 TEST(Run, ReadmeOptionsMatchHelp) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Shared helpers for the tests: a clean program state and frame buffer, and the
 // picture read back as a set of lit pixels.
 #pragma once

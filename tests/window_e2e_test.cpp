@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Zephyra in a real X server (Xvfb): a replay plays in a window, a key press
 // brings up "Stop re-play?", a screenshot taken meanwhile shows the expected
 // picture, and answering y ends the replay and the program.
@@ -495,6 +496,88 @@ TEST(WindowEndToEnd, RecordsWhatIsTypedIntoTheWindow) {
         EXPECT_EQ(wait_for_exit(program, std::chrono::seconds(20)), c.status)
             << c.name << ": " << test::read_file(directory / "zephyra.log");
         EXPECT_EQ(test::read_file(directory / "sketch.rep"), "F^M^M^P%") << c.name;
+    }
+}
+
+}  // namespace
+}  // namespace zephyra
+
+namespace zephyra {
+namespace {
+
+// The window's size as the X server has it: "WIDTHxHEIGHT".
+std::string window_size(const std::string& display, const std::string& window) {
+    const std::string geometry = run_tool(display, "xdotool getwindowgeometry " + window);
+    const std::size_t at = geometry.find("Geometry: ");
+    if (at == std::string::npos) {
+        return "";
+    }
+    const std::size_t from = at + std::string_view("Geometry: ").size();
+    return geometry.substr(from, geometry.find('\n', from) - from);
+}
+
+// Waits until the window's size is `size`; returns the last one seen.
+std::string wait_for_size(const std::string& display, const std::string& window,
+                          const std::string& size) {
+    std::string seen;
+    for (int tries = 0; tries < 50 && seen != size; ++tries) {
+        seen = window_size(display, window);
+        std::this_thread::sleep_for(100ms);
+    }
+    return seen;
+}
+
+// On a desktop with a window manager (openbox): --window 640x480 is the whole
+// window, and the desktop cannot make the window smaller than that, also after
+// it started in fullscreen and Alt+Enter took it out.
+TEST(WindowEndToEnd, KeepsItsSizesUnderAWindowManager) {
+    Child server;
+    const int number = start_xvfb(server);
+    ASSERT_GE(number, 0) << "Xvfb did not start (scripts/setup.sh installs it)";
+    const std::string display = ":" + std::to_string(number);
+    Child manager;
+    manager.pid = fork();
+    if (manager.pid == 0) {
+        setenv("DISPLAY", display.c_str(), 1);
+        const int null = open("/dev/null", O_WRONLY);
+        dup2(null, STDOUT_FILENO);
+        dup2(null, STDERR_FILENO);
+        execlp("openbox", "openbox", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    std::this_thread::sleep_for(500ms);
+    ASSERT_NE(waitpid(manager.pid, nullptr, WNOHANG), manager.pid)
+        << "openbox did not start (scripts/setup.sh installs it)";
+    const std::string directory = test::temp_dir() + "/sizes-e2e";
+    std::filesystem::create_directories(directory);
+    const std::string replay = std::string(ZEPHYRA_SOURCE_DIR) + "/examples/demo.rep";
+    struct Case {
+        const char* name;
+        std::vector<std::string> arguments;
+        std::string keys;  // pressed in the window once it is open
+        std::string size;  // the window's size then
+    };
+    const std::vector<Case> cases = {
+        {"--window 640x480", {"--window", "640x480", replay}, "", "640x480"},
+        {"--fullscreen, then Alt+Enter", {"--fullscreen", replay}, "alt+Return", ""},
+    };
+    for (const Case& c : cases) {
+        Child program;
+        const std::string window = open_window(program, display, directory, c.arguments);
+        ASSERT_FALSE(window.empty())
+            << c.name << ": " << test::read_file(directory + "/zephyra.log");
+        if (!c.keys.empty()) {
+            const std::string fullscreen = wait_for_size(display, window, "1280x1024");
+            EXPECT_EQ(fullscreen, "1280x1024") << c.name;
+            run_tool(display, "xdotool windowfocus --sync " + window + " key " + c.keys);
+            std::this_thread::sleep_for(500ms);
+        }
+        if (!c.size.empty()) {
+            EXPECT_EQ(wait_for_size(display, window, c.size), c.size) << c.name;
+        }
+        run_tool(display, "xdotool windowsize " + window + " 200 100");
+        EXPECT_EQ(wait_for_size(display, window, "640x480"), "640x480")
+            << c.name << ": the window manager shrinks it only as far as its smallest size";
     }
 }
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The zephyra executable: reads the command line, picks the back end (the
 // headless one for --headless, the window otherwise) and runs the program once.
 #include <array>

@@ -1,6 +1,8 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The page follows man-pages(7): NAME, SYNOPSIS, DESCRIPTION, then OPTIONS,
 // HOTKEYS and EXIT STATUS, each a list of tagged paragraphs (.TP) written row by
-// row from its table, then ENVIRONMENT, FILES and EXAMPLES. Every piece of text
+// row from its table, then ENVIRONMENT, FILES, EXAMPLES, AUTHORS, COPYRIGHT and
+// SEE ALSO. Every piece of text
 // goes through roff_text, so that a hyphen in an option stays a minus sign that
 // can be copied into a shell, and no row can turn into a roff request.
 #include "app/manual_page.h"
@@ -9,6 +11,7 @@
 #include <cctype>
 
 #include "app/exit_statuses.h"
+#include "app/licence.h"
 #include "app/options.h"
 #include "player/hotkeys.h"
 
@@ -117,8 +120,9 @@ std::string description() {
            "passes a second unless told otherwise.\n"
            ".PP\n"
            "In a desktop window Zephyra plays with sound. A key pressed while the replay\n"
-           "runs asks \\(lqStop re-play?\\(rq; \\fBy\\fR stops it. When the replay is over, live\n"
-           "keyboard and mouse input go on driving the current tool until tracking ends.\n"
+           "runs asks \\(lqStop re-play?\\(rq; \\fBy\\fR and then Enter stop it. When the\n"
+           "replay is over, live keyboard and mouse input go on driving the current tool\n"
+           "until tracking ends.\n"
            "Click in the window to capture the mouse. A timeline in a strip below the\n"
            "picture shows how far the run is (click it to seek), and when the run ends the\n"
            "window keeps the last picture:\n"
@@ -150,7 +154,8 @@ std::string options_section() {
         "ends the options. A value follows its option as the next argument or after\n"
         ".BR = .\n";
     for (const Option& option : option_table()) {
-        std::string tag = bold(option.name);
+        std::string tag = option.short_name.empty() ? "" : bold(option.short_name) + ", ";
+        tag += bold(option.name);
         if (!option.value.empty()) {
             tag += " " + italic(option.value);
         }
@@ -193,7 +198,7 @@ std::string environment_section() {
 }
 
 std::string files_section(const ManualSettings& settings) {
-    const std::string readme = std::string(settings.doc_dir) + "/README.md";
+    const std::string readme = std::string(settings.doc_dir) + "/README.md.gz";
     return ".SH FILES\n" +
            tagged(italic("REPLAY"),
                   "a replay file (*.rep): text of one- and two-byte codes, each one event, as "
@@ -220,6 +225,26 @@ std::string examples_section(const ManualSettings& settings) {
     return roff;
 }
 
+std::string authors_section(const ManualSettings& settings) {
+    return ".SH AUTHORS\nWritten by " + roff_text(settings.authors) + ".\n";
+}
+
+std::string copyright_section() {
+    std::string roff = ".SH COPYRIGHT\n.nf\n";
+    for (const std::string_view line : LICENCE_NOTICE) {
+        roff += roff_text(line) + "\n";
+    }
+    return roff + ".fi\n";
+}
+
+std::string see_also_section(const ManualSettings& settings) {
+    return ".SH \"SEE ALSO\"\nThe README, " +
+           italic(std::string(settings.doc_dir) + "/README.md.gz") +
+           ", for the replay codes, input scripts, the trace, recording, export and bad input; "
+           "the home page, " +
+           roff_text(settings.homepage) + ".\n";
+}
+
 }  // namespace
 
 std::span<const ManualExample> manual_examples() { return EXAMPLES; }
@@ -227,7 +252,8 @@ std::span<const ManualExample> manual_examples() { return EXAMPLES; }
 std::string manual_page(const ManualSettings& settings) {
     return heading(settings) + description() + options_section() + hotkeys_section() +
            exit_status_section() + environment_section() + files_section(settings) +
-           examples_section(settings);
+           examples_section(settings) + authors_section(settings) + copyright_section() +
+           see_also_section(settings);
 }
 
 }  // namespace zephyra

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "app/options.h"
 
 #include <algorithm>
@@ -5,6 +6,7 @@
 #include <charconv>
 
 #include "app/exit_statuses.h"
+#include "app/licence.h"
 #include "outputs/export/export_format.h"
 #include "player/hotkeys.h"
 
@@ -332,7 +334,8 @@ constexpr std::array OPTIONS = {
     Option{"--duration", "SECONDS",
            "end the run after SECONDS of exported output at the --speed pace", on_duration},
     Option{"--window", "WxH",
-           "window size in points, 640x480 to 16384x16384; default: 3/4 of screen height",
+           "window size in points, strip included, 640x480 to 16384x16384; default: 3/4 of "
+           "screen height",
            on_window},
     Option{"--fullscreen", "", "start in fullscreen (Alt+Enter toggles)", on_fullscreen},
     Option{"--start-at", "N", "open the window paused, showing the picture after N passes",
@@ -345,8 +348,8 @@ constexpr std::array OPTIONS = {
     Option{"--speed", "N", "tracking passes per second, or max; default: 12", on_speed},
     Option{"--volume", "N", "tone volume 0-100; default: 30", on_volume},
     Option{"--mute", "", "no sound", on_mute},
-    Option{"--help", "", "print this help and exit", on_help},
-    Option{"--version", "", "print the version and exit", on_version},
+    Option{"--help", "", "print this help and exit", on_help, "-h"},
+    Option{"--version", "", "print the version and licence and exit", on_version, "-V"},
 };
 
 // A row without its handler would store nothing; the build refuses it.
@@ -357,8 +360,9 @@ constexpr bool every_option_has_a_handler() {
 static_assert(every_option_has_a_handler());
 
 const Option* find_option(std::string_view name) {
-    const auto found = std::find_if(OPTIONS.begin(), OPTIONS.end(),
-                                    [name](const Option& option) { return option.name == name; });
+    const auto found = std::find_if(OPTIONS.begin(), OPTIONS.end(), [name](const Option& option) {
+        return option.name == name || (!option.short_name.empty() && option.short_name == name);
+    });
     return found == OPTIONS.end() ? nullptr : &*found;
 }
 
@@ -405,7 +409,8 @@ CommandLine usage_error(std::string message) {
 std::span<const Option> option_table() { return OPTIONS; }
 
 std::string option_synopsis(const Option& option) {
-    std::string synopsis(option.name);
+    std::string synopsis = option.short_name.empty() ? "" : std::string(option.short_name) + ", ";
+    synopsis += option.name;
     if (!option.value.empty()) {
         synopsis += " " + std::string(option.value);
     }
@@ -485,6 +490,12 @@ std::string help_text() {
     return text;
 }
 
-std::string version_text() { return "zephyra " + std::string(VERSION) + "\n"; }
+std::string version_text() {
+    std::string text = "zephyra " + std::string(VERSION) + "\n";
+    for (const std::string_view line : LICENCE_NOTICE) {
+        text += std::string(line) + "\n";
+    }
+    return text;
+}
 
 }  // namespace zephyra

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // How the user wants the window back end to behave: window size, fullscreen,
 // scaling filter, pace and sound. The shell fills the record from the command line
 // before start-up; the window back end reads it, the headless one ignores it.

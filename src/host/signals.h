@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // SIGINT and SIGTERM end a run the way closing the window does: the run stops at
 // the next pass or the next look for input, the outputs asked for are written
 // whole, and the status is 128 plus the signal's number (130, 143), as shells

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Replay files: loading and decoding.
 //
 // A replay is a text stream of one- and two-byte codes, one event a code. Loading

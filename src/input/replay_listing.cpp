@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The listing walks the file twice, as a run does: first the loader's text rules
 // (which bytes become data, where the data ends), keeping each data byte's offset
 // in the file; then the decoder's codes over that data, one event at a time,

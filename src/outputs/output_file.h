@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Output files that are written whole or not at all: the content goes to a
 // temporary file beside the target, which replaces the target only when it is
 // complete. Creating the temporary file up front shows early whether the target

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // PNG pictures of the frame buffer, through libpng.
 #pragma once
 

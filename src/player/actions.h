@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What a person can ask of the player, whichever face they use: each face maps
 // its own keys, clicks and buttons onto these actions (the window's keys in
 // backends/window/window_keys.h, the page's in backends/browser/browser_keys.h)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The player's hotkeys as the user reads of them: one table, which --help
 // prints, the manual page lists and the README shows, each row with the player
 // action its keys ask for, in the window and in the web page (where the browser

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The player's pace as a pure state machine: what the hotkeys and the face's
 // events do to the pace, and when the next tracking pass may run. It knows no
 // window and no clock of its own: the back end feeds it inputs with the time

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The player's loop, shared by every face: after each pass it keeps the pace
 // (the pace machine, pace.h) and sleeps on the face's events until the next pass
 // is due, showing a changed picture as soon as the display's refresh allows;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The player's controls: what each action does to the pace and where a seek
 // goes, and the seek itself.
 #include "player/player.h"

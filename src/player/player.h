@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The player: one for every face. A face (the window, the page) is a back end of
 // the seam (host/host.h) whose procedures hand the player their work: after each
 // pass the player keeps the pace and shows the picture when it changed; while

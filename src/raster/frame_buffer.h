@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The frame buffer (the adapter's memory, in its interlaced two-bank layout; see
 // platform/adapter_memory.h) and pixel plotting.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Both effects work bank by bank with block moves and never look at a pixel. The
 // last 192 bytes of each bank are never shown and neither read nor written.
 #include "raster/scroll.h"

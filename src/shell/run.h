@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // One run of the program, from the start-up checks to the return to text mode.
 #pragma once
 

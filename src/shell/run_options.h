@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What a run is asked to do: the replay, the limits, the outputs and the back
 // end's settings, as the command line (app/options.h) or a page gives them.
 #pragma once

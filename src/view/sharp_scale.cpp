@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "view/sharp_scale.h"
 
 #include <algorithm>
@@ -38,6 +39,18 @@ ScaleTap tap_for(std::int64_t out, std::int64_t size, std::int64_t source, std::
     tap.second = static_cast<std::uint16_t>(weight == 0 ? tap.first : (left + 1) / factor);
     tap.weight = static_cast<std::uint16_t>(tap.second == tap.first ? 0 : weight);
     return tap;
+}
+
+// The nearest tap of output pixel `out` of `size` over `source` pixels: the one
+// its centre, (out + 1/2) * source / size, falls in.
+std::vector<ScaleTap> nearest_taps(std::int32_t size, std::int32_t source) {
+    std::vector<ScaleTap> result(static_cast<std::size_t>(size));
+    for (std::int32_t out = 0; out < size; ++out) {
+        const auto pixel = static_cast<std::uint16_t>(std::min<std::int64_t>(
+            source - 1, ((2 * std::int64_t{out} + 1) * source) / (2 * size)));
+        result[static_cast<std::size_t>(out)] = ScaleTap{pixel, pixel, 0};
+    }
+    return result;
 }
 
 std::vector<ScaleTap> taps(std::int32_t size, std::int32_t source, std::int32_t factor) {
@@ -81,6 +94,41 @@ void blend_across(const SharpScale& scale, std::span<const std::uint8_t> frame_b
     }
 }
 
+bool same_tap(const ScaleTap& a, const ScaleTap& b) {
+    return a.first == b.first && a.second == b.second && a.weight == b.weight;
+}
+
+// The picture's rows, each pixel's coverage through `shade`, into rows `pitch`
+// elements apart. An output row whose tap is its predecessor's is a copy of it:
+// the whole-number enlargement repeats every row several times.
+template <typename Pixel, typename Shade>
+void render_rows(const SharpScale& scale, std::span<const std::uint8_t> frame_buffer,
+                 const Shade& shade, Pixel* out, std::size_t pitch) {
+    // Kept between calls: an export and the window render every pass at one size.
+    thread_local std::vector<std::uint16_t> across;
+    std::array<bool, PICTURE_HEIGHT> blank{};
+    blend_across(scale, frame_buffer, across, blank);
+    const std::size_t width = scale.columns.size();
+    for (std::size_t y = 0; y < scale.rows.size(); ++y, out += pitch) {
+        const ScaleTap& tap = scale.rows[y];
+        if (y > 0 && same_tap(tap, scale.rows[y - 1])) {
+            std::copy_n(out - pitch, width, out);
+            continue;
+        }
+        if (blank[tap.first] && blank[tap.second]) {
+            std::fill_n(out, width, shade(0));
+            continue;
+        }
+        const std::uint16_t* upper = across.data() + tap.first * width;
+        const std::uint16_t* lower = across.data() + tap.second * width;
+        const std::uint32_t upper_weight = BLEND_ONE - tap.weight;
+        const std::uint32_t lower_weight = tap.weight;
+        for (std::size_t x = 0; x < width; ++x) {
+            out[x] = shade(level_of(upper_weight * upper[x] + lower_weight * lower[x]));
+        }
+    }
+}
+
 }  // namespace
 
 SharpScale plan_sharp_scale(std::int32_t width, std::int32_t height) {
@@ -94,35 +142,35 @@ SharpScale plan_sharp_scale(std::int32_t width, std::int32_t height) {
     return scale;
 }
 
+SharpScale plan_nearest_scale(std::int32_t width, std::int32_t height) {
+    SharpScale scale;
+    scale.width = width;
+    scale.height = height;
+    scale.picture = letterbox(width, height);
+    scale.columns = nearest_taps(scale.picture.w, PICTURE_WIDTH);
+    scale.rows = nearest_taps(scale.picture.h, PICTURE_HEIGHT);
+    return scale;
+}
+
 void render_coverage(const SharpScale& scale, std::span<const std::uint8_t> frame_buffer,
                      std::span<std::uint8_t> coverage) {
-    // Kept between calls: an export renders every pass at the same size.
-    thread_local std::vector<std::uint16_t> across;
-    std::array<bool, PICTURE_HEIGHT> blank{};
-    blend_across(scale, frame_buffer, across, blank);
     const Rect& picture = scale.picture;
     if (picture.w != scale.width || picture.h != scale.height) {
         std::fill(coverage.begin(), coverage.end(), std::uint8_t{0});
     }
-    const auto width = static_cast<std::size_t>(picture.w);
-    for (std::size_t y = 0; y < scale.rows.size(); ++y) {
-        const ScaleTap& tap = scale.rows[y];
-        const std::uint16_t* upper = across.data() + tap.first * width;
-        const std::uint16_t* lower = across.data() + tap.second * width;
-        std::uint8_t* out =
-            coverage.data() +
-            (static_cast<std::size_t>(picture.y) + y) * static_cast<std::size_t>(scale.width) +
-            static_cast<std::size_t>(picture.x);
-        if (blank[tap.first] && blank[tap.second]) {
-            std::fill_n(out, width, std::uint8_t{0});
-            continue;
-        }
-        const std::uint32_t upper_weight = BLEND_ONE - tap.weight;
-        const std::uint32_t lower_weight = tap.weight;
-        for (std::size_t x = 0; x < width; ++x) {
-            out[x] = level_of(upper_weight * upper[x] + lower_weight * lower[x]);
-        }
-    }
+    const auto width = static_cast<std::size_t>(scale.width);
+    std::uint8_t* first = coverage.data() + static_cast<std::size_t>(picture.y) * width +
+                          static_cast<std::size_t>(picture.x);
+    render_rows(
+        scale, frame_buffer, [](std::uint8_t level) { return level; }, first, width);
+}
+
+void render_picture_shades(const SharpScale& scale, std::span<const std::uint8_t> frame_buffer,
+                           const CoverageShades& shades, std::span<std::uint32_t> pixels,
+                           std::size_t pitch) {
+    render_rows(
+        scale, frame_buffer, [&shades](std::uint8_t level) { return shades[level]; }, pixels.data(),
+        pitch);
 }
 
 std::vector<std::uint8_t> coverage_levels(const SharpScale& scale) {

@@ -1,9 +1,11 @@
-// The window's sharp filter on the processor, for the exports: the 640 x 200
+// SPDX-License-Identifier: GPL-2.0-or-later
+// The window's sharp filter on the processor, for the window and the exports: the 640 x 200
 // picture is enlarged by whole numbers across and down with hard pixels
 // (picture_fit.h), and the last, fractional step to the output size is a linear
-// blend sampled at pixel centres, as the window's graphics hardware does it. The
-// 4:3 picture is centred in the output with bars of the background colour beside
-// or above it when the output has another shape.
+// blend sampled at pixel centres, as graphics hardware does it. The 4:3 picture
+// is centred in the output with bars of the background colour beside or above it
+// when the output has another shape. The nearest filter, the window's other
+// choice, takes each output pixel's source pixel whole.
 //
 // Since the picture has only two colours, what the filter produces is a
 // coverage for every output pixel: how much of it the foreground covers, 0 (all
@@ -48,10 +50,21 @@ struct SharpScale {
 // The filter for an output of width x height pixels (each at least 1).
 SharpScale plan_sharp_scale(std::int32_t width, std::int32_t height);
 
+// The nearest filter for the same output: every tap takes one source pixel, the
+// one under the output pixel's centre.
+SharpScale plan_nearest_scale(std::int32_t width, std::int32_t height);
+
 // The coverage of every output pixel, row by row (width x height bytes), for a
 // frame buffer laid out as the adapter's memory.
 void render_coverage(const SharpScale& scale, std::span<const std::uint8_t> frame_buffer,
                      std::span<std::uint8_t> coverage);
+
+// The picture's rectangle alone (picture.w x picture.h pixels, no bars), each
+// pixel the entry of `shades` for its coverage, rows `pitch` pixels apart.
+using CoverageShades = std::array<std::uint32_t, COVERAGE_FULL + 1>;
+void render_picture_shades(const SharpScale& scale, std::span<const std::uint8_t> frame_buffer,
+                           const CoverageShades& shades, std::span<std::uint32_t> pixels,
+                           std::size_t pitch);
 
 // Every coverage level the scale can produce, in ascending order; 0 is always
 // among them, and COVERAGE_FULL too.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The speaker's square wave as band-limited audio. The speaker follows timer
 // channel 2 in square-wave mode: for a count N the output is high for N/2 timer
 // ticks and low for N/2 (an odd N stays high one tick longer). We place every edge

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The speaker in the page: an oscillator of the page's audio plays a square wave
 // at the speaker's frequency, which the browser band-limits to the sample rate.
 // These are the decisions the page cannot make for itself, kept with the window's

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The device asks for 768 samples at a time at 48 kHz, 16 ms. A sound server keeps
 // about one such buffer queued, so a change of the tone is heard within about two
 // buffers and the server's own delay: measured through PulseAudio, up to about

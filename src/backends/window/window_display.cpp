@@ -1,13 +1,17 @@
-// Presenting, step by step: the frame buffer is composed straight into a locked
-// 640 x 200 streaming texture with the cursor over it, the only pixels the
-// processor touches; the renderer then enlarges it: the sharp filter copies it
-// with hard pixels into a target texture enlarged by whole numbers across and
-// down, and the last copy to the letter-boxed rectangle smooths only the
-// remaining fraction; the nearest filter copies straight to the rectangle with
-// hard pixels. Below the picture a strip holds the player's timeline, drawn with
-// the renderer's rectangles and our console font. Rendering runs without
-// vertical sync: the window back end decides when to present, at most at the
-// display's refresh rate, so a fast pace is never held up by it.
+// SPDX-License-Identifier: GPL-2.0-or-later
+// Presenting, step by step: the frame buffer is copied with the driver's cursor
+// drawn into it, and enlarged on the processor to the letter-boxed rectangle by
+// the chosen filter (view/sharp_scale.h, the exports' own), straight into a
+// locked streaming texture of the rectangle's size; the renderer only copies it
+// to the window pixel for pixel. So the window shows exactly what the exports
+// and the filter's tests compute, on every machine, and enlarging costs a few
+// milliseconds of plain memory traffic a picture, a fraction of what a renderer
+// without a graphics card (Mesa's llvmpipe) spent on it. Below the picture a
+// strip holds the player's timeline, drawn with the renderer's rectangles and
+// our console font; in fullscreen the picture takes the whole height and the
+// strip, while it shows, lies over its bottom on a dark band. Rendering runs
+// without vertical sync: the window back end decides when to present, at most
+// at the display's refresh rate, so a fast pace is never held up by it.
 #include "backends/window/window_display.h"
 
 #include <SDL.h>
@@ -18,6 +22,9 @@
 #include <algorithm>
 #include <array>
 #include <memory>
+#include <optional>
+#include <span>
+#include <string_view>
 #include <vector>
 
 #include "platform/adapter_memory.h"
@@ -25,6 +32,7 @@
 #include "platform/palette.h"
 #include "platform/video.h"
 #include "shared/frame_layout.h"
+#include "view/sharp_scale.h"
 
 namespace zephyra {
 
@@ -48,12 +56,24 @@ using TexturePtr = std::unique_ptr<SDL_Texture, TextureDeleter>;
 struct Display {
     std::unique_ptr<SDL_Window, WindowDeleter> window;
     std::unique_ptr<SDL_Renderer, RendererDeleter> renderer;
-    TexturePtr picture;         // 640 x 200, as composed
-    TexturePtr enlarged;        // the sharp filter's whole-number enlargement
-    Prescale enlarged_scale{};  // the enlargement `enlarged` was made for
-    TexturePtr text;            // the timeline's line of text
-    std::string text_made;      // the line `text` shows
-    TexturePtr preview;         // 640 x 200: the picture at the pass under the pointer
+    // The picture as enlarged, the size of scale.picture, in a format the
+    // renderer takes as it is.
+    TexturePtr picture;
+    Uint32 picture_format = SDL_PIXELFORMAT_ARGB8888;
+    // The filter for the picture's area (width 0: none yet).
+    SharpScale scale;
+    // The colour of each coverage level, for the foreground colour `shades_for`.
+    CoverageShades shades{};
+    std::optional<Rgb> shades_for;
+    // The frame buffer as last shown, with the driver's cursor drawn in.
+    std::array<std::uint8_t, ADAPTER_MEMORY_BYTES> shown_frame{};
+    // The timeline's line of text as a texture, and the line it shows.
+    TexturePtr text;
+    std::string text_made;
+    // Whether the last picture showed the timeline.
+    bool strip_shown = false;
+    // 640 x 200: the picture at the pass under the pointer.
+    TexturePtr preview;
     ScaleFilter filter = ScaleFilter::sharp;
     double refresh_hz = FALLBACK_REFRESH_HZ;
 };
@@ -63,6 +83,8 @@ constexpr Rgb TRACK_RGB = RGBI_PALETTE[8];
 constexpr Rgb DONE_RGB = RGBI_PALETTE[7];
 constexpr Rgb MARK_RGB = RGBI_PALETTE[14];
 constexpr Rgb TEXT_RGB = RGBI_PALETTE[7];
+// The band under the strip in fullscreen, where it lies over the picture.
+constexpr Uint8 OVERLAY_ALPHA = 0xC0;
 // The bar's place in the strip, in window points.
 constexpr int BAR_MARGIN_POINTS = 12;
 constexpr int BAR_TOP_POINTS = 4;
@@ -70,8 +92,21 @@ constexpr int BAR_HEIGHT_POINTS = 4;
 constexpr int TEXT_TOP_POINTS = 12;
 
 std::unique_ptr<Display> display;
-// Where the picture is composed when the texture's rows are not packed.
-std::array<std::uint32_t, static_cast<std::size_t>(PICTURE_WIDTH* PICTURE_HEIGHT)> pixels{};
+
+bool is_fullscreen() {
+    return (SDL_GetWindowFlags(display->window.get()) & SDL_WINDOW_FULLSCREEN) != 0;
+}
+
+// The band kept below the picture for the strip, in window points: none in
+// fullscreen, where the strip lies over the picture when it shows.
+int strip_band_points() { return is_fullscreen() ? 0 : TIMELINE_STRIP_POINTS; }
+
+// The smallest window: the smallest that --window accepts, strip included. The
+// host library keeps no smallest size for a fullscreen window, so it is set
+// again whenever the window leaves fullscreen.
+void keep_minimum_size() {
+    SDL_SetWindowMinimumSize(display->window.get(), MIN_WINDOW_WIDTH, MIN_WINDOW_HEIGHT);
+}
 
 void default_window_size(const HostSettings& settings, int& width, int& height) {
     if (settings.window_width > 0) {
@@ -88,58 +123,77 @@ void default_window_size(const HostSettings& settings, int& width, int& height) 
     height += TIMELINE_STRIP_POINTS;
 }
 
+// The renderer only copies the finished picture. On X11 the host library's
+// software renderer hands the window's pixels to the X server through shared
+// memory (MIT-SHM), with or without a graphics card; by default it would route
+// them through an OpenGL texture, which without a card (Mesa's llvmpipe) costs
+// more processor time than all our own drawing. Elsewhere (Wayland, which has no
+// such path and scales for high-DPI screens only through an accelerated
+// renderer) an accelerated renderer comes first. SDL_RENDER_DRIVER and
+// SDL_FRAMEBUFFER_ACCELERATION in the environment override both choices.
 SDL_Renderer* make_renderer(SDL_Window* window) {
-    SDL_Renderer* renderer =
-        SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
-    if (renderer == nullptr) {
-        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const bool x11 = driver != nullptr && std::string_view(driver) == "x11";
+    if (x11) {
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     }
-    return renderer;
+    const Uint32 first = x11 ? SDL_RENDERER_SOFTWARE : SDL_RENDERER_ACCELERATED;
+    const Uint32 second = x11 ? SDL_RENDERER_ACCELERATED : SDL_RENDERER_SOFTWARE;
+    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, first);
+    return renderer != nullptr ? renderer : SDL_CreateRenderer(window, -1, second);
 }
 
-bool make_picture_texture(std::string& reason) {
-    display->picture.reset(SDL_CreateTexture(display->renderer.get(), SDL_PIXELFORMAT_ARGB8888,
-                                             SDL_TEXTUREACCESS_STREAMING, PICTURE_WIDTH,
-                                             PICTURE_HEIGHT));
+// The picture's texture in a format the renderer takes as it is, where one of
+// them keeps the packed 0x..RRGGBB pixels of our shades (XRGB first: the window's
+// own on a 24-bit X display, so the copy is a plain one).
+Uint32 picture_format(SDL_Renderer* renderer) {
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer, &info) == 0) {
+        for (Uint32 i = 0; i < info.num_texture_formats; ++i) {
+            if (info.texture_formats[i] == SDL_PIXELFORMAT_RGB888) {
+                return SDL_PIXELFORMAT_RGB888;
+            }
+        }
+    }
+    return SDL_PIXELFORMAT_ARGB8888;
+}
+
+// The filter planned for a picture area of this size, with its texture; a size
+// the renderer cannot hold is planned smaller, and the renderer stretches it.
+bool plan_picture(int width, int height) {
+    SDL_Renderer* renderer = display->renderer.get();
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(renderer, &info);
+    int plan_w = info.max_texture_width > 0 ? std::min(width, info.max_texture_width) : width;
+    int plan_h = info.max_texture_height > 0 ? std::min(height, info.max_texture_height) : height;
+    for (;;) {
+        display->scale = display->filter == ScaleFilter::sharp ? plan_sharp_scale(plan_w, plan_h)
+                                                               : plan_nearest_scale(plan_w, plan_h);
+        display->picture.reset(
+            SDL_CreateTexture(renderer, display->picture_format, SDL_TEXTUREACCESS_STREAMING,
+                              display->scale.picture.w, display->scale.picture.h));
+        if (display->picture || plan_w <= PICTURE_WIDTH || plan_h <= PICTURE_HEIGHT) {
+            break;
+        }
+        plan_w /= 2;
+        plan_h /= 2;
+    }
+    // Kept as planned for the whole area, so that it is not planned again.
+    display->scale.width = width;
+    display->scale.height = height;
     if (!display->picture) {
-        reason = SDL_GetError();
         return false;
     }
-    SDL_SetTextureScaleMode(display->picture.get(), SDL_ScaleModeNearest);
-    display->enlarged.reset();
+    SDL_SetTextureBlendMode(display->picture.get(), SDL_BLENDMODE_NONE);
+    SDL_SetTextureScaleMode(display->picture.get(), SDL_ScaleModeLinear);
     return true;
 }
 
-// The whole-number enlargement for this rectangle, made when the size changes.
-SDL_Texture* enlarged_texture(const Prescale& scale) {
-    if (display->enlarged && scale.x == display->enlarged_scale.x &&
-        scale.y == display->enlarged_scale.y) {
-        return display->enlarged.get();
-    }
-    display->enlarged.reset(SDL_CreateTexture(display->renderer.get(), SDL_PIXELFORMAT_ARGB8888,
-                                              SDL_TEXTUREACCESS_TARGET, PICTURE_WIDTH * scale.x,
-                                              PICTURE_HEIGHT * scale.y));
-    display->enlarged_scale = scale;
-    if (display->enlarged) {
-        SDL_SetTextureScaleMode(display->enlarged.get(), SDL_ScaleModeLinear);
-    }
-    return display->enlarged.get();
-}
-
 void draw_picture(const Rect& rect) {
-    SDL_Renderer* renderer = display->renderer.get();
-    const SDL_Rect target{rect.x, rect.y, rect.w, rect.h};
-    SDL_Texture* enlarged = nullptr;
-    if (display->filter == ScaleFilter::sharp) {
-        enlarged = enlarged_texture(prescale_for(rect));
+    if (display->picture) {
+        const SDL_Rect target{rect.x, rect.y, rect.w, rect.h};
+        SDL_RenderCopy(display->renderer.get(), display->picture.get(), nullptr, &target);
     }
-    if (enlarged != nullptr && SDL_SetRenderTarget(renderer, enlarged) == 0) {
-        SDL_RenderCopy(renderer, display->picture.get(), nullptr, nullptr);
-        SDL_SetRenderTarget(renderer, nullptr);
-        SDL_RenderCopy(renderer, enlarged, nullptr, &target);
-        return;
-    }
-    SDL_RenderCopy(renderer, display->picture.get(), nullptr, &target);
 }
 
 // Points of the window to pixels of the renderer (more on a high-DPI screen).
@@ -231,6 +285,7 @@ void draw_preview(const TimelineView& timeline, int bar_x, int bar_y, int bar_w,
             return;
         }
     }
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(PICTURE_WIDTH) * PICTURE_HEIGHT);
     compose_picture(*timeline.preview, foreground_rgb(timeline.preview_colour), CursorView{},
                     pixels);
     SDL_UpdateTexture(display->preview.get(), nullptr, pixels.data(),
@@ -261,6 +316,15 @@ void draw_timeline(const TimelineView& timeline, int width) {
     int points_h = 0;
     SDL_GetWindowSize(display->window.get(), &points_w, &points_h);
     const BarPlace bar = bar_in_points(points_w, points_h);
+    if (strip_band_points() == 0) {
+        const int strip_top = static_cast<int>((points_h - TIMELINE_STRIP_POINTS) * scale);
+        SDL_SetRenderDrawBlendMode(display->renderer.get(), SDL_BLENDMODE_BLEND);
+        SDL_SetRenderDrawColor(display->renderer.get(), BACKGROUND_RGB.r, BACKGROUND_RGB.g,
+                               BACKGROUND_RGB.b, OVERLAY_ALPHA);
+        const SDL_Rect band{0, strip_top, width, static_cast<int>(points_h * scale) - strip_top};
+        SDL_RenderFillRect(display->renderer.get(), &band);
+        SDL_SetRenderDrawBlendMode(display->renderer.get(), SDL_BLENDMODE_NONE);
+    }
     const int x = static_cast<int>(bar.x * scale);
     const int y = static_cast<int>(bar.y * scale);
     const int w = std::min(width - x, static_cast<int>(bar.w * scale));
@@ -286,31 +350,42 @@ void draw_timeline(const TimelineView& timeline, int width) {
     draw_preview(timeline, x, y, w, scale);
 }
 
-// The picture's part of the renderer's output: all of it but the strip.
-Rect picture_in_output(int width, int height) {
-    const int strip = static_cast<int>(TIMELINE_STRIP_POINTS * pixels_per_point());
-    return letterbox(width, std::max(1, height - strip));
+// The picture's area in the renderer's output: all of it but the strip's band.
+int picture_area_height(int height) {
+    const int strip = static_cast<int>(strip_band_points() * pixels_per_point());
+    return std::max(1, height - strip);
 }
 
-// Composes the picture into the streaming texture, straight into its memory when
-// its rows lie packed there.
-void update_picture(const CursorView& cursor) {
-    const Rgb foreground = foreground_rgb(selected_foreground_colour());
-    void* memory = nullptr;
-    int pitch = 0;
-    if (SDL_LockTexture(display->picture.get(), nullptr, &memory, &pitch) == 0) {
-        if (pitch == PICTURE_WIDTH * static_cast<int>(sizeof(std::uint32_t))) {
-            compose_picture(
-                adapter_memory, foreground, cursor,
-                std::span<std::uint32_t>(static_cast<std::uint32_t*>(memory), pixels.size()));
-            SDL_UnlockTexture(display->picture.get());
+// Enlarges the frame buffer, with the cursor drawn in, into the picture's
+// texture, for a picture area of this size.
+void update_picture(const CursorView& cursor, int area_w, int area_h) {
+    if (display->scale.width != area_w || display->scale.height != area_h || !display->picture) {
+        if (!plan_picture(area_w, area_h)) {
             return;
         }
-        SDL_UnlockTexture(display->picture.get());
     }
-    compose_picture(adapter_memory, foreground, cursor, pixels);
-    SDL_UpdateTexture(display->picture.get(), nullptr, pixels.data(),
-                      PICTURE_WIDTH * static_cast<int>(sizeof(std::uint32_t)));
+    const Rgb foreground = foreground_rgb(selected_foreground_colour());
+    if (display->shades_for != foreground) {
+        for (std::size_t level = 0; level < display->shades.size(); ++level) {
+            display->shades[level] =
+                argb(coverage_colour(static_cast<std::uint8_t>(level), foreground));
+        }
+        display->shades_for = foreground;
+    }
+    display->shown_frame = adapter_memory;
+    overlay_cursor(display->shown_frame, cursor);
+    void* memory = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(display->picture.get(), nullptr, &memory, &pitch) != 0) {
+        return;
+    }
+    const auto row_pixels = static_cast<std::size_t>(pitch) / sizeof(std::uint32_t);
+    const auto rows = static_cast<std::size_t>(display->scale.picture.h);
+    render_picture_shades(
+        display->scale, display->shown_frame, display->shades,
+        std::span<std::uint32_t>(static_cast<std::uint32_t*>(memory), row_pixels * rows),
+        row_pixels);
+    SDL_UnlockTexture(display->picture.get());
 }
 
 // Where no window manager runs yet, the host library marks its windows as
@@ -372,16 +447,12 @@ bool display_open(const HostSettings& settings, const std::string& title, std::s
     if (SDL_GetCurrentDisplayMode(index < 0 ? 0 : index, &mode) == 0 && mode.refresh_rate > 0) {
         opened->refresh_hz = mode.refresh_rate;
     }
+    opened->picture_format = picture_format(opened->renderer.get());
     display = std::move(opened);
-    if (!make_picture_texture(reason)) {
-        display.reset();
-        return false;
-    }
     SDL_ShowCursor(SDL_DISABLE);
     SDL_ShowWindow(display->window.get());
     // Set once shown: showing the window hands the desktop fresh size hints.
-    SDL_SetWindowMinimumSize(display->window.get(), MIN_WINDOW_WIDTH,
-                             MIN_WINDOW_HEIGHT + TIMELINE_STRIP_POINTS);
+    keep_minimum_size();
     mark_as_main_window(display->window.get());
     return true;
 }
@@ -399,14 +470,15 @@ void display_present(const CursorView& cursor, const TimelineView& timeline) {
     if (!display) {
         return;
     }
-    update_picture(cursor);
     SDL_Renderer* renderer = display->renderer.get();
     int width = 0;
     int height = 0;
     SDL_GetRendererOutputSize(renderer, &width, &height);
+    const int area_height = picture_area_height(height);
+    update_picture(cursor, width, area_height);
     // The picture covers its rectangle; only the rest of the window is cleared,
     // which on a renderer without a graphics card saves filling it twice.
-    const Rect picture = picture_in_output(width, height);
+    const Rect picture = letterbox(width, area_height);
     fill(BACKGROUND_RGB, 0, 0, width, picture.y);
     fill(BACKGROUND_RGB, 0, picture.y, picture.x, picture.h);
     fill(BACKGROUND_RGB, picture.x + picture.w, picture.y, width - picture.x - picture.w,
@@ -414,6 +486,7 @@ void display_present(const CursorView& cursor, const TimelineView& timeline) {
     fill(BACKGROUND_RGB, 0, picture.y + picture.h, width, height - picture.y - picture.h);
     draw_picture(picture);
     draw_timeline(timeline, width);
+    display->strip_shown = timeline.shown;
     SDL_RenderPresent(renderer);
 }
 
@@ -424,7 +497,8 @@ std::optional<double> display_timeline_at(std::int32_t x, std::int32_t y) {
     int width = 0;
     int height = 0;
     SDL_GetWindowSize(display->window.get(), &width, &height);
-    if (y < height - TIMELINE_STRIP_POINTS || y >= height) {
+    const bool hidden = strip_band_points() == 0 && !display->strip_shown;
+    if (hidden || y < height - TIMELINE_STRIP_POINTS || y >= height) {
         return std::nullopt;
     }
     const BarPlace bar = bar_in_points(width, height);
@@ -443,8 +517,13 @@ void display_toggle_fullscreen() {
     SDL_Window* window = display->window.get();
     const bool fullscreen = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0;
     SDL_SetWindowFullscreen(window, fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    if (fullscreen) {
+        keep_minimum_size();
+    }
     mark_as_main_window(window);
 }
+
+bool display_is_fullscreen() { return display && is_fullscreen(); }
 
 void display_set_title(const std::string& title) {
     if (display) {
@@ -459,14 +538,14 @@ Rect display_picture_in_window() {
     int width = 0;
     int height = 0;
     SDL_GetWindowSize(display->window.get(), &width, &height);
-    return letterbox(width, std::max(1, height - TIMELINE_STRIP_POINTS));
+    return letterbox(width, std::max(1, height - strip_band_points()));
 }
 
 void display_textures_lost() {
     if (display) {
+        display->picture.reset();
+        display->text.reset();
         display->preview.reset();
-        std::string reason;
-        make_picture_texture(reason);
     }
 }
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The window itself: opening and closing it, showing the picture in it (scaled
 // with the chosen filter, letter-boxed, the driver's cursor drawn over it), the
 // fullscreen switch and the title.
@@ -38,7 +39,8 @@ struct TimelineView {
 inline constexpr int PREVIEW_WIDTH_POINTS = 192;
 inline constexpr int PREVIEW_HEIGHT_POINTS = 144;
 
-// The strip below the picture that holds the timeline, in window points.
+// The strip that holds the timeline, in window points: a band below the picture,
+// or in fullscreen the picture's bottom, over which it lies while it shows.
 inline constexpr int TIMELINE_STRIP_POINTS = 32;
 
 // Shows the frame buffer in the current foreground colour, with the cursor, and
@@ -46,17 +48,19 @@ inline constexpr int TIMELINE_STRIP_POINTS = 32;
 void display_present(const CursorView& cursor, const TimelineView& timeline);
 
 // Where a click at (x, y) in window points falls on the timeline's bar, as a
-// share of its length from 0 to 1; nothing when it falls elsewhere.
+// share of its length from 0 to 1; nothing when it falls elsewhere, or when the
+// strip lies over the picture (fullscreen) and was not shown.
 std::optional<double> display_timeline_at(std::int32_t x, std::int32_t y);
 
 // The display's refresh rate, for limiting how often the picture is shown.
 double display_refresh_hz();
 
 void display_toggle_fullscreen();
+bool display_is_fullscreen();
 void display_set_title(const std::string& title);
 
-// Where the picture lies in the window (above the timeline's strip), in the
-// units of host mouse motion.
+// Where the picture lies in the window (above the timeline's strip, or in
+// fullscreen in all of it), in the units of host mouse motion.
 Rect display_picture_in_window();
 
 // The host's textures were lost (a device reset); make them anew.

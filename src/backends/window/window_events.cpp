@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The host's events in the window: keys become BIOS key presses in the type-ahead
 // buffer unless they are the player's hotkeys; mouse motion and buttons go to the
 // driver stand-in while the window holds the mouse (a click captures it); losing
@@ -135,9 +136,15 @@ void on_button(const SDL_MouseButtonEvent& event) {
 }
 
 // Only a captured mouse moves the driver's pointer: the desktop's pointer passing
-// over the window is no input for the program.
+// over the window is no input for the program. In fullscreen, where it is always
+// over the window, moving it brings up the timeline.
 void on_motion(const SDL_MouseMotionEvent& event) {
     if (!window_session.captured) {
+        // In fullscreen the pointer is always over the window: moving it shows
+        // the strip, as a control does.
+        if (display_is_fullscreen()) {
+            show_controls();
+        }
         window_session.hover_share = display_timeline_at(event.x, event.y);
         return;
     }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The window back end's record of host procedures and its start and end. The
 // window is a face of the player (player/player.h): the host procedures hand the
 // player its work, and the player has the window take its host's events
@@ -50,27 +51,52 @@ bool try_video(const char* driver) {
     return true;
 }
 
-// The host library falls back to an invisible display when no desktop answers;
-// we take only a desktop, unless the environment names a driver itself.
-bool init_video() {
-    const char* named = SDL_getenv("SDL_VIDEODRIVER");
-    if (named != nullptr && *named != '\0') {
-        return try_video(nullptr);
-    }
-    const char* x_display = SDL_getenv("DISPLAY");
-    if (x_display != nullptr && *x_display != '\0' && try_video("x11")) {
-        return true;
-    }
-    const char* wayland_display = SDL_getenv("WAYLAND_DISPLAY");
-    return wayland_display != nullptr && *wayland_display != '\0' && try_video("wayland");
+const char* environment(const char* name) {
+    const char* value = SDL_getenv(name);
+    return value != nullptr && *value != '\0' ? value : nullptr;
 }
 
-void report_no_display() {
+// The host library falls back to an invisible display when no desktop answers;
+// we take only a desktop, unless the environment names a driver itself. When
+// none answers, `reason` says what was tried.
+bool init_video(std::string& reason) {
+    if (const char* named = environment("SDL_VIDEODRIVER")) {
+        if (try_video(nullptr)) {
+            return true;
+        }
+        reason = std::string("SDL_VIDEODRIVER=") + named + ": " + SDL_GetError();
+        return false;
+    }
+    const char* x_display = environment("DISPLAY");
+    const char* wayland_display = environment("WAYLAND_DISPLAY");
+    if (x_display == nullptr && wayland_display == nullptr) {
+        reason = "neither DISPLAY nor WAYLAND_DISPLAY is set";
+        return false;
+    }
+    std::string unanswered;
+    if (x_display != nullptr) {
+        if (try_video("x11")) {
+            return true;
+        }
+        unanswered = std::string("the X display ") + x_display;
+    }
+    if (wayland_display != nullptr) {
+        if (try_video("wayland")) {
+            return true;
+        }
+        unanswered += (unanswered.empty() ? "" : " and ") + std::string("the Wayland display ") +
+                      wayland_display;
+    }
+    reason = unanswered + " did not answer";
+    return false;
+}
+
+void report_no_display(const std::string& reason) {
     static bool reported = false;
     if (!reported) {
         std::fprintf(stderr,
                      "zephyra: no display found (%s); --headless renders without a window\n",
-                     SDL_GetError());
+                     reason.c_str());
         reported = true;
     }
 }
@@ -79,8 +105,8 @@ bool has_display() {
     if (window_session.video_ready) {
         return true;
     }
-    if (!init_video()) {
-        report_no_display();
+    if (std::string reason; !init_video(reason)) {
+        report_no_display(reason);
         return false;
     }
     window_session.video_ready = true;

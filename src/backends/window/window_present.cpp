@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Presenting the picture: the window shows the frame buffer in its colour with the
 // driver's cursor over it, and the player's timeline in the strip below. A
 // picture is presented only when it differs from what was last shown, and at
@@ -41,8 +42,11 @@ std::string timeline_text() {
 // pointer rests over the window with the mouse free, and for a while after any
 // control.
 TimelineView timeline_now() {
-    const bool shown = player.pace.paused || player.ended ||
-                       (window_session.pointer_over && !window_session.captured) ||
+    // In fullscreen the pointer is always over the window: there it shows the
+    // strip by moving (window_events.cpp), as a control does.
+    const bool pointer_rests =
+        window_session.pointer_over && !window_session.captured && !display_is_fullscreen();
+    const bool shown = player.pace.paused || player.ended || pointer_rests ||
                        PaceClock::now() < window_session.timeline_until;
     if (!shown) {
         return TimelineView{};

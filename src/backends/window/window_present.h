@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What the window shows and when it is out of date: the player's face
 // procedures that show (the picture, the timeline and its preview, the title).
 #pragma once

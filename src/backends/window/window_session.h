@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The window back end's own state, shared by its files: the host record and its
 // start and end (window_host.cpp), the host's events (window_events.cpp) and the
 // presentation (window_present.cpp). One record, set up afresh whenever the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What --export writes: the format follows the file name's extension (in any
 // letter case), and each format has its own picture size unless --export-size
 // names one.

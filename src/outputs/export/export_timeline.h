@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The time axis of an export. The headless run keeps no pace, so the export
 // gives every tracking pass its place at the run's pace: pass k fills the
 // stretch from (k - 1) / speed to k / speed seconds (`speed` the passes a

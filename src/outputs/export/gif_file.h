@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Animated GIF files through giflib. Each frame is a picture of palette indices
 // with its own palette of 2 to 256 colours; the file keeps only what changed: a
 // frame is stored as the smallest rectangle holding every pixel whose colour

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Video and sound files through FFmpeg's libraries: MP4 (H.264 video, AAC
 // sound), WebM (VP9, Opus) and WAV (16-bit PCM). The picture arrives as the
 // sharp filter's coverage (sharp_scale.h) with the foreground's colour: every

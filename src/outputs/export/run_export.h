@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // --export: the run rendered, headless, to a file whose format follows its
 // extension: an animated GIF of the picture, an MP4 or WebM video of the picture
 // with the tone, a WAV of the tone alone, or a PNG of the final picture. The
