@@ -21,7 +21,10 @@ constexpr std::array EXIT_STATUSES = {
     ExitStatusRow{EXIT_USAGE,
                   "bad command line or input script (a message on standard error; nothing else "
                   "happens)"},
+    ExitStatusRow{SIGNAL_STATUS_BASE + SIGHUP, "SIGHUP (the terminal closed)"},
     ExitStatusRow{EXIT_INTERRUPTED, "Ctrl-C (in the program), or SIGINT"},
+    ExitStatusRow{SIGNAL_STATUS_BASE + SIGQUIT, "SIGQUIT"},
+    ExitStatusRow{SIGNAL_STATUS_BASE + SIGPIPE, "SIGPIPE (a pipe written to closed early)"},
     ExitStatusRow{SIGNAL_STATUS_BASE + SIGTERM, "SIGTERM"},
 };
 

@@ -39,6 +39,9 @@ int main(int argc, char** argv) {
         }
     }
     RunOptions options = line.options;
+    // Read once: the window's reckoning of the replay's length and every run it
+    // computes again load these bytes.
+    options.replay_bytes = replay_read_once(options);
     if (!options.headless) {
         options.host.replay_passes = count_replay_passes(options, script);
     }

@@ -31,9 +31,10 @@ struct RunOutputs {
 
 RunOutputs outputs;
 
-bool open_one(OutputFile& output, const std::string& path, std::string& message) {
+bool open_one(OutputFile& output, const std::string& path, OutputKind kind,
+              std::string& message) {
     std::string reason;
-    if (path.empty() || create_output(output, path, reason)) {
+    if (path.empty() || create_output(output, path, reason, kind)) {
         return true;
     }
     message = "cannot write '" + path + "': " + reason;
@@ -55,15 +56,18 @@ bool write_picture(std::string& reason) {
     return write_png(outputs.png.file.get(), PICTURE_WIDTH, PICTURE_HEIGHT, rgb, reason);
 }
 
+// A failure adds its line to the message, so that each output that could not be
+// written is named.
 bool complete_output(OutputFile& output, bool written, std::string reason, std::string& message) {
     if (written && commit_output(output, reason)) {
         return true;
     }
-    const std::string path = output.path;
+    const std::string name = output.name;
     discard_output(output);
-    if (message.empty()) {
-        message = "cannot write '" + path + "': " + reason;
+    if (!message.empty()) {
+        message += '\n';
     }
+    message += "cannot write '" + name + "': " + reason;
     return false;
 }
 
@@ -98,9 +102,9 @@ void abandon_run_outputs() {
 }
 
 bool open_run_outputs(const RunOptions& options, std::string& message) {
-    if (open_one(outputs.dump, options.dump_path, message) &&
-        open_one(outputs.png, options.png_path, message) &&
-        open_one(outputs.trace, options.trace_path, message)) {
+    if (open_one(outputs.dump, options.dump_path, OutputKind::file, message) &&
+        open_one(outputs.png, options.png_path, OutputKind::file, message) &&
+        open_one(outputs.trace, options.trace_path, OutputKind::stream, message)) {
         if (outputs.trace.file) {
             std::setvbuf(outputs.trace.file.get(), nullptr, _IOFBF, 1 << 16);
             add_run_observer(RunObserver{.pass_done = write_trace_line});

@@ -118,7 +118,7 @@ struct ProgramState {
     // Replay. The buffer is the program's only dynamic block: allocated zero-filled
     // at load, released when the replay ends or is stopped. It has one spare zero
     // byte past REPLAY_CAPACITY, for a follow-up byte read just beyond full data.
-    FileHandle replay_file;  // open only while loading
+    FileHandle replay_file;  // open only while the file is read
     std::unique_ptr<std::uint8_t[]> replay_buffer;
     std::int16_t replay_length = 0;  // bytes loaded, 0 to 32000
     std::int16_t replay_pos = 0;     // next byte to decode; may stand one past the data

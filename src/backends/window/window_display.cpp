@@ -20,6 +20,7 @@
 #include <memory>
 #include <vector>
 
+#include "backends/window/window_display_loss.h"
 #include "platform/adapter_memory.h"
 #include "platform/console_font.h"
 #include "platform/palette.h"
@@ -346,6 +347,7 @@ bool display_open(const HostSettings& settings, const std::string& title, std::s
     SDL_SetWindowMinimumSize(display->window.get(), MIN_WINDOW_WIDTH,
                              MIN_WINDOW_HEIGHT + TIMELINE_STRIP_POINTS);
     mark_as_main_window(display->window.get());
+    watch_display_connection(display->window.get());
     return true;
 }
 

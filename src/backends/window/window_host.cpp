@@ -13,6 +13,7 @@
 
 #include "backends/window/window_audio.h"
 #include "backends/window/window_display.h"
+#include "backends/window/window_display_loss.h"
 #include "backends/window/window_session.h"
 #include "host/host_settings.h"
 #include "host/program_end.h"
@@ -143,10 +144,13 @@ void leave_graphics() {
         window_session.captured = false;
     }
     display_close();
-    if (window_session.video_ready) {
+    // After the display was lost the host library is left as it is: ending it
+    // would talk to the dead server on connections of its own, which Xlib would
+    // answer by ending the process.
+    if (window_session.video_ready && !display_lost()) {
         SDL_Quit();
-        window_session.video_ready = false;
     }
+    window_session.video_ready = false;
 }
 
 // While a seek is under way the window brings in no input of the person's: the
