@@ -27,6 +27,8 @@ struct RunOutputs {
     OutputFile dump;
     OutputFile png;
     OutputFile trace;
+    bool flush_each_pass = false;  // a paced run: the trace's lines go out as they come
+    std::string trace_failure;     // why the trace could not be written; empty while it can
 };
 
 RunOutputs outputs;
@@ -71,10 +73,23 @@ bool complete_output(OutputFile& output, bool written, std::string reason, std::
     return false;
 }
 
+// A trace that can no longer be written (a full disk) ends the run after the
+// pass, as a quit: the run would go on for nothing.
 void write_trace_line(std::uint64_t pass) {
+    std::FILE* file = outputs.trace.file.get();
+    if (!outputs.trace_failure.empty()) {
+        return;
+    }
     const std::string line = trace_line(pass, frame_crc());
-    std::fputs(line.c_str(), outputs.trace.file.get());
-    std::fputc('\n', outputs.trace.file.get());
+    std::fputs(line.c_str(), file);
+    std::fputc('\n', file);
+    if (outputs.flush_each_pass) {
+        std::fflush(file);
+    }
+    if (std::ferror(file) != 0) {
+        outputs.trace_failure = std::strerror(errno);
+        set_pass_limit(pass);
+    }
 }
 
 }  // namespace
@@ -105,8 +120,12 @@ bool open_run_outputs(const RunOptions& options, std::string& message) {
     if (open_one(outputs.dump, options.dump_path, OutputKind::file, message) &&
         open_one(outputs.png, options.png_path, OutputKind::file, message) &&
         open_one(outputs.trace, options.trace_path, OutputKind::stream, message)) {
+        outputs.trace_failure.clear();
         if (outputs.trace.file) {
+            // Headless, the buffer fills within a millisecond; a window's paced
+            // pass writes its line at once, so that a failure shows at once too.
             std::setvbuf(outputs.trace.file.get(), nullptr, _IOFBF, 1 << 16);
+            outputs.flush_each_pass = !options.headless;
             add_run_observer(RunObserver{.pass_done = write_trace_line});
         }
         return true;
@@ -129,7 +148,9 @@ bool finish_run_outputs(std::string& message) {
         complete = complete_output(outputs.png, written, reason, message) && complete;
     }
     if (outputs.trace.file) {
-        complete = complete_output(outputs.trace, true, reason, message) && complete;
+        complete = complete_output(outputs.trace, outputs.trace_failure.empty(),
+                                   outputs.trace_failure, message) &&
+                   complete;
     }
     return complete;
 }
