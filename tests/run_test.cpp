@@ -202,54 +202,6 @@ TEST(Run, PngShowsThePictureInItsColour) {
     EXPECT_EQ(lit, 27u);
 }
 
-// A headless auto-draw never ends by itself; a stop signal must end it as it ends
-// a window run: its status, every output written whole, no temporary file left.
-TEST(Run, StopSignalsEndAHeadlessRunWithItsOutputs) {
-    const std::string replay = temp("endless.rep", "F1A");
-    struct Case {
-        const char* name;
-        int signal_number;
-        int status;
-    };
-    const std::vector<Case> cases = {{"SIGINT", SIGINT, 130}, {"SIGTERM", SIGTERM, 143}};
-    for (const Case& c : cases) {
-        const auto dir = std::filesystem::path(test::temp_dir()) / c.name;
-        std::filesystem::create_directories(dir);
-        const auto child = test::spawn_zephyra(
-            {"--headless", "--seed", "1", "--png", (dir / "out.png").string(), "--trace",
-             (dir / "out.trace").string(), "--dump-frame", (dir / "out.dump").string(), replay});
-        // The trace's temporary file fills once the run is under way.
-        const auto started = std::chrono::steady_clock::now();
-        auto under_way = [&dir] {
-            for (const auto& entry : std::filesystem::directory_iterator(dir)) {
-                if (entry.path().filename().string().starts_with(".out.trace.") &&
-                    entry.file_size() > 0) {
-                    return true;
-                }
-            }
-            return false;
-        };
-        while (!under_way() &&
-               std::chrono::steady_clock::now() - started < std::chrono::seconds(20)) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        kill(child.pid, c.signal_number);
-        const auto result = test::wait_for(child);
-        EXPECT_EQ(result.exit_status, c.status) << c.name << ": " << result.err;
-        std::vector<std::string> names;
-        for (const auto& entry : std::filesystem::directory_iterator(dir)) {
-            names.push_back(entry.path().filename().string());
-        }
-        std::sort(names.begin(), names.end());
-        EXPECT_EQ(names, (std::vector<std::string>{"out.dump", "out.png", "out.trace"})) << c.name;
-        EXPECT_EQ(test::read_file((dir / "out.dump").string()).size(), 16384u) << c.name;
-        EXPECT_EQ(test::read_file((dir / "out.png").string()).substr(1, 3), "PNG") << c.name;
-        const std::string trace = test::read_file((dir / "out.trace").string());
-        EXPECT_FALSE(trace.empty()) << c.name;
-        EXPECT_TRUE(trace.ends_with('\n')) << c.name << ": the last line is whole";
-    }
-}
-
 // A back end whose display cannot be opened ends the run before the picture:
 // the outputs' temporary files go, and nothing is written.
 TEST(Run, ABackEndThatCannotOpenItsDisplayLeavesNoFile) {

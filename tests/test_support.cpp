@@ -110,7 +110,8 @@ std::vector<std::uintmax_t> open_file_sizes(int pid, const std::filesystem::path
     std::vector<std::uintmax_t> sizes;
     std::error_code error;
     const std::string prefix = folder.string() + "/";
-    for (const auto& entry : fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd", error)) {
+    for (const auto& entry :
+         fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd", error)) {
         const std::string target = fs::read_symlink(entry.path(), error).string();
         if (!error && target.starts_with(prefix)) {
             sizes.push_back(fs::file_size(entry.path(), error));

@@ -42,7 +42,8 @@ int own_descriptor(std::string_view path) {
         return -1;
     }
     int descriptor = -1;
-    const auto [end, failure] = std::from_chars(path.data() + 3, path.data() + path.size(), descriptor);
+    const auto [end, failure] =
+        std::from_chars(path.data() + 3, path.data() + path.size(), descriptor);
     return failure == std::errc{} ? descriptor : -1;
 }
 

@@ -33,8 +33,7 @@ struct RunOutputs {
 
 RunOutputs outputs;
 
-bool open_one(OutputFile& output, const std::string& path, OutputKind kind,
-              std::string& message) {
+bool open_one(OutputFile& output, const std::string& path, OutputKind kind, std::string& message) {
     std::string reason;
     if (path.empty() || create_output(output, path, reason, kind)) {
         return true;
