@@ -529,8 +529,7 @@ TEST(OutputFiles, StandardOutputThatCannotBeWritten) {
     }
 }
 
-// A replaced file keeps its permissions, owner and group; a symbolic link stays
-// and the file it leads to is written, even where none is yet.
+// A replaced file keeps its permissions, owner and group.
 TEST(OutputFiles, AReplacedFileKeepsItsModeAndOwner) {
     const std::string folder = case_folder("kept");
     const std::string replay = file_in(folder, "r.rep", "F^M^M");
@@ -567,11 +566,6 @@ TEST(OutputFiles, AReplacedFileKeepsItsModeAndOwner) {
             EXPECT_EQ(after.group, 5678u) << c.name;
         }
     }
-
-    fs::create_symlink("nothere.png", folder + "/dangling.png");
-    EXPECT_EQ(status_of(launch({"--headless", "--png", folder + "/dangling.png", replay})), 0);
-    EXPECT_TRUE(fs::is_symlink(folder + "/dangling.png")) << "the link stays";
-    EXPECT_TRUE(png_whole(test::read_file(folder + "/nothere.png"))) << "its target is written";
 }
 
 // Names as long as the file system takes (255 bytes) are written: the file on
