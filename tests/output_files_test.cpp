@@ -385,12 +385,15 @@ TEST(OutputFiles, StopSignalsEndARunWithEveryOutputWhole) {
         {"SIGQUIT", SIGQUIT, 131}, {"SIGPIPE", SIGPIPE, 141}, {"SIGKILL", SIGKILL, 137},
     };
     // The recording goes with the slowest export: a recording of auto-draw fills
-    // up within a few thousand passes, which ends the run by itself.
+    // up within a few thousand passes, which ends the run by itself. The WAV is
+    // kept small by a fast pace (fewer samples a pass).
     struct Run {
         const char* kind;
         bool records;
+        std::vector<std::string> pace;
     };
-    const std::vector<Run> runs = {{"gif", false}, {"wav", false}, {"mp4", true}};
+    const std::vector<Run> runs = {
+        {"gif", false, {}}, {"wav", false, {"--speed", "1000"}}, {"mp4", true, {}}};
     for (const Case& c : cases) {
         const std::string folder = case_folder(c.name);
         if (c.signal_number == SIGKILL && !unnamed_files_supported(folder)) {
@@ -414,6 +417,7 @@ TEST(OutputFiles, StopSignalsEndARunWithEveryOutputWhole) {
                 arguments.insert(arguments.end(), {"--record", base + ".rep"});
                 expected.push_back(std::string(run.kind) + ".rep");
             }
+            arguments.insert(arguments.end(), run.pace.begin(), run.pace.end());
             arguments.push_back(replay);
             children.push_back(launch(arguments));
         }
