@@ -358,6 +358,20 @@ void display_close() {
     display.reset();
 }
 
+void display_abandon() {
+    if (!display) {
+        return;
+    }
+    // Destroying the window waits for the server to confirm it, which a dead
+    // connection never does; the host's objects are left to the process's end.
+    static_cast<void>(display->text.release());
+    static_cast<void>(display->enlarged.release());
+    static_cast<void>(display->picture.release());
+    static_cast<void>(display->renderer.release());
+    static_cast<void>(display->window.release());
+    display.reset();
+}
+
 bool display_is_open() { return display != nullptr; }
 
 void display_present(const CursorView& cursor, const TimelineView& timeline) {

@@ -29,7 +29,7 @@ constexpr int EXIT_DISPLAY_LOST = 1;
 void end_if_display_lost() {
     if (display_lost() && display_is_open()) {
         std::fprintf(stderr, "zephyra: the connection to the display broke; the run ends\n");
-        display_close();
+        display_abandon();
         end_program(EXIT_DISPLAY_LOST);
     }
 }

@@ -139,10 +139,10 @@ void enter_graphics() {
 
 void leave_graphics() {
     audio_close();
-    if (window_session.captured) {
+    if (window_session.captured && !display_lost()) {
         SDL_SetRelativeMouseMode(SDL_FALSE);
-        window_session.captured = false;
     }
+    window_session.captured = false;
     display_close();
     // After the display was lost the host library is left as it is: ending it
     // would talk to the dead server on connections of its own, which Xlib would
