@@ -126,8 +126,8 @@ Stat stat_of(const std::string& path) {
     return Stat{status.st_ino, status.st_mode & 07777, status.st_uid, status.st_gid};
 }
 
-// The trace of a headless run of `replay` that every output of these tests is
-// compared with.
+// The trace of the run `run` (its options and replay) written to a plain file,
+// to compare a trace written elsewhere with.
 std::string plain_trace(const std::string& folder, const std::vector<std::string>& run) {
     const std::string trace = folder + "/plain.trace";
     std::vector<std::string> arguments = run;
