@@ -523,8 +523,8 @@ bool trace_whole(const std::string& text) {
 
 // The X server going away ends the run as a quit would, with status 1 and a
 // message: the outputs asked for are written whole, the recording too, and no
-// temporary file is left. The window may be in the middle of its run or
-// keeping its last picture.
+// temporary file is left. The window may be in the middle of its run, keeping
+// its last picture, or only just open.
 TEST(WindowEndToEnd, ALostDisplayEndsTheRunWithItsOutputs) {
     const std::string replay = std::string(ZEPHYRA_SOURCE_DIR) + "/examples/demo.rep";
     struct Case {
@@ -533,6 +533,7 @@ TEST(WindowEndToEnd, ALostDisplayEndsTheRunWithItsOutputs) {
         std::string typed;     // keys given to the window first
         std::string wait_for;  // in the title, before the display goes
         std::vector<std::string> outputs;
+        bool at_once = false;  // the display goes as soon as the window shows
     };
     const std::vector<Case> cases = {
         {"a drawing session",
@@ -550,6 +551,13 @@ TEST(WindowEndToEnd, ALostDisplayEndsTheRunWithItsOutputs) {
          "",
          "the end",
          {"e.dump", "e.trace"}},
+        // The graphics library's last requests then meet a server that is going.
+        {"a window that has only just opened",
+         {"--seed", "1", "--png", "o.png", "--dump-frame", "o.dump", replay},
+         "",
+         "passes/s",
+         {"o.dump", "o.png"},
+         true},
     };
     for (const Case& c : cases) {
         Child server;
@@ -568,6 +576,9 @@ TEST(WindowEndToEnd, ALostDisplayEndsTheRunWithItsOutputs) {
         }
         EXPECT_NE(wait_for_title(display, window, c.wait_for).find(c.wait_for), std::string::npos)
             << c.name;
+        if (!c.at_once) {
+            std::this_thread::sleep_for(1s);  // passes go by
+        }
         kill(server.pid, SIGKILL);
         waitpid(server.pid, nullptr, 0);
         server.pid = -1;
@@ -591,7 +602,7 @@ TEST(WindowEndToEnd, ALostDisplayEndsTheRunWithItsOutputs) {
             if (extension == ".rep") {
                 EXPECT_EQ(bytes, "F^M^M^P%") << c.name;
             } else if (extension == ".trace") {
-                EXPECT_TRUE(trace_whole(bytes)) << c.name << ": " << bytes;
+                EXPECT_TRUE(trace_whole(bytes)) << c.name << ": " << bytes << test::read_file(log);
             } else if (extension == ".png") {
                 EXPECT_FALSE(read_png((directory / output).string()).rgb.empty()) << c.name;
             } else {

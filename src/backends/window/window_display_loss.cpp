@@ -4,6 +4,9 @@
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
 
+#include <array>
+#include <cstdio>
+
 namespace zephyra {
 
 namespace {
@@ -20,6 +23,21 @@ int note_loss(Display* /*display*/) {
 // leaves the connection marked dead.
 void keep_running(Display* /*display*/, void* /*data*/) { lost = true; }
 
+// A request the server refused. Xlib's own handler would end the process; one
+// refused request does not stop the window, so it is reported (once) and the
+// run goes on.
+int report_refused_request(Display* display, XErrorEvent* error) {
+    static bool reported = false;
+    if (!reported && !lost) {
+        std::array<char, 256> text{};
+        XGetErrorText(display, error->error_code, text.data(), static_cast<int>(text.size()));
+        std::fprintf(stderr, "zephyra: the X server refused a request (%s, request %d.%d)\n",
+                     text.data(), error->request_code, error->minor_code);
+        reported = true;
+    }
+    return 0;
+}
+
 }  // namespace
 
 void watch_display_connection(SDL_Window* window) {
@@ -27,6 +45,7 @@ void watch_display_connection(SDL_Window* window) {
     SDL_VERSION(&info.version);
     if (SDL_GetWindowWMInfo(window, &info) == SDL_TRUE && info.subsystem == SDL_SYSWM_X11) {
         XSetIOErrorHandler(note_loss);
+        XSetErrorHandler(report_refused_request);
         XSetIOErrorExitHandler(info.info.x11.display, keep_running, nullptr);
     }
 }

@@ -4,7 +4,8 @@
 // recording, the trace so far). Watched, the loss is only recorded: every later
 // call on the dead connection then fails without effect, and the back end ends
 // the run at its next look, as a quit with status 1, so that the outputs are
-// written.
+// written. A request that the server refuses (an X error), which Xlib would
+// also answer by ending the process, is reported and the window goes on.
 #pragma once
 
 struct SDL_Window;
