@@ -626,19 +626,7 @@ TEST(Export, StopSignalCompletesTheFile) {
     const std::string path = (dir / "out.mp4").string();
     const auto child =
         test::spawn_zephyra({"--seed", "1", "--duration", "100000", "--export", path, replay});
-    const auto started = std::chrono::steady_clock::now();
-    const auto under_way = [&dir] {
-        for (const auto& entry : fs::directory_iterator(dir)) {
-            if (entry.path().filename().string().starts_with(".out.mp4.") &&
-                entry.file_size() > 100000) {
-                return true;
-            }
-        }
-        return false;
-    };
-    while (!under_way() && std::chrono::steady_clock::now() - started < std::chrono::seconds(60)) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+    EXPECT_TRUE(test::wait_for_open_files(child.pid, dir.string(), 1, 100000));
     kill(child.pid, SIGINT);
     const auto result = test::wait_for(child);
     EXPECT_EQ(result.exit_status, 130) << result.err;

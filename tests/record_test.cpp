@@ -215,6 +215,56 @@ TEST(Record, AnExistingFileIsReplacedOnlyWithForce) {
     EXPECT_NE(lone_force.err.find("--force goes with --record"), std::string::npos);
 }
 
+// The recorder's messages name the file as it was given (not where its links
+// lead), and say at once what --force could not change.
+TEST(Record, MessagesNameTheFileAsItWasGiven) {
+    const auto dir = std::filesystem::path(test::temp_dir()) / "record-messages";
+    std::filesystem::create_directories(dir / "real");
+    std::filesystem::create_directories(dir / "folder");
+    std::filesystem::create_directory_symlink("real", dir / "link");
+    const std::string through_link = (dir / "link" / "out.rep").string();
+    const std::string folder = (dir / "folder").string();
+    // Finished before the recorder, it takes away the folder the recording goes
+    // to.
+    constexpr RunConsumer remover{
+        .name = "remover",
+        .open = [](const RunOptions&, std::string&) { return true; },
+        .finish =
+            [](std::string&) {
+                std::filesystem::remove(std::filesystem::path(test::temp_dir()) /
+                                        "record-messages" / "real");
+                return true;
+            },
+        .abandon = [] {},
+    };
+    struct Case {
+        const char* name;
+        std::string path;
+        bool force;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {"a folder", folder, false, "zephyra: cannot write '" + folder + "': is a directory\n"},
+        {"a folder, with --force", folder, true,
+         "zephyra: cannot write '" + folder + "': is a directory\n"},
+        {"a folder that goes during the session", through_link, false,
+         "zephyra: cannot write '" + through_link + "': No such file or directory\n"},
+    };
+    for (const Case& c : cases) {
+        RunOptions options;
+        options.headless = true;
+        options.record_path = c.path;
+        options.force = c.force;
+        const std::array consumers = {remover, replay_recorder()};
+        testing::internal::CaptureStderr();
+        const int status =
+            run_program(options, script_from("1 key F\n"), headless_host(), consumers);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.message) << c.name;
+        EXPECT_EQ(status, 1) << c.name;
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(folder));
+}
+
 // A file that appears at the recording's path during the session is left alone;
 // the recording stays whole in the temporary file that the message names.
 TEST(Record, AFileThatAppearsMeanwhileIsLeftAlone) {

@@ -3,6 +3,7 @@
 // picture read back as a set of lit pixels.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <set>
 #include <string>
@@ -51,6 +52,12 @@ Child spawn_zephyra(const std::vector<std::string>& arguments, bool keep_display
 ProcessResult wait_for(const Child& child);
 
 std::string read_file(const std::string& path);
+
+// Waits, for up to a minute, until process `pid` holds `files` files open in
+// `folder` (its outputs on their way, named or not) whose sizes add up to at
+// least `bytes`; false if that never came.
+bool wait_for_open_files(int pid, const std::string& folder, std::size_t files,
+                         std::uintmax_t bytes = 0);
 
 }  // namespace zephyra::test
 

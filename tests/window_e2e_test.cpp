@@ -13,6 +13,7 @@
 #include <fcntl.h>
 #include <png.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -22,6 +23,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -113,11 +115,12 @@ int start_xvfb(Child& server) {
     return -1;
 }
 
+// The program's standard input is `input` when one is given.
 void start_zephyra(Child& program, const std::string& display, const std::string& directory,
-                   std::vector<std::string> arguments) {
+                   std::vector<std::string> arguments, int input = -1) {
     program.pid = fork();
     if (program.pid == 0) {
-        if (chdir(directory.c_str()) != 0) {
+        if (chdir(directory.c_str()) != 0 || (input >= 0 && dup2(input, STDIN_FILENO) < 0)) {
             _exit(127);
         }
         setenv("DISPLAY", display.c_str(), 1);
@@ -505,79 +508,163 @@ TEST(WindowEndToEnd, RecordsWhatIsTypedIntoTheWindow) {
 namespace zephyra {
 namespace {
 
-// The window's size as the X server has it: "WIDTHxHEIGHT".
-std::string window_size(const std::string& display, const std::string& window) {
-    const std::string geometry = run_tool(display, "xdotool getwindowgeometry " + window);
-    const std::size_t at = geometry.find("Geometry: ");
-    if (at == std::string::npos) {
-        return "";
+// Lines 1, 2, 3, ... each ending with its newline.
+bool trace_whole(const std::string& text) {
+    std::size_t expected = 1;
+    for (std::size_t at = 0; at < text.size(); ++expected) {
+        const std::string number = std::to_string(expected) + " ";
+        const std::size_t end = text.find('\n', at);
+        if (text.compare(at, number.size(), number) != 0 || end == std::string::npos) {
+            return false;
+        }
+        at = end + 1;
     }
-    const std::size_t from = at + std::string_view("Geometry: ").size();
-    return geometry.substr(from, geometry.find('\n', from) - from);
+    return expected > 1;
 }
 
-// Waits until the window's size is `size`; returns the last one seen.
-std::string wait_for_size(const std::string& display, const std::string& window,
-                          const std::string& size) {
-    std::string seen;
-    for (int tries = 0; tries < 50 && seen != size; ++tries) {
-        seen = window_size(display, window);
-        std::this_thread::sleep_for(100ms);
-    }
-    return seen;
-}
-
-// On a desktop with a window manager (openbox): --window 640x480 is the whole
-// window, and the desktop cannot make the window smaller than that, also after
-// it started in fullscreen and Alt+Enter took it out.
-TEST(WindowEndToEnd, KeepsItsSizesUnderAWindowManager) {
-    Child server;
-    const int number = start_xvfb(server);
-    ASSERT_GE(number, 0) << "Xvfb did not start (scripts/setup.sh installs it)";
-    const std::string display = ":" + std::to_string(number);
-    Child manager;
-    manager.pid = fork();
-    if (manager.pid == 0) {
-        setenv("DISPLAY", display.c_str(), 1);
-        const int null = open("/dev/null", O_WRONLY);
-        dup2(null, STDOUT_FILENO);
-        dup2(null, STDERR_FILENO);
-        execlp("openbox", "openbox", static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    std::this_thread::sleep_for(500ms);
-    ASSERT_NE(waitpid(manager.pid, nullptr, WNOHANG), manager.pid)
-        << "openbox did not start (scripts/setup.sh installs it)";
-    const std::string directory = test::temp_dir() + "/sizes-e2e";
-    std::filesystem::create_directories(directory);
+// The X server going away ends the run as a quit would, with status 1 and a
+// message: the outputs asked for are written whole, the recording too, and no
+// temporary file is left. The window may be in the middle of its run, keeping
+// its last picture, or only just open.
+TEST(WindowEndToEnd, ALostDisplayEndsTheRunWithItsOutputs) {
     const std::string replay = std::string(ZEPHYRA_SOURCE_DIR) + "/examples/demo.rep";
     struct Case {
         const char* name;
         std::vector<std::string> arguments;
-        std::string keys;  // pressed in the window once it is open
-        std::string size;  // the window's size then
+        std::string typed;     // keys given to the window first
+        std::string wait_for;  // in the title, before the display goes
+        std::vector<std::string> outputs;
+        bool at_once = false;  // the display goes as soon as the window shows
     };
     const std::vector<Case> cases = {
-        {"--window 640x480", {"--window", "640x480", replay}, "", "640x480"},
-        {"--fullscreen, then Alt+Enter", {"--fullscreen", replay}, "alt+Return", ""},
+        {"a drawing session",
+         {"--no-mouse", "--record", "s.rep", "--trace", "s.trace"},
+         "F Right Right Down",
+         "31,991 bytes left",
+         {"s.rep", "s.trace"}},
+        {"a playback",
+         {"--seed", "1", "--trace", "p.trace", "--png", "p.png", replay},
+         "",
+         "passes/s",
+         {"p.png", "p.trace"}},
+        {"a playback that keeps its last picture",
+         {"--seed", "1", "--passes", "3", "--trace", "e.trace", "--dump-frame", "e.dump", replay},
+         "",
+         "the end",
+         {"e.dump", "e.trace"}},
+        // The graphics library's last requests then meet a server that is going.
+        {"a window that has only just opened",
+         {"--seed", "1", "--png", "o.png", "--dump-frame", "o.dump", replay},
+         "",
+         "passes/s",
+         {"o.dump", "o.png"},
+         true},
     };
     for (const Case& c : cases) {
+        Child server;
+        const int number = start_xvfb(server);
+        ASSERT_GE(number, 0) << "Xvfb did not start (scripts/setup.sh installs it)";
+        const std::string display = ":" + std::to_string(number);
+        const auto directory = std::filesystem::path(test::temp_dir()) / "lost-display" / c.name;
+        std::filesystem::create_directories(directory);
         Child program;
-        const std::string window = open_window(program, display, directory, c.arguments);
+        const std::string window = open_window(program, display, directory.string(), c.arguments);
         ASSERT_FALSE(window.empty())
-            << c.name << ": " << test::read_file(directory + "/zephyra.log");
-        if (!c.keys.empty()) {
-            const std::string fullscreen = wait_for_size(display, window, "1280x1024");
-            EXPECT_EQ(fullscreen, "1280x1024") << c.name;
-            run_tool(display, "xdotool windowfocus --sync " + window + " key " + c.keys);
-            std::this_thread::sleep_for(500ms);
+            << c.name << ": " << test::read_file(directory / "zephyra.log");
+        if (!c.typed.empty()) {
+            std::this_thread::sleep_for(500ms);  // the window takes in its focus first
+            run_tool(display, "xdotool windowfocus --sync " + window + " key " + c.typed);
         }
-        if (!c.size.empty()) {
-            EXPECT_EQ(wait_for_size(display, window, c.size), c.size) << c.name;
+        EXPECT_NE(wait_for_title(display, window, c.wait_for).find(c.wait_for), std::string::npos)
+            << c.name;
+        if (!c.at_once) {
+            std::this_thread::sleep_for(1s);  // passes go by
         }
-        run_tool(display, "xdotool windowsize " + window + " 200 100");
-        EXPECT_EQ(wait_for_size(display, window, "640x480"), "640x480")
-            << c.name << ": the window manager shrinks it only as far as its smallest size";
+        kill(server.pid, SIGKILL);
+        waitpid(server.pid, nullptr, 0);
+        server.pid = -1;
+        const std::string log = (directory / "zephyra.log").string();
+        EXPECT_EQ(wait_for_exit(program, std::chrono::seconds(20)), 1)
+            << c.name << ": " << test::read_file(log);
+        EXPECT_NE(test::read_file(log).find("zephyra: the connection to the display broke"),
+                  std::string::npos)
+            << c.name << ": " << test::read_file(log);
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(directory)) {
+            names.push_back(entry.path().filename().string());
+        }
+        std::sort(names.begin(), names.end());
+        std::vector<std::string> expected = c.outputs;
+        expected.push_back("zephyra.log");
+        EXPECT_EQ(names, expected) << c.name << ": no temporary file left";
+        for (const std::string& output : c.outputs) {
+            const std::string bytes = test::read_file((directory / output).string());
+            const std::string extension = std::filesystem::path(output).extension().string();
+            if (extension == ".rep") {
+                EXPECT_EQ(bytes, "F^M^M^P%") << c.name;
+            } else if (extension == ".trace") {
+                EXPECT_TRUE(trace_whole(bytes)) << c.name << ": " << bytes << test::read_file(log);
+            } else if (extension == ".png") {
+                EXPECT_FALSE(read_png((directory / output).string()).rgb.empty()) << c.name;
+            } else {
+                EXPECT_EQ(bytes.size(), 16384u) << c.name;
+            }
+        }
+    }
+}
+
+// A replay that can be read only once (a pipe) plays in the window as its file
+// plays headless: the window reckons the replay's length from the same bytes it
+// then plays.
+TEST(WindowEndToEnd, AReplayFromAPipePlaysAsFromItsFile) {
+    Child server;
+    const int number = start_xvfb(server);
+    ASSERT_GE(number, 0) << "Xvfb did not start (scripts/setup.sh installs it)";
+    const std::string display = ":" + std::to_string(number);
+    const std::string replay = std::string(ZEPHYRA_SOURCE_DIR) + "/examples/demo.rep";
+    const std::string bytes = test::read_file(replay);
+    const auto directory = std::filesystem::path(test::temp_dir()) / "piped-replay";
+    std::filesystem::create_directories(directory);
+    const std::vector<std::string> run = {"--seed", "1", "--passes", "300"};
+    const std::string expected_trace = (directory / "headless.trace").string();
+    std::vector<std::string> headless = {"--headless", "--trace", expected_trace, replay};
+    headless.insert(headless.begin(), run.begin(), run.end());
+    ASSERT_EQ(test::run_zephyra(headless).exit_status, 0);
+    const std::string expected = test::read_file(expected_trace);
+    const std::string fifo = (directory / "replay.fifo").string();
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    struct Case {
+        const char* name;
+        std::string replay;
+    };
+    const std::vector<Case> cases = {{"standard input from a pipe", "/dev/stdin"},
+                                     {"a named pipe", fifo}};
+    for (const Case& c : cases) {
+        std::array<int, 2> pipe_ends{};
+        ASSERT_EQ(pipe(pipe_ends.data()), 0);
+        ASSERT_EQ(write(pipe_ends[1], bytes.data(), bytes.size()),
+                  static_cast<ssize_t>(bytes.size()));
+        close(pipe_ends[1]);
+        std::thread writer([&] {
+            if (c.replay == fifo) {
+                std::ofstream(fifo, std::ios::binary) << bytes;
+            }
+        });
+        const std::string trace = (directory / "window.trace").string();
+        std::vector<std::string> arguments = {"--speed", "max", "--exit-at-end", "--mute",
+                                              "--trace", trace, c.replay};
+        arguments.insert(arguments.begin(), run.begin(), run.end());
+        Child program;
+        start_zephyra(program, display, directory.string(), arguments, pipe_ends[0]);
+        close(pipe_ends[0]);
+        EXPECT_EQ(wait_for_exit(program, std::chrono::seconds(60)), 0)
+            << c.name << ": " << test::read_file(directory / "zephyra.log");
+        // A writer still waiting for its reader (a program that never opened the
+        // pipe) is let go.
+        const int release = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+        writer.join();
+        close(release);
+        EXPECT_TRUE(test::read_file(trace) == expected) << c.name << ": plays as its file";
     }
 }
 

@@ -18,11 +18,15 @@ constexpr std::array EXIT_STATUSES = {
                   "window closed"},
     ExitStatusRow{EXIT_FAILURE_STARTUP,
                   "no display (\"IBM Graphics display required!\"), no replay named, the replay "
-                  "cannot be loaded, an output file cannot be written"},
+                  "cannot be loaded, an output file (or standard output) cannot be written, the "
+                  "display lost during the run"},
     ExitStatusRow{EXIT_USAGE,
-                  "bad command line or input script (a message on standard error; nothing else "
-                  "happens)"},
+                  "bad command line or input script, outputs naming one file or the replay (a "
+                  "message on standard error; nothing else happens)"},
+    ExitStatusRow{SIGNAL_STATUS_BASE + SIGHUP, "SIGHUP (the terminal closed)"},
     ExitStatusRow{EXIT_INTERRUPTED, "Ctrl-C (in the program), or SIGINT"},
+    ExitStatusRow{SIGNAL_STATUS_BASE + SIGQUIT, "SIGQUIT"},
+    ExitStatusRow{SIGNAL_STATUS_BASE + SIGPIPE, "SIGPIPE (a pipe written to closed early)"},
     ExitStatusRow{SIGNAL_STATUS_BASE + SIGTERM, "SIGTERM"},
 };
 

@@ -4,11 +4,13 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <vector>
 
 #include "app/exit_statuses.h"
 #include "app/licence.h"
 #include "outputs/export/export_format.h"
 #include "player/hotkeys.h"
+#include "shared/printable.h"
 
 namespace zephyra {
 
@@ -30,15 +32,18 @@ std::optional<std::uint64_t> parse_count(std::string_view text) {
     return value;
 }
 
-// A seed is any whole number; it is taken to its low 16 bits.
+// A seed is any whole number, of any length; it is taken to its low 16 bits.
 std::optional<std::uint16_t> parse_seed(std::string_view text) {
     const bool negative = text.starts_with('-');
-    const auto magnitude = parse_count(negative ? text.substr(1) : text);
-    if (!magnitude) {
+    const std::string_view digits = negative ? text.substr(1) : text;
+    if (digits.empty() || digits.find_first_not_of("0123456789") != std::string_view::npos) {
         return std::nullopt;
     }
-    const std::uint64_t value = negative ? (0 - *magnitude) : *magnitude;
-    return static_cast<std::uint16_t>(value & 0xFFFFu);
+    std::uint32_t low = 0;
+    for (const char digit : digits) {
+        low = (low * 10 + static_cast<std::uint32_t>(digit - '0')) & 0xFFFFu;
+    }
+    return static_cast<std::uint16_t>((negative ? 0x10000u - low : low) & 0xFFFFu);
 }
 
 // "WIDTHxHEIGHT", each a whole number, from the smallest window to the largest
@@ -102,7 +107,7 @@ void append_help_row(std::string& text, std::string_view name, std::string_view 
     text += line + "\n";
 }
 
-std::string quoted(std::string_view value) { return "'" + std::string(value) + "'"; }
+std::string quoted(std::string_view value) { return "'" + printable(value) + "'"; }
 
 std::string store_file_name(std::string_view name, std::string_view value, std::string& target) {
     if (value.empty()) {
@@ -388,11 +393,25 @@ std::string combination_error(const RunOptions& options) {
     if (options.force && options.record_path.empty()) {
         return "--force goes with --record";
     }
-    if (options.decode && !options.record_path.empty()) {
-        return "--decode and --record do not go together";
-    }
     if (options.decode && !options.has_replay) {
         return "--decode needs a replay file";
+    }
+    return "";
+}
+
+// --decode only lists the replay: any option of a run would be ignored, which
+// the person who gave it would not expect.
+std::string decode_error(const RunOptions& options, std::span<const std::string_view> given) {
+    constexpr std::array<std::string_view, 4> LISTING_OPTIONS = {"--decode", "--json", "--help",
+                                                                 "--version"};
+    if (!options.decode) {
+        return "";
+    }
+    for (const std::string_view name : given) {
+        if (std::find(LISTING_OPTIONS.begin(), LISTING_OPTIONS.end(), name) ==
+            LISTING_OPTIONS.end()) {
+            return "--decode and " + std::string(name) + " do not go together";
+        }
     }
     return "";
 }
@@ -419,6 +438,7 @@ std::string option_synopsis(const Option& option) {
 
 CommandLine parse_command_line(std::span<const std::string_view> arguments) {
     CommandLine line;
+    std::vector<std::string_view> given;
     bool options_ended = false;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string_view argument = arguments[i];
@@ -437,8 +457,9 @@ CommandLine parse_command_line(std::span<const std::string_view> arguments) {
         const std::string_view name = argument.substr(0, equals);
         const Option* option = find_option(name);
         if (option == nullptr) {
-            return usage_error("unknown option '" + std::string(argument) + "'");
+            return usage_error("unknown option " + quoted(argument));
         }
+        given.push_back(option->name);
         std::string_view value;
         if (option->value.empty()) {
             if (equals != std::string_view::npos) {
@@ -455,8 +476,11 @@ CommandLine parse_command_line(std::span<const std::string_view> arguments) {
             return usage_error(error);
         }
     }
-    if (std::string error = combination_error(line.options);
-        !error.empty() && line.action == CommandAction::run) {
+    std::string error = combination_error(line.options);
+    if (error.empty()) {
+        error = decode_error(line.options, given);
+    }
+    if (!error.empty() && line.action == CommandAction::run) {
         return usage_error(error);
     }
     return line;

@@ -4,16 +4,21 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "host/host_settings.h"
+#include "input/replay.h"
 
 namespace zephyra {
 
 struct RunOptions {
     std::string replay_path;
     bool has_replay = false;
+    // The replay as read before the run, shared by every run that plays it; null:
+    // run_program reads it once.
+    std::shared_ptr<const ReplayBytes> replay_bytes;
     bool headless = false;
     bool no_mouse = false;
     std::optional<std::uint16_t> seed;

@@ -27,6 +27,7 @@
 #include <string_view>
 #include <vector>
 
+#include "backends/window/window_display_loss.h"
 #include "platform/adapter_memory.h"
 #include "platform/console_font.h"
 #include "platform/palette.h"
@@ -454,6 +455,7 @@ bool display_open(const HostSettings& settings, const std::string& title, std::s
     // Set once shown: showing the window hands the desktop fresh size hints.
     keep_minimum_size();
     mark_as_main_window(display->window.get());
+    watch_display_connection(display->window.get());
     return true;
 }
 
@@ -461,6 +463,20 @@ void display_close() {
     if (display) {
         SDL_ShowCursor(SDL_ENABLE);
     }
+    display.reset();
+}
+
+void display_abandon() {
+    if (!display) {
+        return;
+    }
+    // Destroying the window waits for the server to confirm it, which a dead
+    // connection never does; the host's objects are left to the process's end.
+    static_cast<void>(display->text.release());
+    static_cast<void>(display->preview.release());
+    static_cast<void>(display->picture.release());
+    static_cast<void>(display->renderer.release());
+    static_cast<void>(display->window.release());
     display.reset();
 }
 

@@ -18,6 +18,8 @@ namespace zephyra {
 // with a reason.
 bool display_open(const HostSettings& settings, const std::string& title, std::string& reason);
 void display_close();
+// Forgets the window without closing it: for a display whose connection broke.
+void display_abandon();
 bool display_is_open();
 
 // The player's timeline in the strip below the picture: a bar of the run's

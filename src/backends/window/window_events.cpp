@@ -13,6 +13,7 @@
 #include <string>
 
 #include "backends/window/window_display.h"
+#include "backends/window/window_display_loss.h"
 #include "backends/window/window_keys.h"
 #include "backends/window/window_present.h"
 #include "backends/window/window_screenshot.h"
@@ -27,6 +28,18 @@
 namespace zephyra {
 
 namespace {
+
+constexpr int EXIT_DISPLAY_LOST = 1;
+
+// A lost display ends the run where it stands (its outputs are written) and
+// nothing is shown any more.
+void end_if_display_lost() {
+    if (display_lost() && display_is_open()) {
+        std::fprintf(stderr, "zephyra: the connection to the display broke; the run ends\n");
+        display_abandon();
+        end_program(EXIT_DISPLAY_LOST);
+    }
+}
 
 void capture_mouse() {
     window_session.captured = true;
@@ -243,6 +256,7 @@ void take_events(PaceClock::duration wait) {
         }
         take_waiting_events();
     }
+    end_if_display_lost();
     // A signal ends the program even when the host library did not turn it into
     // a quit event (its own handlers switched off).
     end_if_stop_signalled();

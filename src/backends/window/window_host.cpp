@@ -12,6 +12,7 @@
 
 #include "backends/window/window_audio.h"
 #include "backends/window/window_display.h"
+#include "backends/window/window_display_loss.h"
 #include "backends/window/window_events.h"
 #include "backends/window/window_present.h"
 #include "backends/window/window_session.h"
@@ -170,15 +171,18 @@ void enter_graphics() {
 
 void leave_graphics() {
     audio_close();
-    if (window_session.captured) {
+    if (window_session.captured && !display_lost()) {
         SDL_SetRelativeMouseMode(SDL_FALSE);
-        window_session.captured = false;
     }
+    window_session.captured = false;
     display_close();
-    if (window_session.video_ready) {
+    // After the display was lost the host library is left as it is: ending it
+    // would talk to the dead server on connections of its own, which Xlib would
+    // answer by ending the process.
+    if (window_session.video_ready && !display_lost()) {
         SDL_Quit();
-        window_session.video_ready = false;
     }
+    window_session.video_ready = false;
 }
 
 // The driver's queries made while host events are handled must not take them
