@@ -684,6 +684,10 @@ void display_toggle_fullscreen() {
 
 bool display_is_fullscreen() { return display && is_fullscreen(); }
 
+bool display_has_pointer() {
+    return display && SDL_GetMouseFocus() == display->window.get();
+}
+
 void display_set_title(const std::string& title) {
     if (display) {
         SDL_SetWindowTitle(display->window.get(), title.c_str());

@@ -77,6 +77,8 @@ double display_refresh_hz();
 
 void display_toggle_fullscreen();
 bool display_is_fullscreen();
+// The desktop's pointer is over the window.
+bool display_has_pointer();
 void display_set_title(const std::string& title);
 
 // Where the picture lies in the window (above the timeline's strip, or in

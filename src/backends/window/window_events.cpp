@@ -205,7 +205,21 @@ void on_motion(const SDL_MouseMotionEvent& event) {
 }
 
 // Closing the window ends the run, or, once the run is over, the player.
-void close_window() { player_ask_end(0); }
+void close_window() {
+    window_runs.closed = true;
+    player_ask_end(0);
+}
+
+// A replay file dropped on the window ends the run (its outputs written, as when
+// the window is closed) and plays next.
+void on_drop(char* file) {
+    if (file == nullptr) {
+        return;
+    }
+    window_runs.dropped = std::string(file);
+    SDL_free(file);
+    player_ask_end(0);
+}
 
 void on_window_event(const SDL_WindowEvent& event) {
     switch (event.event) {
@@ -239,6 +253,7 @@ void handle_event(const SDL_Event& event) {
         case SDL_KEYDOWN: on_key_down(event.key); break;
         case SDL_KEYUP: on_key_up(event.key); break;
         case SDL_MOUSEMOTION: on_motion(event.motion); break;
+        case SDL_DROPFILE: on_drop(event.drop.file); break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: on_button(event.button); break;
         case SDL_RENDER_TARGETS_RESET:

@@ -154,6 +154,8 @@ void start_window_session(const HostSettings& settings) {
     window_session.video_ready = video_ready;
     window_session.note = std::move(note);
     window_session.esc_returns = window_runs.keep_between_runs;
+    // A window kept open from the last run hears of no pointer entering it.
+    window_session.pointer_over = display_has_pointer();
     player.replay_passes = settings.replay_passes;
     player.loop = settings.loop;
     player.exit_at_end = settings.exit_at_end;
@@ -281,6 +283,30 @@ void window_close() {
         close_window_now();
     }
 }
+
+bool window_open_between_runs() {
+    if (display_is_open()) {
+        window_runs.kept_open = true;
+        window_session.title = "Zephyra";
+        display_set_title(window_session.title);
+        return true;
+    }
+    if (!has_display()) {
+        return false;
+    }
+    const bool video_ready = window_session.video_ready;
+    window_session = WindowSession{};
+    window_session.video_ready = video_ready;
+    std::string reason;
+    if (!display_open(host_settings(), "Zephyra", reason)) {
+        std::fprintf(stderr, "zephyra: cannot open the window: %s\n", reason.c_str());
+        return false;
+    }
+    window_runs.kept_open = true;
+    return true;
+}
+
+bool window_was_closed() { return window_runs.closed; }
 
 std::optional<std::string> window_take_dropped_replay() {
     return std::exchange(window_runs.dropped, std::nullopt);

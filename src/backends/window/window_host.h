@@ -21,4 +21,7 @@ void window_close();
 // it next; taken once.
 std::optional<std::string> window_take_dropped_replay();
 
+// The person closed the window (during a run or at its end).
+bool window_was_closed();
+
 }  // namespace zephyra

@@ -64,9 +64,15 @@ struct WindowRuns {
     bool keep_between_runs = false;     // more runs may follow: a run's end keeps the window
     bool kept_open = false;             // the window was kept open at the end of the last run
     std::optional<std::string> dropped; // a replay dropped on the window, to play next
+    bool closed = false;                // the person closed the window (or the desktop quit)
 };
 
 extern WindowRuns window_runs;
+
+// Opens the window between runs (for the start screen), or keeps it open; the
+// next run takes it as a fresh one. False when it cannot be opened (no display:
+// said on standard error).
+bool window_open_between_runs();
 
 // Marks the time spent handling host events: the driver's queries made meanwhile
 // must not pump the queue again.
