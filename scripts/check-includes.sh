@@ -24,7 +24,7 @@ player           | shared host platform raster input tools shell                
 view             | shared host platform                                         |
 outputs          | shared host platform input shell view                        | png.h zlib.h fcntl.h stdlib.h sys/stat.h unistd.h
 outputs/export   | shared host platform input shell view outputs                | gif_lib.h dlfcn.h unistd.h libav*/* libsw*/*
-backends/window  | shared host platform shell player view outputs               | SDL.h SDL_*.h X11/* fcntl.h unistd.h
+backends/window  | shared host platform shell player view outputs               | SDL.h SDL_*.h X11/* fcntl.h unistd.h signal.h spawn.h sys/wait.h
 backends/browser | shared host platform shell player view                       | emscripten.h
 app              | shared host platform raster input tools shell player view outputs outputs/export backends/window backends/browser | nlohmann/*
 '

@@ -383,9 +383,9 @@ struct LongSeek {
 };
 
 const LongSeek* long_seek = nullptr;
-std::optional<std::uint64_t> held_at;     // where the run came to hold
-std::optional<std::uint64_t> expected_at; // where it should have
-std::uint64_t progress_shown = 0;         // the furthest pass show_state saw on the way
+std::optional<std::uint64_t> held_at;      // where the run came to hold
+std::optional<std::uint64_t> expected_at;  // where it should have
+std::uint64_t progress_shown = 0;          // the furthest pass show_state saw on the way
 
 void face_takes_events(PaceClock::duration /*wait*/) {
     if (seeking()) {
@@ -437,15 +437,18 @@ void face_runs_ended(int status) { player_end_of_run(status); }
 // milliseconds in.
 TEST(Player, ALongSeekStopsWhereItStandsOrGivesWayToANewOne) {
     const std::vector<LongSeek> cases = {
-        {"Esc stops it where it stands", [](std::uint64_t at) {
+        {"Esc stops it where it stands",
+         [](std::uint64_t at) {
              player_act(PlayerAction::stop_seek);
              return at;
          }},
-        {"a new seek replaces it", [](std::uint64_t at) {
+        {"a new seek replaces it",
+         [](std::uint64_t at) {
              player_ask_seek(at / 2, AfterSeek::hold);
              return at / 2;
          }},
-        {"stopped, then a new seek asked", [](std::uint64_t at) {
+        {"stopped, then a new seek asked",
+         [](std::uint64_t at) {
              player_act(PlayerAction::stop_seek);
              player_ask_seek(at + 1000, AfterSeek::hold);
              return at + 1000;

@@ -778,8 +778,8 @@ TEST(WindowEndToEnd, DraggingAlongTheTimelineScrubs) {
             run_tool(display, "xdotool key ctrl+F5");
             char name[32];
             std::snprintf(name, sizeof name, "zephyra-%04d.png", ++shots);
-            differences = differences_from(
-                wait_for_screenshot((directory / name).string()), expected);
+            differences =
+                differences_from(wait_for_screenshot((directory / name).string()), expected);
         }
         EXPECT_EQ(differences, 0) << step.name << " (pass " << step.pass << ")";
     }
@@ -821,10 +821,12 @@ public:
         int y = 0;
         Window child = 0;
         XTranslateCoordinates(x_, target, DefaultRootWindow(x_), 200, 200, &x, &y, &child);
-        send(target, "XdndEnter", {static_cast<long>(source_), 5L << 24,
-                                   static_cast<long>(atom("text/uri-list")), 0, 0});
-        send(target, "XdndPosition", {static_cast<long>(source_), 0, (x << 16) | y, CurrentTime,
-                                      static_cast<long>(atom("XdndActionCopy"))});
+        send(
+            target, "XdndEnter",
+            {static_cast<long>(source_), 5L << 24, static_cast<long>(atom("text/uri-list")), 0, 0});
+        send(target, "XdndPosition",
+             {static_cast<long>(source_), 0, (x << 16) | y, CurrentTime,
+              static_cast<long>(atom("XdndActionCopy"))});
         if (!await("XdndStatus", nullptr)) {
             return false;
         }
@@ -869,8 +871,8 @@ private:
     }
 
     void answer(const XSelectionRequestEvent& request, const std::string& offered) {
-        XChangeProperty(x_, request.requestor, request.property, request.target, 8,
-                        PropModeReplace, reinterpret_cast<const unsigned char*>(offered.data()),
+        XChangeProperty(x_, request.requestor, request.property, request.target, 8, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(offered.data()),
                         static_cast<int>(offered.size()));
         XEvent reply{};
         reply.xselection.type = SelectionNotify;

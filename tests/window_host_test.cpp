@@ -9,8 +9,8 @@
 #include <SDL.h>
 
 #include <csignal>
-#include <filesystem>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -363,8 +363,7 @@ TEST(WindowFeedback, EveryControlShowsItsEffectInTheStripAndTheTitle) {
          "paused: Pause plays - Ctrl+F10 frees the mouse"},
         {"Alt+Pause resumes", SDLK_PAUSE, KMOD_LALT, false, true, "- 20 passes/s",
          "20 passes/s - Ctrl+F10 frees the mouse"},
-        {"screenshot", SDLK_F5, KMOD_LCTRL, false, true, "- 20 passes/s",
-         "saved zephyra-0001.png"},
+        {"screenshot", SDLK_F5, KMOD_LCTRL, false, true, "- 20 passes/s", "saved zephyra-0001.png"},
     };
     for (const Case& c : cases) {
         window_session.timeline_until = {};
@@ -512,15 +511,22 @@ TEST(WindowEnd, ClosingOrSignalsEndTheProgram) {
     }
 }
 
-// The adapter test fails without a desktop, and standard error says why.
+// The adapter test fails without a desktop, and standard error says why; with no
+// replay named, or one that cannot be loaded, too (no start screen without a
+// display: the console's messages and statuses stay).
 TEST(WindowEnd, WithoutADisplayTheAdapterTestFails) {
     struct Case {
         const char* x_display;  // nullptr: not set
         const char* why;
+        std::vector<std::string> arguments;
     };
     const std::vector<Case> cases = {
-        {nullptr, "no display found (neither DISPLAY nor WAYLAND_DISPLAY is set)"},
-        {":9876", "no display found (the X display :9876 did not answer)"},
+        {nullptr,
+         "no display found (neither DISPLAY nor WAYLAND_DISPLAY is set)",
+         {"whatever.rep"}},
+        {":9876", "no display found (the X display :9876 did not answer)", {"whatever.rep"}},
+        {nullptr, "no display found (neither DISPLAY nor WAYLAND_DISPLAY is set)", {}},
+        {":9876", "no display found (the X display :9876 did not answer)", {}},
     };
     unsetenv("SDL_VIDEODRIVER");
     unsetenv("WAYLAND_DISPLAY");
@@ -537,7 +543,7 @@ TEST(WindowEnd, WithoutADisplayTheAdapterTestFails) {
         } else {
             unsetenv("DISPLAY");
         }
-        const auto result = test::run_zephyra({"whatever.rep"}, true);
+        const auto result = test::run_zephyra(c.arguments, true);
         EXPECT_EQ(result.exit_status, 1) << c.why;
         EXPECT_EQ(result.out, "\nIBM Graphics display required!\n") << c.why;
         EXPECT_NE(result.err.find(c.why), std::string::npos) << result.err;

@@ -29,28 +29,44 @@ TEST(WindowStrip, SaysWhereTheRunStandsAndWhatToDoAndFits) {
     const std::vector<Case> cases = {
         {"playing in the replay",
          {.pass = 1234, .replay_passes = 4400, .pace = "12 passes/s"},
-         "pass 1,234 of 4,400", "12 passes/s", 2},
+         "pass 1,234 of 4,400",
+         "12 passes/s",
+         2},
         {"past the replay's end, in auto-draw",
          {.pass = 13897110, .replay_passes = 440, .pace = "12 passes/s"},
-         "pass 13,897,110", "12 passes/s", 2},
+         "pass 13,897,110",
+         "12 passes/s",
+         2},
         {"paused",
          {.pass = 200, .replay_passes = 290, .pace = "paused: Pause plays"},
-         "pass 200 of 290", "paused: Pause plays", 2},
+         "pass 200 of 290",
+         "paused: Pause plays",
+         2},
         {"the mouse captured",
          {.pass = 1234, .replay_passes = 4400, .pace = "12 passes/s", .captured = true},
-         "pass 1,234 of 4,400", "12 passes/s - Ctrl+F10 frees the mouse", 1},
+         "pass 1,234 of 4,400",
+         "12 passes/s - Ctrl+F10 frees the mouse",
+         1},
         {"seeking far ahead",
          {.pass = 25000000, .replay_passes = 440, .seek_goal = 99999999, .pace = "12 passes/s"},
-         "seeking to 99,999,999: 25%", "Esc stops", 2},
+         "seeking to 99,999,999: 25%",
+         "Esc stops",
+         2},
         {"the end",
          {.pass = 440, .replay_passes = 440, .ended = true, .pace = "12 passes/s"},
-         "pass 440 of 440", "end: Alt+Home again, Esc quits", 1},
+         "pass 440 of 440",
+         "end: Alt+Home again, Esc quits",
+         1},
         {"the end, with a start screen to go back to",
          {.pass = 44, .replay_passes = 0, .ended = true, .esc_returns = true, .pace = "full speed"},
-         "pass 44", "end: Alt+Home again, Esc back", 2},
+         "pass 44",
+         "end: Alt+Home again, Esc back",
+         2},
         {"a screenshot saved",
          {.pass = 7, .pace = "12 passes/s", .message = "saved zephyra-0001.png"},
-         "pass 7", "saved zephyra-0001.png", 2},
+         "pass 7",
+         "saved zephyra-0001.png",
+         2},
     };
     for (const Case& c : cases) {
         const StripText text = strip_text(c.facts);
@@ -59,7 +75,8 @@ TEST(WindowStrip, SaysWhereTheRunStandsAndWhatToDoAndFits) {
         EXPECT_EQ(strip_text_zoom(text, bar_width(700)), c.zoom_at_700) << c.name;
         EXPECT_EQ(strip_text_zoom(text, bar_width(1080)), 2) << c.name;
         const std::size_t characters = text.left.size() + 2 + text.right.size();
-        EXPECT_LE(characters * STRIP_FONT_CELL, static_cast<std::size_t>(bar_width(MIN_WINDOW_WIDTH)))
+        EXPECT_LE(characters * STRIP_FONT_CELL,
+                  static_cast<std::size_t>(bar_width(MIN_WINDOW_WIDTH)))
             << c.name << ": fits the smallest window";
     }
 }

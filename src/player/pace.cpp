@@ -128,8 +128,10 @@ std::string window_title(const TitleView& view) {
     if (view.seek_goal) {
         const std::uint64_t goal = *view.seek_goal;
         const std::uint64_t done = view.pass.value_or(0);
-        const std::uint64_t percent = goal == 0 ? 100 : std::min<std::uint64_t>(100, done * 100 / goal);
-        title += " - seeking to pass " + with_thousands(goal) + " (" + std::to_string(percent) + "%)";
+        const std::uint64_t percent =
+            goal == 0 ? 100 : std::min<std::uint64_t>(100, done * 100 / goal);
+        title +=
+            " - seeking to pass " + with_thousands(goal) + " (" + std::to_string(percent) + "%)";
     } else {
         if (view.pass) {
             title += " - pass " + with_thousands(*view.pass);

@@ -76,8 +76,8 @@ std::string pace_label(const PaceState& pace);
 struct TitleView {
     std::string_view pace_label;
     bool mouse_captured = false;
-    std::string_view note;                   // the session's own note (a recording's room left), or empty
-    std::string_view file_name;              // the replay's, or empty
+    std::string_view note;       // the session's own note (a recording's room left), or empty
+    std::string_view file_name;  // the replay's, or empty
     std::optional<std::uint64_t> pass;       // where the run stands, or nothing
     std::optional<std::uint64_t> seek_goal;  // a seek under way to this pass
 };

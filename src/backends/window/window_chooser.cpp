@@ -31,25 +31,25 @@ Running chooser;
 
 std::vector<std::string> zenity_command(ChooserPurpose purpose) {
     if (purpose == ChooserPurpose::open) {
-        return {"zenity",
-                "--file-selection",
-                "--title=Open a replay",
-                "--file-filter=Replays (*.rep) | *.rep *.REP",
-                "--file-filter=All files | *"};
+        return {"zenity", "--file-selection", "--title=Open a replay",
+                "--file-filter=Replays (*.rep) | *.rep *.REP", "--file-filter=All files | *"};
     }
-    return {"zenity",          "--file-selection",
-            "--save",          "--confirm-overwrite",
+    return {"zenity",
+            "--file-selection",
+            "--save",
+            "--confirm-overwrite",
             "--title=Draw a new replay: save it as",
-            "--filename=drawing.rep", "--file-filter=Replays (*.rep) | *.rep *.REP"};
+            "--filename=drawing.rep",
+            "--file-filter=Replays (*.rep) | *.rep *.REP"};
 }
 
 std::vector<std::string> kdialog_command(ChooserPurpose purpose) {
     if (purpose == ChooserPurpose::open) {
-        return {"kdialog", "--title", "Open a replay", "--getopenfilename", ".",
-                "*.rep *.REP|Replays"};
+        return {"kdialog",           "--title", "Open a replay",
+                "--getopenfilename", ".",       "*.rep *.REP|Replays"};
     }
-    return {"kdialog", "--title", "Draw a new replay: save it as", "--getsavefilename",
-            "drawing.rep", "*.rep *.REP|Replays"};
+    return {"kdialog",           "--title",     "Draw a new replay: save it as",
+            "--getsavefilename", "drawing.rep", "*.rep *.REP|Replays"};
 }
 
 bool on_kde() {

@@ -320,8 +320,8 @@ void draw_preview_label(std::uint64_t pass, int x, int bottom, int w, double sca
     const SDL_Rect under{x, bottom - band, w, band};
     SDL_RenderFillRect(display->renderer.get(), &under);
     SDL_SetRenderDrawBlendMode(display->renderer.get(), SDL_BLENDMODE_NONE);
-    draw_text(display->texts[PREVIEW_LABEL], "pass " + with_thousands(pass), x + 2 * zoom, bottom - band + 2 * zoom,
-              zoom, false);
+    draw_text(display->texts[PREVIEW_LABEL], "pass " + with_thousands(pass), x + 2 * zoom,
+              bottom - band + 2 * zoom, zoom, false);
 }
 
 // The picture at the pass under the pointer, above the bar where the pointer
@@ -635,11 +635,11 @@ void display_present_menu(std::span<const MenuRow> rows) {
         const int top = MENU_MARGIN_POINTS + static_cast<int>(i) * layout.row_points;
         if (row.selected) {
             fill(TRACK_RGB, static_cast<int>((MENU_MARGIN_POINTS / 2) * scale),
-                 static_cast<int>(top * scale), width - static_cast<int>(MENU_MARGIN_POINTS * scale),
+                 static_cast<int>(top * scale),
+                 width - static_cast<int>(MENU_MARGIN_POINTS * scale),
                  static_cast<int>(layout.row_points * scale));
         }
-        const int text_top =
-            top + (layout.row_points - STRIP_FONT_CELL * layout.zoom) / 2;
+        const int text_top = top + (layout.row_points - STRIP_FONT_CELL * layout.zoom) / 2;
         draw_text(display->menu_texts[i], fitted(row.text, layout.columns),
                   static_cast<int>(MENU_MARGIN_POINTS * scale), static_cast<int>(text_top * scale),
                   zoom, false, menu_colour(row));
@@ -684,9 +684,7 @@ void display_toggle_fullscreen() {
 
 bool display_is_fullscreen() { return display && is_fullscreen(); }
 
-bool display_has_pointer() {
-    return display && SDL_GetMouseFocus() == display->window.get();
-}
+bool display_has_pointer() { return display && SDL_GetMouseFocus() == display->window.get(); }
 
 void display_set_title(const std::string& title) {
     if (display) {

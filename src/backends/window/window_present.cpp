@@ -43,8 +43,9 @@ std::optional<std::uint64_t> seek_under_way() {
 }
 
 std::string_view passing_message() {
-    return PaceClock::now() < window_session.message_until ? std::string_view(window_session.message)
-                                                           : std::string_view();
+    return PaceClock::now() < window_session.message_until
+               ? std::string_view(window_session.message)
+               : std::string_view();
 }
 
 StripText timeline_text() {
@@ -63,9 +64,7 @@ StripText timeline_text() {
 
 // The bar's length: the run's timeline, and while a seek runs ahead, as far as
 // it goes, so that the bar fills as the seek gets there.
-std::uint64_t bar_length() {
-    return std::max(timeline_length(), seek_under_way().value_or(0));
-}
+std::uint64_t bar_length() { return std::max(timeline_length(), seek_under_way().value_or(0)); }
 
 // What the timeline shows now: while paused, at the end, while a seek runs,
 // while the desktop's pointer rests over the window with the mouse free, and for

@@ -61,10 +61,10 @@ extern WindowSession window_session;
 // What outlasts a run in the window: several runs can follow one another in one
 // open window (the start screen's, a replay dropped on the window).
 struct WindowRuns {
-    bool keep_between_runs = false;     // more runs may follow: a run's end keeps the window
-    bool kept_open = false;             // the window was kept open at the end of the last run
-    std::optional<std::string> dropped; // a replay dropped on the window, to play next
-    bool closed = false;                // the person closed the window (or the desktop quit)
+    bool keep_between_runs = false;      // more runs may follow: a run's end keeps the window
+    bool kept_open = false;              // the window was kept open at the end of the last run
+    std::optional<std::string> dropped;  // a replay dropped on the window, to play next
+    bool closed = false;                 // the person closed the window (or the desktop quit)
 };
 
 extern WindowRuns window_runs;

@@ -107,8 +107,7 @@ std::optional<StartChoice> take_selected(Screen& screen) {
     switch (entry.action) {
         case StartMenu::Action::open: ask_for_file(screen, ChooserPurpose::open); break;
         case StartMenu::Action::draw: ask_for_file(screen, ChooserPurpose::save); break;
-        case StartMenu::Action::play:
-            return chosen_file(ChooserPurpose::open, entry.path, false);
+        case StartMenu::Action::play: return chosen_file(ChooserPurpose::open, entry.path, false);
         case StartMenu::Action::none: break;
     }
     return std::nullopt;
@@ -274,7 +273,8 @@ std::vector<MenuRow> start_menu_rows(const StartMenu& menu) {
     rows.reserve(menu.entries.size());
     for (std::size_t i = 0; i < menu.entries.size(); ++i) {
         rows.push_back(menu.entries[i].row);
-        rows.back().selected = i == menu.selected && menu.entries[i].action != StartMenu::Action::none;
+        rows.back().selected =
+            i == menu.selected && menu.entries[i].action != StartMenu::Action::none;
     }
     return rows;
 }

@@ -16,8 +16,8 @@ constexpr std::size_t GAP_CHARACTERS = 2;
 std::string where_the_run_stands(const StripFacts& facts) {
     if (facts.seek_goal) {
         const std::uint64_t goal = *facts.seek_goal;
-        const std::uint64_t percent = goal == 0 ? 100 : std::min<std::uint64_t>(
-                                                             100, facts.pass * 100 / goal);
+        const std::uint64_t percent =
+            goal == 0 ? 100 : std::min<std::uint64_t>(100, facts.pass * 100 / goal);
         return "seeking to " + with_thousands(goal) + ": " + std::to_string(percent) + "%";
     }
     std::string text = "pass " + with_thousands(facts.pass);
@@ -35,7 +35,8 @@ std::string what_to_do(const StripFacts& facts) {
         return "Esc stops";
     }
     if (facts.ended) {
-        return facts.esc_returns ? "end: Alt+Home again, Esc back" : "end: Alt+Home again, Esc quits";
+        return facts.esc_returns ? "end: Alt+Home again, Esc back"
+                                 : "end: Alt+Home again, Esc quits";
     }
     std::string text(facts.pace);
     if (facts.captured) {

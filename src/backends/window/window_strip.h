@@ -18,13 +18,13 @@ namespace zephyra {
 
 struct StripFacts {
     std::uint64_t pass = 0;
-    std::uint64_t replay_passes = 0;         // where the replay ends, 0: unknown
+    std::uint64_t replay_passes = 0;           // where the replay ends, 0: unknown
     std::optional<std::uint64_t> seek_goal{};  // a seek under way to this pass
-    bool ended = false;                      // the run is over, its picture kept
-    bool esc_returns = false;                // at the end, Esc goes back to the start screen
-    std::string_view pace{};                 // strip_pace_label
-    bool captured = false;                   // the mouse is the window's
-    std::string_view message{};              // a passing message, or empty
+    bool ended = false;                        // the run is over, its picture kept
+    bool esc_returns = false;                  // at the end, Esc goes back to the start screen
+    std::string_view pace{};                   // strip_pace_label
+    bool captured = false;                     // the mouse is the window's
+    std::string_view message{};                // a passing message, or empty
 };
 
 struct StripText {
