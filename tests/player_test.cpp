@@ -383,7 +383,7 @@ struct LongSeek {
 };
 
 const LongSeek* long_seek = nullptr;
-std::optional<std::uint64_t> held_at;      // where the run came to hold
+std::optional<std::uint64_t> held_at;      // where the run came to hold (or ended)
 std::optional<std::uint64_t> expected_at;  // where it should have
 std::uint64_t progress_shown = 0;          // the furthest pass show_state saw on the way
 
@@ -435,7 +435,7 @@ void face_runs_ended(int status) { player_end_of_run(status); }
 // Auto-draw runs a few million passes a second: a seek a hundred million passes
 // ahead is a long one, stopped or replaced in its first turn, tens of
 // milliseconds in.
-TEST(Player, ALongSeekStopsWhereItStandsOrGivesWayToANewOne) {
+TEST(Player, ALongSeekStopsWhereItStandsGivesWayToANewOneOrEndsWithTheWindow) {
     const std::vector<LongSeek> cases = {
         {"Esc stops it where it stands",
          [](std::uint64_t at) {

@@ -138,10 +138,11 @@ void update_title() {
     display_set_title(title);
 }
 
-// The strip over the picture last shown, with how far the seek has got.
+// The strip over the picture last shown (none yet when the run opens with a
+// seek), with how far the seek has got.
 void show_seek_progress() {
     const PaceTime now = PaceClock::now();
-    if (!window_session.shown.valid || now - window_session.progress_shown < PROGRESS_INTERVAL) {
+    if (now - window_session.progress_shown < PROGRESS_INTERVAL) {
         return;
     }
     window_session.progress_shown = now;
