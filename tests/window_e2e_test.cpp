@@ -696,14 +696,27 @@ TEST(WindowEndToEnd, TheStartScreenPlaysExamplesAndChosenFilesAndRemembersThem) 
     const auto chooser = directory / "bin" / "zenity";
     std::ofstream(chooser) << "#!/bin/sh\necho '" << chosen << "'\n";
     std::filesystem::permissions(chooser, std::filesystem::perms::owner_all);
+    // The stand-in chooser, and no session bus whose portal would come first.
     const std::string path = std::getenv("PATH");
     setenv("PATH", ((directory / "bin").string() + ":" + path).c_str(), 1);
     setenv("XDG_STATE_HOME", (directory / "state").c_str(), 1);
+    const char* bus = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    const std::string kept_bus = bus != nullptr ? bus : "";
+    const std::string kept_runtime = runtime != nullptr ? runtime : "";
+    unsetenv("DBUS_SESSION_BUS_ADDRESS");
+    unsetenv("XDG_RUNTIME_DIR");
     Child program;
     const std::string window = open_window(program, display, directory.string(),
                                            {"--speed", "max", "--mute", "--window", "1024x800"});
     setenv("PATH", path.c_str(), 1);
     unsetenv("XDG_STATE_HOME");
+    if (!kept_bus.empty()) {
+        setenv("DBUS_SESSION_BUS_ADDRESS", kept_bus.c_str(), 1);
+    }
+    if (!kept_runtime.empty()) {
+        setenv("XDG_RUNTIME_DIR", kept_runtime.c_str(), 1);
+    }
     ASSERT_FALSE(window.empty()) << test::read_file(directory / "zephyra.log");
     EXPECT_EQ(run_tool(display, "xdotool getwindowname " + window), "Zephyra\n");
     run_tool(display, "xdotool windowfocus --sync " + window);

@@ -15,6 +15,8 @@
 #include <string_view>
 #include <vector>
 
+#include "backends/window/window_portal.h"
+
 extern char** environ;
 
 namespace zephyra {
@@ -22,6 +24,7 @@ namespace zephyra {
 namespace {
 
 struct Running {
+    bool portal = false;  // the portal's chooser, not a program
     pid_t pid = -1;
     int output = -1;  // the read end of the chooser's standard output
     std::string printed;
@@ -84,7 +87,7 @@ bool spawn(std::vector<std::string> command) {
         return false;
     }
     fcntl(pipe_ends[0], F_SETFL, O_NONBLOCK);
-    chooser = Running{pid, pipe_ends[0], ""};
+    chooser = Running{false, pid, pipe_ends[0], ""};
     return true;
 }
 
@@ -97,8 +100,12 @@ void forget() {
 
 }  // namespace
 
-bool chooser_start(ChooserPurpose purpose) {
+bool chooser_start(ChooserPurpose purpose, std::string_view parent) {
     chooser_cancel();
+    if (portal_start(purpose, parent)) {
+        chooser.portal = true;
+        return true;
+    }
     if (on_kde()) {
         return spawn(kdialog_command(purpose)) || spawn(zenity_command(purpose));
     }
@@ -106,6 +113,11 @@ bool chooser_start(ChooserPurpose purpose) {
 }
 
 ChooserState chooser_poll(std::string& path) {
+    if (chooser.portal) {
+        const ChooserState state = portal_poll(path);
+        chooser.portal = state == ChooserState::running;
+        return state;
+    }
     if (chooser.pid < 0) {
         return ChooserState::cancelled;
     }
@@ -138,6 +150,10 @@ ChooserState chooser_poll(std::string& path) {
 }
 
 void chooser_cancel() {
+    if (chooser.portal) {
+        portal_cancel();
+        chooser.portal = false;
+    }
     if (chooser.pid < 0) {
         return;
     }

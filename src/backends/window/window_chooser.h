@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// A file chooser of the desktop's, run as a program of its own (zenity, or
-// kdialog, first on a KDE desktop) while the window goes on answering: the path
-// it prints is the person's choice. Without one, the start screen asks for a
-// path to be typed.
+// A file chooser of the desktop's, while the window goes on answering: the
+// desktop's portal's (window_portal.h) where the session bus has one, else one
+// run as a program of its own (zenity, or kdialog, first on a KDE desktop), the
+// path it prints being the person's choice. Without any, the start screen asks
+// for a path to be typed.
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace zephyra {
 
@@ -17,8 +19,9 @@ enum class ChooserPurpose : std::uint8_t {
 
 enum class ChooserState : std::uint8_t { running, chosen, cancelled };
 
-// Starts a chooser; false when the desktop has none.
-bool chooser_start(ChooserPurpose purpose);
+// Starts a chooser over the window `parent` ("x11:<id>", or empty); false when
+// the desktop has none.
+bool chooser_start(ChooserPurpose purpose, std::string_view parent);
 
 // Where the chooser stands; with `chosen`, the path. Takes no time.
 ChooserState chooser_poll(std::string& path);

@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <memory>
 #include <optional>
 #include <span>
@@ -711,6 +712,21 @@ void display_textures_lost() {
         display->menu_texts.clear();
         display->preview.reset();
     }
+}
+
+std::string display_parent_handle() {
+    if (!display) {
+        return "";
+    }
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(display->window.get(), &info) != SDL_TRUE ||
+        info.subsystem != SDL_SYSWM_X11) {
+        return "";
+    }
+    std::array<char, 32> handle{};
+    std::snprintf(handle.data(), handle.size(), "x11:%lx", info.info.x11.window);
+    return handle.data();
 }
 
 std::uint32_t display_window_id() { return display ? SDL_GetWindowID(display->window.get()) : 0; }

@@ -88,6 +88,10 @@ Rect display_picture_in_window();
 // The host's textures were lost (a device reset); make them anew.
 void display_textures_lost();
 
+// The window as the desktop's portal names a parent window: "x11:<id in hex>",
+// or empty where it has no such name.
+std::string display_parent_handle();
+
 // The window's host id, to tell its events from others.
 std::uint32_t display_window_id();
 

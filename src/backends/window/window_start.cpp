@@ -79,7 +79,7 @@ std::vector<MenuRow> rows_of(const Screen& screen) {
 void ask_for_file(Screen& screen, ChooserPurpose purpose) {
     screen.purpose = purpose;
     screen.note.clear();
-    if (chooser_start(purpose)) {
+    if (chooser_start(purpose, display_parent_handle())) {
         screen.mode = Mode::choosing;
         return;
     }
