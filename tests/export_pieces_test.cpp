@@ -18,7 +18,7 @@
 #include "platform/palette.h"
 #include "test_support.h"
 #include "view/picture_rgb.h"
-#include "view/sharp_scale.h"
+#include "view/picture_scale.h"
 
 namespace zephyra {
 namespace {
@@ -31,7 +31,7 @@ std::vector<std::uint8_t> noise_frame(std::uint32_t seed) {
     return {adapter_memory.begin(), adapter_memory.end()};
 }
 
-std::vector<std::uint8_t> coverage_of(const SharpScale& scale,
+std::vector<std::uint8_t> coverage_of(const PictureScale& scale,
                                       const std::vector<std::uint8_t>& frame) {
     std::vector<std::uint8_t> coverage(static_cast<std::size_t>(scale.width) *
                                        static_cast<std::size_t>(scale.height));
@@ -169,8 +169,8 @@ TEST(ExportTimeline, FramesAndDurations) {
 
 // At the screenshot's exact 5 x 12 blocks the filter has nothing to smooth: it is
 // the screenshot's picture.
-TEST(SharpScale, WholeBlocksAreTheScreenshot) {
-    const SharpScale scale = plan_sharp_scale(3200, 2400);
+TEST(PictureScale, WholeBlocksAreTheScreenshot) {
+    const PictureScale scale = plan_picture_scale(3200, 2400);
     EXPECT_EQ(coverage_levels(scale), (std::vector<std::uint8_t>{0, COVERAGE_FULL}));
     const auto frame = noise_frame(3);
     const auto coverage = coverage_of(scale, frame);
@@ -184,13 +184,13 @@ TEST(SharpScale, WholeBlocksAreTheScreenshot) {
 // Every picture pixel keeps its share of the output: one lit pixel covers, in
 // sum, the area of its block, wherever it lies and whatever the size; bars
 // beside a picture of another shape stay background.
-TEST(SharpScale, EachPixelKeepsItsArea) {
+TEST(PictureScale, EachPixelKeepsItsArea) {
     struct Case {
         std::int32_t width;
         std::int32_t height;
     };
     for (const Case c : {Case{640, 480}, Case{1280, 960}, Case{1000, 750}, Case{1920, 1080}}) {
-        const SharpScale scale = plan_sharp_scale(c.width, c.height);
+        const PictureScale scale = plan_picture_scale(c.width, c.height);
         const Rect picture = scale.picture;
         const double block = static_cast<double>(picture.w) / PICTURE_WIDTH *
                              static_cast<double>(picture.h) / PICTURE_HEIGHT * COVERAGE_FULL;
@@ -219,7 +219,7 @@ TEST(SharpScale, EachPixelKeepsItsArea) {
 
 // The palette of a GIF is exact when the levels the filter can produce are few:
 // every level a picture shows is among them.
-TEST(SharpScale, ProducesOnlyItsLevels) {
+TEST(PictureScale, ProducesOnlyItsLevels) {
     struct Case {
         std::int32_t width;
         std::int32_t height;
@@ -227,7 +227,7 @@ TEST(SharpScale, ProducesOnlyItsLevels) {
     };
     for (const Case c :
          {Case{640, 480, 16}, Case{1280, 960, 16}, Case{3200, 2400, 2}, Case{1000, 750, 256}}) {
-        const SharpScale scale = plan_sharp_scale(c.width, c.height);
+        const PictureScale scale = plan_picture_scale(c.width, c.height);
         const auto levels = coverage_levels(scale);
         EXPECT_LE(levels.size(), c.most_levels) << c.width << "x" << c.height;
         const std::set<std::uint8_t> allowed(levels.begin(), levels.end());
@@ -243,8 +243,8 @@ TEST(SharpScale, ProducesOnlyItsLevels) {
     }
 }
 
-TEST(SharpScale, PalettesOfFewLevels) {
-    const SharpScale odd = plan_sharp_scale(1000, 750);
+TEST(PictureScale, PalettesOfFewLevels) {
+    const PictureScale odd = plan_picture_scale(1000, 750);
     const auto sixteen = palette_levels(odd, 16);
     ASSERT_EQ(sixteen.size(), 16u);
     EXPECT_EQ(sixteen.front(), 0);
@@ -259,11 +259,11 @@ TEST(SharpScale, PalettesOfFewLevels) {
                          Case{246, 14}, Case{255, 15}}) {
         EXPECT_EQ(nearest[c.coverage], c.index) << "coverage " << int{c.coverage};
     }
-    const SharpScale gif = plan_sharp_scale(640, 480);
+    const PictureScale gif = plan_picture_scale(640, 480);
     EXPECT_EQ(palette_levels(gif, 16), coverage_levels(gif)) << "few enough: kept exactly";
 }
 
-TEST(SharpScale, ShadesBlendTowardsTheForeground) {
+TEST(PictureScale, ShadesBlendTowardsTheForeground) {
     const Rgb red = RGBI_PALETTE[4];
     struct Case {
         std::uint8_t coverage;

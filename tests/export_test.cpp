@@ -42,7 +42,7 @@ extern "C" {
 #include "shell/run.h"
 #include "test_support.h"
 #include "view/picture_rgb.h"
-#include "view/sharp_scale.h"
+#include "view/picture_scale.h"
 
 namespace zephyra {
 namespace {
@@ -140,7 +140,7 @@ std::size_t stretches(const Recording& run) {
            (run.after_pass.empty() || !same(run.at_end, run.after_pass.back()) ? 1 : 0);
 }
 
-std::vector<std::uint8_t> coverage_of(const Shown& shown, const SharpScale& scale) {
+std::vector<std::uint8_t> coverage_of(const Shown& shown, const PictureScale& scale) {
     std::vector<std::uint8_t> coverage(static_cast<std::size_t>(scale.width) *
                                        static_cast<std::size_t>(scale.height));
     render_coverage(scale, shown.memory, coverage);
@@ -151,7 +151,7 @@ using RgbPicture = std::vector<std::uint8_t>;  // rows of RGB bytes
 
 // The picture as a GIF of this size shows it: each coverage as the nearest of
 // the palette's levels, in the colours of the moment.
-RgbPicture gif_rendering(const Shown& shown, const SharpScale& scale) {
+RgbPicture gif_rendering(const Shown& shown, const PictureScale& scale) {
     const auto levels = palette_levels(scale, 16);
     const auto nearest = nearest_level(levels);
     const Rgb foreground = foreground_rgb(shown.colour);
@@ -163,7 +163,7 @@ RgbPicture gif_rendering(const Shown& shown, const SharpScale& scale) {
     return rgb;
 }
 
-RgbPicture exact_rendering(const Shown& shown, const SharpScale& scale) {
+RgbPicture exact_rendering(const Shown& shown, const PictureScale& scale) {
     const Rgb foreground = foreground_rgb(shown.colour);
     RgbPicture rgb;
     for (const std::uint8_t coverage : coverage_of(shown, scale)) {
@@ -420,7 +420,7 @@ TEST(Export, GifFramesArePassesAtTheRunsPace) {
     ASSERT_EQ(movie.height, 480);
     ASSERT_EQ(movie.frames.size(), stretches(run)) << "a frame a pass, then the final picture";
     EXPECT_TRUE(movie.loops);
-    const SharpScale scale = plan_sharp_scale(640, 480);
+    const PictureScale scale = plan_picture_scale(640, 480);
     for (std::size_t k = 1; k <= run.after_pass.size(); ++k) {
         EXPECT_EQ(
             first_difference(movie.frames[k - 1], gif_rendering(run.after_pass[k - 1], scale), 640),
@@ -444,7 +444,7 @@ TEST(Export, GifAtAnotherSizeAndPace) {
     // 100 passes a second: a frame every other pass (22 passes), then the final
     // picture for one pass.
     ASSERT_EQ(movie.frames.size(), 12u);
-    const SharpScale scale = plan_sharp_scale(1000, 750);
+    const PictureScale scale = plan_picture_scale(1000, 750);
     EXPECT_EQ(first_difference(movie.frames[0], gif_rendering(run.after_pass[1], scale), 1000), "");
     EXPECT_EQ(first_difference(movie.frames[10], gif_rendering(run.after_pass[21], scale), 1000),
               "");
@@ -484,7 +484,7 @@ TEST(Export, VideosShowThePicturesAndSoundTheTone) {
                         static_cast<double>(k) / PACE, 0.001)
                 << name << " frame " << k;
         }
-        const SharpScale scale = plan_sharp_scale(1280, 960);
+        const PictureScale scale = plan_picture_scale(1280, 960);
         const double final_quality = psnr(media.last_frame, exact_rendering(run.at_end, scale));
         const double wrong_quality = psnr(
             media.last_frame, exact_rendering(run.after_pass[run.after_pass.size() - 3], scale));
@@ -543,7 +543,7 @@ TEST(Export, PngIsTheFinalPictureInWholeBlocks) {
         const RgbPicture expected =
             c.width == 3200
                 ? picture_rgb(run.at_end.memory, foreground_rgb(run.at_end.colour), 5, 12)
-                : exact_rendering(run.at_end, plan_sharp_scale(c.width, c.height));
+                : exact_rendering(run.at_end, plan_picture_scale(c.width, c.height));
         EXPECT_EQ(first_difference(rgb, expected, c.width), "") << c.width;
     }
 }

@@ -39,6 +39,10 @@ int main(int argc, char** argv) {
         }
     }
     RunOptions options = line.options;
+    // Chosen here rather than by the run, so that an export can say which it was.
+    if (!options.seed) {
+        options.seed = clock_seed();
+    }
     if (!options.headless) {
         options.host.replay_passes = count_replay_passes(options, script);
     }

@@ -19,7 +19,7 @@ extern "C" {
 #include <optional>
 #include <vector>
 
-#include "view/sharp_scale.h"
+#include "view/picture_scale.h"
 
 namespace zephyra {
 
@@ -222,15 +222,15 @@ void set_private(AVCodecContext* encoder, const char* name, const char* value) {
 // the next preset halves that for twice the time, and its "animation" tuning
 // saves a tenth for a sixth more time: neither is worth it for a picture whose
 // line art keeps its edges at the quality chosen.
-void tune_video(AVCodecContext* encoder, std::string_view name) {
+void tune_video(AVCodecContext* encoder, std::string_view name, std::int32_t quality) {
     if (name == "libx264") {
         set_private(encoder, "preset", "ultrafast");
-        set_private(encoder, "crf", "23");
+        set_private(encoder, "crf", std::to_string(quality).c_str());
     } else if (name == "libvpx-vp9") {
         set_private(encoder, "deadline", "realtime");
         set_private(encoder, "cpu-used", "8");
         set_private(encoder, "row-mt", "1");
-        set_private(encoder, "crf", "32");
+        set_private(encoder, "crf", std::to_string(quality + 4).c_str());
         encoder->bit_rate = 0;
     }
 }
@@ -266,7 +266,7 @@ bool open_video(MediaWriter& writer, const AVCodec* codec, std::string& reason) 
     if ((writer.format->oformat->flags & AVFMT_GLOBALHEADER) != 0) {
         encoder->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     }
-    tune_video(encoder, settings.codecs.video_encoder);
+    tune_video(encoder, settings.codecs.video_encoder, settings.quality);
     int result = avcodec_open2(encoder, codec, nullptr);
     if (result < 0) {
         return fail(reason,
@@ -379,6 +379,11 @@ bool open_file(MediaWriter& writer, std::FILE* file, std::string& reason) {
     AVDictionary* options = nullptr;
     if (writer.settings.codecs.muxer == "mp4") {
         av_dict_set(&options, "movflags", "+faststart", 0);
+    } else if (writer.settings.codecs.muxer == "wav") {
+        av_dict_set(&options, "rf64", "auto", 0);
+    }
+    if (!writer.settings.comment.empty()) {
+        av_dict_set(&writer.format->metadata, "comment", writer.settings.comment.c_str(), 0);
     }
     const int result = avformat_write_header(writer.format, &options);
     av_dict_free(&options);
