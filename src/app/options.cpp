@@ -250,8 +250,9 @@ std::optional<RunPoint> parse_run_point(std::string_view text) {
         minutes = minutes * 60 + *whole;
         text = text.substr(colon + 1);
     }
+    // Seconds of two figures, with decimals or not.
     const auto milliseconds = parse_milliseconds(text);
-    if (!milliseconds || *milliseconds >= 60000 || text.find('.') > 2 || text.size() < 2) {
+    if (!milliseconds || *milliseconds >= 60000 || std::min(text.find('.'), text.size()) != 2) {
         return std::nullopt;
     }
     return RunPoint{minutes * 60000 + *milliseconds, true};
@@ -414,9 +415,9 @@ constexpr std::array OPTIONS = {
            "export picture size, 160x120 to 8192x8192; default: GIF 640x480, video and frames "
            "1280x960, PNG 3200x2400",
            on_export_size},
-    Option{"--from", "PASS|TIME", "export from this pass (700) or time of output (58s, 1:05) on",
+    Option{"--from", "WHEN", "export from this pass (700) or time of output (58s, 1:05) on",
            on_from},
-    Option{"--to", "PASS|TIME", "export up to this pass (800) or time of output (65s, 1:05)",
+    Option{"--to", "WHEN", "export up to this pass (800) or time of output (65s, 1:05)",
            on_to},
     Option{"--duration", "SECONDS",
            "end the export after SECONDS of output at the --speed pace", on_duration},

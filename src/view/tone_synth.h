@@ -57,9 +57,11 @@ struct ToneSynth {
 };
 
 // The largest swing whose output stays within -1 to 1: the band-limited edges
-// ring a little past the wave's levels, and the coupling filter lets a tone that
-// has just started swing above its centre.
-inline constexpr float LOUDEST_SWING = 0.88f;
+// ring past the wave's levels (most near the highest pitches), and after a
+// start, a stop or a change of pitch the coupling filter lets the wave swing off
+// its centre for a while. Thousands of random runs of starts, stops and pitches
+// (fading) peaked at 1.18 times the swing; this leaves 3% to spare.
+inline constexpr float LOUDEST_SWING = 0.82f;
 
 // The tone's fade, where a file's tone starts and stops and at its end.
 inline constexpr double TONE_FADE_SECONDS = 0.005;

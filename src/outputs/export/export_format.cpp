@@ -136,20 +136,25 @@ ExportSize default_export_size(ExportFormat format) {
 }
 
 std::uint64_t export_memory_bytes(ExportFormat format, ExportSize size) {
-    // Measured on the demo (peak resident memory at 1280 x 960 and 4096 x 3072,
-    // less a run without an export) and rounded up.
-    std::uint64_t per_pixel = 0;
+    // The process's peak resident memory exporting the demo at 1280 x 960 and at
+    // 4096 x 3072: what grows with the pixels, and what the encoder takes
+    // besides, rounded up.
+    struct Measured {
+        std::uint64_t per_pixel;
+        std::uint64_t besides;
+    };
+    Measured measured{0, 0};
     switch (format) {
-        case ExportFormat::gif: per_pixel = 8; break;
-        case ExportFormat::mp4: per_pixel = 40; break;
-        case ExportFormat::webm: per_pixel = 110; break;
+        case ExportFormat::gif: measured = {6, 10'000'000}; break;
+        case ExportFormat::mp4: measured = {30, 45'000'000}; break;
+        case ExportFormat::webm: measured = {117, 75'000'000}; break;
         case ExportFormat::png:
-        case ExportFormat::frames: per_pixel = 6; break;
+        case ExportFormat::frames: measured = {2, 10'000'000}; break;
         case ExportFormat::wav:
         case ExportFormat::none: break;
     }
-    return per_pixel * static_cast<std::uint64_t>(size.width) *
-           static_cast<std::uint64_t>(size.height);
+    return measured.besides + measured.per_pixel * static_cast<std::uint64_t>(size.width) *
+                                  static_cast<std::uint64_t>(size.height);
 }
 
 }  // namespace zephyra

@@ -49,13 +49,12 @@ inline constexpr std::int32_t WORST_VIDEO_QUALITY = 51;
 inline constexpr std::int32_t DEFAULT_VIDEO_QUALITY = 28;
 
 // About how much memory an export of this size takes while it runs, in bytes:
-// the encoders' own (measured as the process's peak, less what the program
-// takes without an export) and the export's pictures.
+// the encoder's and the export's pictures (VP9 keeps about 117 bytes a pixel).
 std::uint64_t export_memory_bytes(ExportFormat format, ExportSize size);
 
-// An export that would take more than this is refused before it starts: the
-// largest sizes of a WebM would take several gigabytes and most machines would
-// swap or fail part of the way.
-inline constexpr std::uint64_t MOST_EXPORT_MEMORY_BYTES = std::uint64_t{2} << 30;
+// An export that would take more than this is refused before it starts: a WebM
+// of 8192 x 8192 would take 8 GB, and most machines would swap or fail part of
+// the way; every size of a GIF, an MP4 or a PNG stays below it.
+inline constexpr std::uint64_t MOST_EXPORT_MEMORY_BYTES = 4'000'000'000;
 
 }  // namespace zephyra
