@@ -378,16 +378,26 @@ double loudness(const std::vector<float>& sound, std::uint64_t begin, std::uint6
 }
 
 // From the first to the last rising zero crossing, each placed between samples.
+// A crossing counts once the wave has been well below zero since the last one,
+// so that a lossy codec's ripple around a slow wave's edge is not taken for a
+// period of its own.
 double pitch_hz(const std::vector<float>& sound, std::uint64_t begin, std::uint64_t end) {
+    float loudest = 0.0f;
+    for (std::uint64_t i = begin; i < end && i < sound.size(); ++i) {
+        loudest = std::max(loudest, std::abs(sound[i]));
+    }
     double first = -1.0;
     double last = -1.0;
     int crossings = 0;
+    bool below = false;
     for (std::uint64_t i = begin + 1; i < end && i < sound.size(); ++i) {
-        if (sound[i - 1] < 0.0f && sound[i] >= 0.0f) {
+        below = below || sound[i] < -loudest / 4;
+        if (below && sound[i - 1] < 0.0f && sound[i] >= 0.0f) {
             const double at = static_cast<double>(i - 1) + sound[i - 1] / (sound[i - 1] - sound[i]);
             first = first < 0.0 ? at : first;
             last = at;
             ++crossings;
+            below = false;
         }
     }
     return crossings < 2 ? 0.0 : (crossings - 1) * double{EXPORT_SAMPLE_RATE_HZ} / (last - first);
