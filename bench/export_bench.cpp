@@ -186,7 +186,7 @@ VideoQuality video_quality(const std::string& path) {
 void BM_ExportQuality(benchmark::State& bench, std::string_view extension) {
     const std::string path = bench_file(extension);
     const std::string quality = std::to_string(bench.range(0));
-    const std::vector<std::string_view> arguments = {"--seed",    "1",  "--quality", quality,
+    const std::vector<std::string_view> arguments = {"--seed",   "1",  "--quality", quality,
                                                      "--export", path, demo_path()};
     const CommandLine line = parse_command_line(arguments);
     const std::array consumers = {RECORDER, export_output()};

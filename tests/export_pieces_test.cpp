@@ -83,7 +83,9 @@ TEST(ExportOptions, AreReadAndChecked) {
          "--export-size 8192x8192 would take about 7.9 GB of memory for this export (at most "
          "4.0 GB): choose a smaller size"},
         {"a large WebM", {"--export", "a.webm", "--export-size", "5760x4320", "r.rep"}, ""},
-        {"the same size as a GIF", {"--export", "a.gif", "--export-size", "8192x8192", "r.rep"}, ""},
+        {"the same size as a GIF",
+         {"--export", "a.gif", "--export-size", "8192x8192", "r.rep"},
+         ""},
         {"duration", {"--export", "a.gif", "--duration", "2.5", "r.rep"}, ""},
         {"duration without an export", {"--duration", "2", "r.rep"}, "--duration needs --export"},
         {"duration zero",
@@ -99,7 +101,9 @@ TEST(ExportOptions, AreReadAndChecked) {
          {"--export", "a.gif", "--speed", "max", "r.rep"},
          "--export needs a pace: --speed N, not max"},
         {"clip", {"--export", "a.gif", "--from", "700", "--to", "1:05.5", "r.rep"}, ""},
-        {"clip in seconds", {"--export", "a.gif", "--from", "58.25s", "--to", "1:02:05", "r.rep"}, ""},
+        {"clip in seconds",
+         {"--export", "a.gif", "--from", "58.25s", "--to", "1:02:05", "r.rep"},
+         ""},
         {"clip backwards",
          {"--export", "a.gif", "--from", "58s", "--to", "50s", "r.rep"},
          "the export would begin at pass 697 and end before it, at pass 600 (--from, --to, "
@@ -111,8 +115,12 @@ TEST(ExportOptions, AreReadAndChecked) {
         {"clip's seconds past a minute",
          {"--export", "a.gif", "--to", "1:60", "r.rep"},
          "--to needs a pass (800) or a time (65s, 1:05), not '1:60'"},
-        {"clip's seconds of one figure", {"--export", "a.gif", "--to", "1:5", "r.rep"}, "--to needs"},
-        {"clip's minutes past an hour", {"--export", "a.gif", "--to", "1:60:00", "r.rep"}, "--to needs"},
+        {"clip's seconds of one figure",
+         {"--export", "a.gif", "--to", "1:5", "r.rep"},
+         "--to needs"},
+        {"clip's minutes past an hour",
+         {"--export", "a.gif", "--to", "1:60:00", "r.rep"},
+         "--to needs"},
         {"clip of words", {"--export", "a.gif", "--from", "start", "r.rep"}, "--from needs"},
         {"loop count", {"--export", "a.gif", "--loop-count", "65536", "r.rep"}, ""},
         {"loop count too large",
@@ -139,15 +147,25 @@ TEST(ExportOptions, AreReadAndChecked) {
         {"window option: loop",
          {"--export", "a.gif", "--loop", "r.rep"},
          "--loop is for the window; an export renders one run headless"},
-        {"window option: size", {"--window", "800x600", "--export", "a.gif", "r.rep"}, "--window is"},
-        {"window option: fullscreen", {"--export", "a.gif", "--fullscreen", "r.rep"}, "--fullscreen is"},
-        {"window option: exit at end", {"--export", "a.gif", "--exit-at-end", "r.rep"}, "--exit-at-end is"},
+        {"window option: size",
+         {"--window", "800x600", "--export", "a.gif", "r.rep"},
+         "--window is"},
+        {"window option: fullscreen",
+         {"--export", "a.gif", "--fullscreen", "r.rep"},
+         "--fullscreen is"},
+        {"window option: exit at end",
+         {"--export", "a.gif", "--exit-at-end", "r.rep"},
+         "--exit-at-end is"},
         {"decode with an export",
          {"--decode", "--export", "a.gif", "r.rep"},
          "--decode and --export do not go together: --decode lists the replay and runs nothing"},
         {"decode with a PNG", {"--decode", "--png", "a.png", "r.rep"}, "--decode and --png do not"},
-        {"decode with a trace", {"--decode", "--trace", "t", "r.rep"}, "--decode and --trace do not"},
-        {"decode with a dump", {"--dump-frame", "d", "--decode", "r.rep"}, "--decode and --dump-frame"},
+        {"decode with a trace",
+         {"--decode", "--trace", "t", "r.rep"},
+         "--decode and --trace do not"},
+        {"decode with a dump",
+         {"--dump-frame", "d", "--decode", "r.rep"},
+         "--decode and --dump-frame"},
         {"help still wins", {"--help", "--duration", "2"}, ""},
     };
     for (const Case& c : cases) {
@@ -175,12 +193,12 @@ TEST(ExportFormat, FollowsTheExtension) {
         ExportFormat format;
     };
     const std::vector<Case> cases = {
-        {"a.gif", ExportFormat::gif},   {"dir.mp4/a.MP4", ExportFormat::mp4},
-        {"a.webm", ExportFormat::webm}, {"a.b.wav", ExportFormat::wav},
-        {"a.png", ExportFormat::png},   {"a.gif.txt", ExportFormat::none},
-        {".gif", ExportFormat::none},   {"gif", ExportFormat::none},
+        {"a.gif", ExportFormat::gif},         {"dir.mp4/a.MP4", ExportFormat::mp4},
+        {"a.webm", ExportFormat::webm},       {"a.b.wav", ExportFormat::wav},
+        {"a.png", ExportFormat::png},         {"a.gif.txt", ExportFormat::none},
+        {".gif", ExportFormat::none},         {"gif", ExportFormat::none},
         {"f/%05d.png", ExportFormat::frames}, {"%d.PNG", ExportFormat::frames},
-        {"%.png", ExportFormat::none},  {"a%%.png", ExportFormat::none},
+        {"%.png", ExportFormat::none},        {"a%%.png", ExportFormat::none},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(export_format_for(c.path), c.format) << c.path;
@@ -258,7 +276,10 @@ TEST(ExportTimeline, ClipsCountPassesOrTime) {
         {"hours", {"--to", "1:00:00.5"}, 1, 43206},
         {"another pace", {"--speed", "50", "--from", "2s", "--to", "3s"}, 101, 150},
         {"duration from the first", {"--from", "100", "--duration", "1"}, 100, 111},
-        {"--to before the duration's end", {"--from", "100", "--duration", "5", "--to", "105"}, 100, 105},
+        {"--to before the duration's end",
+         {"--from", "100", "--duration", "5", "--to", "105"},
+         100,
+         105},
         {"--passes before --to", {"--to", "50", "--passes", "40"}, 1, 40},
     };
     for (const Case& c : cases) {
@@ -278,10 +299,10 @@ TEST(ExportFormat, FrameFileNames) {
         std::uint64_t number;
         const char* name;
     };
-    for (const Case& c : {Case{"frames/%05d.png", 7, "frames/00007.png"},
-                          Case{"frames/%05d.png", 1234567, "frames/1234567.png"},
-                          Case{"a%d.png", 12, "a12.png"}, Case{"a%3d.png", 5, "a  5.png"},
-                          Case{"100%%-%02d.png", 3, "100%-03.png"}}) {
+    for (const Case& c :
+         {Case{"frames/%05d.png", 7, "frames/00007.png"},
+          Case{"frames/%05d.png", 1234567, "frames/1234567.png"}, Case{"a%d.png", 12, "a12.png"},
+          Case{"a%3d.png", 5, "a  5.png"}, Case{"100%%-%02d.png", 3, "100%-03.png"}}) {
         EXPECT_EQ(frame_file_name(c.pattern, c.number), c.name) << c.pattern;
     }
 }
@@ -404,19 +425,21 @@ TEST(PictureScale, OnePixelLinesStayVisible) {
         ScaleFilter filter;
         std::uint8_t faintest;  // the least that every line must reach
     };
-    for (const Case c : {Case{160, 120, ScaleFilter::sharp, 128}, Case{200, 150, ScaleFilter::sharp, 96},
-                         Case{320, 240, ScaleFilter::sharp, 180}, Case{641, 481, ScaleFilter::nearest, 255}}) {
+    for (const Case c :
+         {Case{160, 120, ScaleFilter::sharp, 128}, Case{200, 150, ScaleFilter::sharp, 96},
+          Case{320, 240, ScaleFilter::sharp, 180}, Case{641, 481, ScaleFilter::nearest, 255}}) {
         const PictureScale scale = plan_picture_scale(c.width, c.height, c.filter);
         for (const bool across : {false, true}) {
             const auto brightest = brightest_of_lines(scale, across);
             for (std::size_t at = 0; at < brightest.size(); ++at) {
                 ASSERT_GE(brightest[at], c.faintest)
-                    << c.width << "x" << c.height << ": the line " << (across ? "across row " : "down column ")
-                    << at;
+                    << c.width << "x" << c.height << ": the line "
+                    << (across ? "across row " : "down column ") << at;
             }
         }
     }
-    const auto sampled = brightest_of_lines(plan_picture_scale(160, 120, ScaleFilter::nearest), false);
+    const auto sampled =
+        brightest_of_lines(plan_picture_scale(160, 120, ScaleFilter::nearest), false);
     EXPECT_EQ(std::count(sampled.begin(), sampled.end(), 0), PICTURE_WIDTH * 3 / 4)
         << "nearest at 160 wide keeps a column in four";
     EXPECT_EQ(coverage_levels(plan_picture_scale(641, 481, ScaleFilter::nearest)),
@@ -491,7 +514,8 @@ TEST(PictureScale, ShadesBlendTowardsTheForeground) {
 TEST(ToneSynth, FadesInAndOut) {
     constexpr double RATE_HZ = 48000.0;
     const auto fade = static_cast<std::size_t>(TONE_FADE_SECONDS * RATE_HZ);
-    for (const std::uint16_t divisor : {std::uint16_t{400}, std::uint16_t{8000}, std::uint16_t{60000}}) {
+    for (const std::uint16_t divisor :
+         {std::uint16_t{400}, std::uint16_t{8000}, std::uint16_t{60000}}) {
         ToneSynth synth;
         synth_start(synth, RATE_HZ, LOUDEST_SWING, TONE_FADE_SECONDS);
         std::vector<float> on(9600);

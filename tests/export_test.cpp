@@ -484,14 +484,13 @@ TEST(Export, GifAtAnotherSizeAndPace) {
         std::vector<int> delays_cs;
     };
     const std::vector<Case> cases = {
-        {"100",
-         {2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 0},
-         {2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 3}},
+        {"100", {2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 0}, {2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 3}},
         {"1000", {0}, {2}},
     };
     for (const Case& c : cases) {
         const std::string path = output_path(std::string("fast-") + c.speed + ".gif");
-        const Recording run = export_run(SHAPES, path, {"--speed", c.speed, "--export-size", "1000x750"});
+        const Recording run =
+            export_run(SHAPES, path, {"--speed", c.speed, "--export-size", "1000x750"});
         const GifMovie movie = decode_gif(path);
         ASSERT_EQ(movie.width, 1000);
         const PictureScale scale = plan_picture_scale(1000, 750);
@@ -708,15 +707,14 @@ TEST(Export, StopSignalCompletesTheFile) {
     EXPECT_GT(media.sound.size(), EXPORT_SAMPLE_RATE_HZ / 2);
 }
 
-
 // The picture after `passes` of a headless run of the replay (its frame dump),
 // as the export's runs make it: without a mouse, seed 1.
 std::vector<std::uint8_t> headless_picture(const std::string& replay, std::uint64_t passes) {
     const std::string replay_path = test::write_temp_file("headless.rep", replay);
     const std::string dump = output_path("headless.dump");
-    const auto result = test::run_zephyra({"--headless", "--no-mouse", "--seed", "1", "--passes",
-                                           std::to_string(passes), "--dump-frame", dump,
-                                           replay_path});
+    const auto result =
+        test::run_zephyra({"--headless", "--no-mouse", "--seed", "1", "--passes",
+                           std::to_string(passes), "--dump-frame", dump, replay_path});
     EXPECT_EQ(result.exit_status, 0) << result.err;
     const std::string bytes = test::read_file(dump);
     return {bytes.begin(), bytes.end()};
@@ -735,7 +733,7 @@ TEST(Export, ClipsShowThePassesAsked) {
         std::vector<std::string_view> options;
         std::uint64_t first;
         std::uint64_t last;
-        bool closing;                    // the final picture ends it
+        bool closing;                   // the final picture ends it
         std::optional<double> seconds;  // the length the options name
     };
     const std::vector<Case> cases = {
@@ -753,8 +751,7 @@ TEST(Export, ClipsShowThePassesAsked) {
         const std::uint64_t stretches = c.last - c.first + 1 + (c.closing ? 1 : 0);
         const GifMovie movie = decode_gif(gif);
         ASSERT_EQ(movie.frames.size(), stretches) << c.name;
-        EXPECT_EQ(headless_picture(replay, c.first), run.after_pass[c.first - 1].memory)
-            << c.name;
+        EXPECT_EQ(headless_picture(replay, c.first), run.after_pass[c.first - 1].memory) << c.name;
         EXPECT_EQ(first_difference(movie.frames.front(),
                                    gif_rendering(run.after_pass[c.first - 1], scale), 640),
                   "")
@@ -782,9 +779,10 @@ TEST(Export, ClipAfterTheRunIsRefused) {
     const auto result =
         test::run_zephyra({"--no-mouse", "--from", "500", "--export", path, replay});
     EXPECT_EQ(result.exit_status, 1);
-    EXPECT_NE(result.err.find("cannot write '" + path +
-                              "': the run ended after pass 22, before the export's first pass, 500"),
-              std::string::npos)
+    EXPECT_NE(
+        result.err.find("cannot write '" + path +
+                        "': the run ended after pass 22, before the export's first pass, 500"),
+        std::string::npos)
         << result.err;
     EXPECT_FALSE(fs::exists(path));
 }
@@ -813,8 +811,9 @@ TEST(Export, GifLoopsHoldsAndSaysWhereItCameFrom) {
         EXPECT_EQ(movie.repeats, c.repeats) << c.name;
         last_delay = last_delay.value_or(movie.delays_cs.back());
         EXPECT_EQ(movie.delays_cs.back(), *last_delay + c.held_cs) << c.name;
-        EXPECT_TRUE(movie.comment.starts_with("replay export.rep, seed 1, 12 passes a second; "
-                                              "Zephyra "))
+        EXPECT_TRUE(
+            movie.comment.starts_with("replay export.rep, seed 1, 12 passes a second; "
+                                      "Zephyra "))
             << c.name << ": " << movie.comment;
     }
 }
@@ -829,8 +828,8 @@ TEST(Export, NamesTheSeedTheClockChose) {
     ASSERT_NE(at, std::string::npos) << result.err;
     const std::string seed = result.err.substr(at + 7, result.err.find(',', at + 7) - at - 7);
     EXPECT_NE(decode_gif(path).comment.find(", seed " + seed + ","), std::string::npos);
-    const auto again = test::run_zephyra({"--passes", "30", "--seed", seed, "--export",
-                                          output_path("again.gif"), replay});
+    const auto again = test::run_zephyra(
+        {"--passes", "30", "--seed", seed, "--export", output_path("again.gif"), replay});
     EXPECT_EQ(again.exit_status, 0);
     EXPECT_TRUE(test::read_file(path) == test::read_file(output_path("again.gif")))
         << "the seed named makes the same file";
@@ -841,8 +840,9 @@ std::vector<std::string> mp4_boxes(const std::string& path) {
     const std::string bytes = test::read_file(path);
     std::vector<std::string> boxes;
     for (std::size_t at = 0; at + 8 <= bytes.size();) {
-        const auto byte = [&](std::size_t i) { return static_cast<std::uint32_t>(
-                                                  static_cast<unsigned char>(bytes[at + i])); };
+        const auto byte = [&](std::size_t i) {
+            return static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + i]));
+        };
         const std::uint32_t size = byte(0) << 24 | byte(1) << 16 | byte(2) << 8 | byte(3);
         boxes.push_back(bytes.substr(at + 4, 4));
         if (size < 8) {
@@ -868,15 +868,14 @@ TEST(Export, VideoHeldWithItsLastPicture) {
                         static_cast<double>(k) / PACE, 0.001)
                 << name << " frame " << k;
         }
-        const RgbPicture final_picture =
-            exact_rendering(run.at_end, plan_picture_scale(1280, 960));
+        const RgbPicture final_picture = exact_rendering(run.at_end, plan_picture_scale(1280, 960));
         ASSERT_EQ(media.last_frames.size(), KEPT_FRAMES);
         for (std::size_t k = KEPT_FRAMES - PACE - 1; k < KEPT_FRAMES; ++k) {
             EXPECT_GT(psnr(media.last_frames[k], final_picture), 40.0)
                 << name << ": frame " << k << " of the last " << KEPT_FRAMES;
         }
-        const std::uint64_t hold_start = sample_at_pass_end(shown, PACE) +
-                                         static_cast<std::uint64_t>(TONE_FADE_SECONDS * 48000);
+        const std::uint64_t hold_start =
+            sample_at_pass_end(shown, PACE) + static_cast<std::uint64_t>(TONE_FADE_SECONDS * 48000);
         EXPECT_GE(media.sound.size(), sample_at_pass_end(shown + PACE, PACE)) << name;
         EXPECT_LT(loudness(media.sound, hold_start + 1000, sample_at_pass_end(shown + PACE, PACE)),
                   0.002)
@@ -916,10 +915,10 @@ TEST(Export, ToneFadesAndNeverClips) {
             }
             const std::uint64_t from = sample_at_pass_end(pass - 1, PACE) + fade + 1;
             const std::uint64_t to = sample_at_pass_end(end, PACE);
-            const auto loudest = std::max_element(
-                sound.begin() + static_cast<std::ptrdiff_t>(from),
-                sound.begin() + static_cast<std::ptrdiff_t>(to),
-                [](float a, float b) { return std::abs(a) < std::abs(b); });
+            const auto loudest =
+                std::max_element(sound.begin() + static_cast<std::ptrdiff_t>(from),
+                                 sound.begin() + static_cast<std::ptrdiff_t>(to),
+                                 [](float a, float b) { return std::abs(a) < std::abs(b); });
             EXPECT_EQ(*loudest, 0.0f) << "passes " << pass << " to " << end << " are silent";
             ++silences;
         }
@@ -960,8 +959,7 @@ TEST(Export, GifScaledByTheFilterAsked) {
         const std::string size = std::to_string(c.width) + "x" + std::to_string(c.height);
         const char* filter = c.filter == ScaleFilter::nearest ? "nearest" : "sharp";
         const std::string path = output_path("scaled.gif");
-        const Recording run =
-            export_run(SHAPES, path, {"--export-size", size, "--filter", filter});
+        const Recording run = export_run(SHAPES, path, {"--export-size", size, "--filter", filter});
         const GifMovie movie = decode_gif(path);
         ASSERT_EQ(movie.width, c.width);
         const PictureScale scale = plan_picture_scale(c.width, c.height, c.filter);

@@ -32,7 +32,8 @@ constexpr std::array EXAMPLES = {
     ManualExample{"Share seven seconds of the demo as a looping GIF, its last picture held two "
                   "seconds more:",
                   "--seed 1 --from 58s --to 1:05 --hold 2 --export moment.gif EXAMPLES/demo.rep"},
-    ManualExample{"Render the demo as a video with sound:", "--seed 1 --export demo.mp4 EXAMPLES/demo.rep"},
+    ManualExample{"Render the demo as a video with sound:",
+                  "--seed 1 --export demo.mp4 EXAMPLES/demo.rep"},
 };
 
 bool is_word_character(char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; }

@@ -417,15 +417,14 @@ constexpr std::array OPTIONS = {
            on_export_size},
     Option{"--from", "WHEN", "export from this pass (700) or time of output (58s, 1:05) on",
            on_from},
-    Option{"--to", "WHEN", "export up to this pass (800) or time of output (65s, 1:05)",
-           on_to},
-    Option{"--duration", "SECONDS",
-           "end the export after SECONDS of output at the --speed pace", on_duration},
+    Option{"--to", "WHEN", "export up to this pass (800) or time of output (65s, 1:05)", on_to},
+    Option{"--duration", "SECONDS", "end the export after SECONDS of output at the --speed pace",
+           on_duration},
     Option{"--hold", "SECONDS", "keep the export's last picture SECONDS longer, in silence",
            on_hold},
     Option{"--loop-count", "N", "a GIF plays N times; default: 0, for ever", on_loop_count},
-    Option{"--quality", "N",
-           "video quality, 0 (best, largest) to 51 (smallest); default: 28", on_quality},
+    Option{"--quality", "N", "video quality, 0 (best, largest) to 51 (smallest); default: 28",
+           on_quality},
     Option{"--window", "WxH",
            "window size in points, 640x480 to 16384x16384; default: 3/4 of screen height",
            on_window},
@@ -472,10 +471,10 @@ std::string_view window_option(const RunOptions& options) {
 
 // An output a run writes; --decode runs nothing.
 std::string_view run_output(const RunOptions& options) {
-    return !options.export_path.empty()  ? "--export"
-           : !options.png_path.empty()   ? "--png"
-           : !options.dump_path.empty()  ? "--dump-frame"
-           : !options.trace_path.empty() ? "--trace"
+    return !options.export_path.empty()   ? "--export"
+           : !options.png_path.empty()    ? "--png"
+           : !options.dump_path.empty()   ? "--dump-frame"
+           : !options.trace_path.empty()  ? "--trace"
            : !options.record_path.empty() ? "--record"
                                           : "";
 }

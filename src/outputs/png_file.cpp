@@ -94,16 +94,16 @@ bool write_picture(std::FILE* file, const PngPicture& picture, std::string& reas
 
 bool write_png(std::FILE* file, int width, int height, std::span<const std::uint8_t> rgb,
                std::string& reason, std::span<const PngText> texts) {
-    const PngPicture picture{width, height, PNG_COLOR_TYPE_RGB,
-                             static_cast<std::size_t>(width) * 3, rgb, {}};
+    const PngPicture picture{width, height, PNG_COLOR_TYPE_RGB, static_cast<std::size_t>(width) * 3,
+                             rgb,   {}};
     return write_picture(file, picture, reason, texts);
 }
 
 bool write_palette_png(std::FILE* file, int width, int height,
                        std::span<const std::uint8_t> indices, std::span<const Rgb> palette,
                        std::string& reason, std::span<const PngText> texts) {
-    const PngPicture picture{width,   height, PNG_COLOR_TYPE_PALETTE, static_cast<std::size_t>(width),
-                             indices, palette};
+    const PngPicture picture{
+        width, height, PNG_COLOR_TYPE_PALETTE, static_cast<std::size_t>(width), indices, palette};
     return write_picture(file, picture, reason, texts);
 }
 

@@ -205,9 +205,8 @@ PictureScale plan_picture_scale(std::int32_t width, std::int32_t height, ScaleFi
         scale.columns = taps(scale.picture.w, [&](std::int64_t out) {
             return nearest_tap(out, columns, PICTURE_WIDTH);
         });
-        scale.rows = taps(scale.picture.h, [&](std::int64_t out) {
-            return nearest_tap(out, rows, PICTURE_HEIGHT);
-        });
+        scale.rows = taps(scale.picture.h,
+                          [&](std::int64_t out) { return nearest_tap(out, rows, PICTURE_HEIGHT); });
     } else if (scale.picture.w < PICTURE_WIDTH) {
         scale.columns = taps(scale.picture.w, [&](std::int64_t out) {
             return area_tap(out, columns, PICTURE_WIDTH);
@@ -251,18 +250,17 @@ void render_coverage(const PictureScale& scale, std::span<const std::uint8_t> fr
         }
         blend_down(tap, across.data(), width, out);
         if (scale.linear_light) {
-            std::transform(out, out + width, out, [&light](std::uint8_t level) {
-                return light[level];
-            });
+            std::transform(out, out + width, out,
+                           [&light](std::uint8_t level) { return light[level]; });
         }
     }
 }
 
 std::vector<std::uint8_t> coverage_levels(const PictureScale& scale) {
     std::array<bool, COVERAGE_FULL + 1> seen{};
-    const bool many = scale.linear_light ||
-                      std::any_of(scale.rows.begin(), scale.rows.end(),
-                                  [](const ScaleTap& tap) { return tap.count > 2; });
+    const bool many =
+        scale.linear_light || std::any_of(scale.rows.begin(), scale.rows.end(),
+                                          [](const ScaleTap& tap) { return tap.count > 2; });
     if (many) {
         seen.fill(true);
     } else {

@@ -177,8 +177,8 @@ bool put_screen(GifWriter& writer, std::span<const Rgb> palette) {
         return false;
     }
     writer.global_palette.assign(palette.begin(), palette.end());
-    return put_loop(writer) &&
-           (writer.comment.empty() || EGifPutComment(writer.gif, writer.comment.c_str()) != GIF_ERROR);
+    return put_loop(writer) && (writer.comment.empty() ||
+                                EGifPutComment(writer.gif, writer.comment.c_str()) != GIF_ERROR);
 }
 
 bool put_delay(GifWriter& writer, std::uint16_t delay_cs) {

@@ -226,17 +226,24 @@ void set_private(AVCodecContext* encoder, const char* name, const char* value) {
 void tune_video(AVCodecContext* encoder, std::string_view name, std::int32_t quality) {
     if (name == "libx264") {
         set_private(encoder, "preset", getenv("XP") ? getenv("XP") : "ultrafast");
-        if (getenv("XT")) set_private(encoder, "tune", getenv("XT"));
-        if (getenv("XPAR")) set_private(encoder, "x264-params", getenv("XPAR"));
-        if (getenv("XTH")) encoder->thread_count = atoi(getenv("XTH"));
+        if (getenv("XT"))
+            set_private(encoder, "tune", getenv("XT"));
+        if (getenv("XPAR"))
+            set_private(encoder, "x264-params", getenv("XPAR"));
+        if (getenv("XTH"))
+            encoder->thread_count = atoi(getenv("XTH"));
         set_private(encoder, "crf", std::to_string(quality).c_str());
     } else if (name == "libvpx-vp9") {
         set_private(encoder, "deadline", getenv("VD") ? getenv("VD") : "realtime");
         set_private(encoder, "cpu-used", getenv("VC") ? getenv("VC") : "8");
-        if (getenv("VT")) set_private(encoder, "tune-content", getenv("VT"));
-        if (getenv("VTH")) encoder->thread_count = atoi(getenv("VTH"));
-        if (getenv("VLAG")) set_private(encoder, "lag-in-frames", getenv("VLAG"));
-        if (getenv("VAQ")) set_private(encoder, "aq-mode", getenv("VAQ"));
+        if (getenv("VT"))
+            set_private(encoder, "tune-content", getenv("VT"));
+        if (getenv("VTH"))
+            encoder->thread_count = atoi(getenv("VTH"));
+        if (getenv("VLAG"))
+            set_private(encoder, "lag-in-frames", getenv("VLAG"));
+        if (getenv("VAQ"))
+            set_private(encoder, "aq-mode", getenv("VAQ"));
         set_private(encoder, "row-mt", "1");
         set_private(encoder, "crf", std::to_string(quality + 4).c_str());
         encoder->bit_rate = 0;

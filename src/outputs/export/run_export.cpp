@@ -100,8 +100,7 @@ struct ExportRun {
 ExportRun current;
 
 bool makes_frames(ExportFormat format) {
-    return format == ExportFormat::gif || export_is_video(format) ||
-           format == ExportFormat::frames;
+    return format == ExportFormat::gif || export_is_video(format) || format == ExportFormat::frames;
 }
 
 Picture picture_now() {
@@ -211,8 +210,8 @@ void send_samples(std::span<const float> samples) {
     if (!media_add_sound(*current.media, ready, reason)) {
         fail(reason);
     }
-    current.tail.erase(current.tail.begin(), current.tail.begin() + static_cast<std::ptrdiff_t>(
-                                                                        ready.size()));
+    current.tail.erase(current.tail.begin(),
+                       current.tail.begin() + static_cast<std::ptrdiff_t>(ready.size()));
 }
 
 void send_faded_tail() {
@@ -519,10 +518,10 @@ void set_limits(const RunOptions& options) {
 }
 
 void start_sound(const RunOptions& options) {
-    const float swing = options.host.mute ? 0.0f
-                                          : LOUDEST_SWING *
-                                                static_cast<float>(options.host.volume_percent) /
-                                                100.0f;
+    const float swing =
+        options.host.mute
+            ? 0.0f
+            : LOUDEST_SWING * static_cast<float>(options.host.volume_percent) / 100.0f;
     synth_start(current.synth, EXPORT_SAMPLE_RATE_HZ, swing, TONE_FADE_SECONDS);
     current.sounding = speaker_sounding();
     current.divisor = speaker_divisor();
@@ -531,10 +530,10 @@ void start_sound(const RunOptions& options) {
 // Where the export came from, so that it can be made again: "replay demo.rep,
 // seed 1, 12 passes a second", and the clip's passes when it is one.
 std::string provenance_of(const RunOptions& options) {
-    std::string text = options.has_replay ? "replay " + std::filesystem::path(options.replay_path)
-                                                            .filename()
-                                                            .string()
-                                          : std::string("no replay");
+    std::string text =
+        options.has_replay
+            ? "replay " + std::filesystem::path(options.replay_path).filename().string()
+            : std::string("no replay");
     if (options.seed) {
         text += ", seed " + std::to_string(*options.seed);
     }
