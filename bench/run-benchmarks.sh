@@ -59,12 +59,14 @@ replay_passes=$(passes BM_Replay32000)
 row "Replay32000 ($replay_passes passes)" "$(median BM_Replay32000)" \
     "$(awk -v p="$replay_passes" -v f="$floor" 'BEGIN { print p * f }')"
 
-# Seeks, by the wall clock from the request to the pass reached (goals: 50 ms for
-# any pass of a 32,000-byte replay, 500 ms for pass 1,000,000 of auto-draw).
+# Seeks, by the wall clock from the request to the pass reached, from the
+# nearest checkpoint as the player makes them, and from the run's start for
+# comparison (goals: 2 ms for any pass of a 32,000-byte replay, 16 ms for pass
+# 1,000,000 of auto-draw once the run has been there).
 awk -F, '$1 ~ /^"BM_Seek.*_median"$/ {
-    name = $1; gsub(/"/, "", name); sub(/\/.*/, "", name); sub(/^BM_/, "", name)
+    name = $1; gsub(/"/, "", name); sub(/\/(iterations|repeats|manual).*/, "", name); sub(/^BM_/, "", name)
     scale = ($5 == "ns") ? 1e-6 : ($5 == "us") ? 1e-3 : ($5 == "ms") ? 1 : 1e3
-    printf "%-36s %12.1f ms\n", name, $3 * scale
+    printf "%-36s %12.2f ms\n", name, $3 * scale
 }' "$work/bench.csv"
 
 # The exports, on one core; each counter found by its column's name.

@@ -102,25 +102,25 @@ TEST(BrowserKeys, HotkeysTheProgramNeverSees) {
     struct Case {
         const char* name;
         BrowserKey key;
-        BrowserHotkey hotkey;
+        PlayerAction hotkey;
     };
     const std::vector<Case> cases = {
-        {"Ctrl+F11", {"F11", "F11", CTRL}, BrowserHotkey::slower},
-        {"Ctrl+F12", {"F12", "F12", CTRL}, BrowserHotkey::faster},
-        {"Alt+F12", {"F12", "F12", ALT}, BrowserHotkey::fast_forward},
-        {"Pause", {"Pause", "Pause", NONE}, BrowserHotkey::pause},
-        {"Alt+Pause", {"Pause", "Pause", ALT}, BrowserHotkey::pause},
-        {"Ctrl+Pause is Break", {"Pause", "Cancel", CTRL}, BrowserHotkey::none},
-        {"Alt+Enter", {"Enter", "Enter", ALT}, BrowserHotkey::fullscreen},
-        {"Alt+keypad Enter", {"NumpadEnter", "Enter", ALT}, BrowserHotkey::fullscreen},
-        {"Enter", {"Enter", "Enter", NONE}, BrowserHotkey::none},
-        {"Ctrl+F10", {"F10", "F10", CTRL}, BrowserHotkey::release_mouse},
-        {"F10", {"F10", "F10", NONE}, BrowserHotkey::none},
-        {"F11 is the browser's", {"F11", "F11", NONE}, BrowserHotkey::none},
-        {"F12 is the browser's", {"F12", "F12", NONE}, BrowserHotkey::none},
-        {"Ctrl+F5 is the browser's", {"F5", "F5", CTRL}, BrowserHotkey::none},
-        {"with the Command key", {"F12", "F12", CTRL, true}, BrowserHotkey::none},
-        {"Ctrl+C", {"KeyC", "c", CTRL}, BrowserHotkey::none},
+        {"Ctrl+F11", {"F11", "F11", CTRL}, PlayerAction::slower},
+        {"Ctrl+F12", {"F12", "F12", CTRL}, PlayerAction::faster},
+        {"Alt+F12", {"F12", "F12", ALT}, PlayerAction::fast_forward},
+        {"Pause", {"Pause", "Pause", NONE}, PlayerAction::pause},
+        {"Alt+Pause", {"Pause", "Pause", ALT}, PlayerAction::pause},
+        {"Ctrl+Pause is Break", {"Pause", "Cancel", CTRL}, PlayerAction::none},
+        {"Alt+Enter", {"Enter", "Enter", ALT}, PlayerAction::fullscreen},
+        {"Alt+keypad Enter", {"NumpadEnter", "Enter", ALT}, PlayerAction::fullscreen},
+        {"Enter", {"Enter", "Enter", NONE}, PlayerAction::none},
+        {"Ctrl+F10", {"F10", "F10", CTRL}, PlayerAction::release_mouse},
+        {"F10", {"F10", "F10", NONE}, PlayerAction::none},
+        {"F11 is the browser's", {"F11", "F11", NONE}, PlayerAction::none},
+        {"F12 is the browser's", {"F12", "F12", NONE}, PlayerAction::none},
+        {"Ctrl+F5 is the browser's", {"F5", "F5", CTRL}, PlayerAction::none},
+        {"with the Command key", {"F12", "F12", CTRL, true}, PlayerAction::none},
+        {"Ctrl+C", {"KeyC", "c", CTRL}, PlayerAction::none},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(browser_hotkey_for(c.key), c.hotkey) << c.name;

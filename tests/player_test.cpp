@@ -25,6 +25,7 @@
 #include "platform/video.h"
 #include "player/player.h"
 #include "shared/program_state.h"
+#include "shell/checkpoints.h"
 #include "shell/run.h"
 #include "test_support.h"
 
@@ -126,8 +127,9 @@ void present_and_pace() {
     }
 }
 
-Host test_host() {
+Host test_host(bool with_checkpoints) {
     Host host = headless_host();
+    host.seeks = with_checkpoints;
     host.poll_input = poll_input;
     host.wait_for_input = wait_for_input;
     host.present_and_pace = present_and_pace;
@@ -163,7 +165,13 @@ struct Case {
     std::vector<PlannedInput> inputs;
 };
 
-TEST(Player, SeeksGiveWhatAStraightRunHolds) {
+// Every case runs twice: with seeks that compute the run again from its start,
+// and with checkpoints every few passes, from which seeks go on.
+class Seeks : public testing::TestWithParam<bool> {};
+
+TEST_P(Seeks, GiveWhatAStraightRunHolds) {
+    const bool with_checkpoints = GetParam();
+    set_checkpoint_spacing(with_checkpoints ? 64 : CHECKPOINT_SPACING);
     const std::string examples = std::string(ZEPHYRA_SOURCE_DIR) + "/examples/";
     using Kind = LiveInput::Kind;
     const std::vector<PlannedInput> person = {
@@ -216,7 +224,7 @@ TEST(Player, SeeksGiveWhatAStraightRunHolds) {
         options.passes = c.end_pass;
         options.trace_path = test::temp_dir() + "/player.trace";
         options.dump_path = test::temp_dir() + "/player.dump";
-        const Host host = test_host();
+        const Host host = test_host(with_checkpoints);
 
         // The straight run, recording what it holds at every pass a seek goes to.
         std::vector<std::string> expected;
@@ -255,11 +263,106 @@ TEST(Player, SeeksGiveWhatAStraightRunHolds) {
             EXPECT_FALSE(expected[i].empty()) << c.name << ": the straight run passed " << i;
             EXPECT_EQ(arrivals[i], expected[i]) << c.name << ", seek " << i;
         }
+        // A seek back to a pass at or after the first checkpoint goes on from one.
+        const bool back_past_a_checkpoint =
+            std::any_of(c.seeks.begin(), c.seeks.end(), [](const PlannedSeek& planned) {
+                return planned.to_pass >= 64 && planned.to_pass < planned.at_pass;
+            });
+        if (with_checkpoints && back_past_a_checkpoint) {
+            EXPECT_GT(checkpoint_stats().restores, 0U) << c.name << ": a checkpoint served a seek";
+        }
         EXPECT_EQ(sought.trace, straight.trace) << c.name << ": the trace of the run played on";
         EXPECT_EQ(sought.dump, straight.dump) << c.name << ": the last picture";
         EXPECT_EQ(std::count(straight.trace.begin(), straight.trace.end(), '\n'), c.end_pass)
             << c.name << ": the straight run lasts to its end pass";
     }
+    set_checkpoint_spacing(CHECKPOINT_SPACING);
+}
+
+INSTANTIATE_TEST_SUITE_P(Player, Seeks, testing::Values(false, true),
+                         [](const testing::TestParamInfo<bool>& param) {
+                             return param.param ? "FromCheckpoints" : "FromTheStart";
+                         });
+
+// A seek forward past checkpoints goes on from the latest one before its pass
+// (the trace, which cannot move forward, is not asked for here), and arrives
+// where a straight run stands.
+TEST(Player, SeeksForwardGoOnFromACheckpointFurtherOn) {
+    set_checkpoint_spacing(64);
+    RunOptions options;
+    options.headless = true;
+    options.has_replay = true;
+    options.replay_path = std::string(ZEPHYRA_SOURCE_DIR) + "/examples/auto-draw.rep";
+    options.seed = 5;
+    options.passes = 1200;
+    options.dump_path = test::temp_dir() + "/forward.dump";
+    const Host host = test_host(true);
+
+    inputs.clear();
+    seeks.clear();
+    watch_pass = 900;
+    watched.clear();
+    const Played straight = play(options, host);
+
+    seeks = {{1000, 10}, {20, 900}};
+    watch_pass = 0;
+    arrivals.clear();
+    const Played sought = play(options, host);
+    EXPECT_EQ(checkpoint_stats().restores, 1U) << "back to the start, then on from pass 896's";
+    ASSERT_EQ(arrivals.size(), 2U);
+    EXPECT_EQ(arrivals[1], watched);
+    EXPECT_EQ(sought.dump, straight.dump);
+    set_checkpoint_spacing(CHECKPOINT_SPACING);
+}
+
+// The timeline's preview: the picture at a pass, computed on the side while the
+// run stands elsewhere (before it or ahead of it), is a straight run's picture
+// there, and the run goes on exactly as if nothing had been computed.
+std::vector<std::pair<std::uint64_t, std::string>> previews;  // pass reached, frame
+
+void present_and_look_ahead() {
+    if (passes_finished() == 700) {
+        for (const std::uint64_t pass : {300U, 650U, 130U, 900U}) {
+            const std::optional<PreviewPicture> picture = picture_at(pass);
+            ASSERT_TRUE(picture.has_value()) << pass;
+            previews.emplace_back(picture->pass,
+                                  std::string(picture->memory.begin(), picture->memory.end()));
+        }
+    }
+}
+
+TEST(Player, PreviewsShowAStraightRunsPictureAndLeaveTheRunAlone) {
+    set_checkpoint_spacing(64);
+    RunOptions options;
+    options.headless = true;
+    options.has_replay = true;
+    options.replay_path = std::string(ZEPHYRA_SOURCE_DIR) + "/examples/demo.rep";
+    options.seed = 1;
+    options.dump_path = test::temp_dir() + "/preview.dump";
+    Host host = test_host(true);
+    host.present_and_pace = present_and_look_ahead;
+
+    std::vector<std::string> expected;
+    for (const std::uint64_t pass : {300U, 650U, 130U, 900U}) {
+        RunOptions straight = options;
+        straight.passes = pass;
+        straight.dump_path = test::temp_dir() + "/straight.dump";
+        play(straight, headless_host());
+        expected.push_back(test::read_file(straight.dump_path));
+    }
+    RunOptions whole = options;
+    whole.passes = 1100;
+    const std::string straight_end = play(whole, headless_host()).dump;
+
+    previews.clear();
+    const Played looked = play(whole, host);
+    ASSERT_EQ(previews.size(), 4U);
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(previews[i].second, expected[i]) << "preview " << i;
+    }
+    EXPECT_EQ(previews[3].first, 900U) << "past the run so far, computed ahead";
+    EXPECT_EQ(looked.dump, straight_end) << "the run went on as if nothing had been computed";
+    set_checkpoint_spacing(CHECKPOINT_SPACING);
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // The hotkey table that --help, the README and the manual page show, against the
 // keys the window acts on: every row's key combinations are hotkeys of the
-// window, one effect a row, and every hotkey the window takes has its row.
+// window asking for the row's action, and every hotkey the window takes has its row.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -53,8 +53,8 @@ std::optional<HostKey> host_key_named(std::string_view combination) {
 }
 
 // The window's effect of each row, read back through the window's own keys.
-std::map<Hotkey, std::string_view> documented_hotkeys() {
-    std::map<Hotkey, std::string_view> documented;
+std::map<PlayerAction, std::string_view> documented_hotkeys() {
+    std::map<PlayerAction, std::string_view> documented;
     for (const HotkeyRow& row : hotkey_table()) {
         for (const std::string_view combination : split(row.keys, " or ")) {
             const auto key = host_key_named(combination);
@@ -67,17 +67,18 @@ std::map<Hotkey, std::string_view> documented_hotkeys() {
 }
 
 TEST(WindowHotkeys, EveryRowNamesHotkeysOfTheWindow) {
-    std::map<Hotkey, std::string_view> row_of;
+    std::map<PlayerAction, std::string_view> row_of;
     for (const HotkeyRow& row : hotkey_table()) {
-        std::vector<Hotkey> effects;
+        std::vector<PlayerAction> effects;
         for (const std::string_view combination : split(row.keys, " or ")) {
             const auto key = host_key_named(combination);
             ASSERT_TRUE(key.has_value()) << "unknown key name in '" << row.keys << "'";
             effects.push_back(hotkey_for(*key));
-            EXPECT_NE(effects.back(), Hotkey::none) << combination << " is no hotkey of the window";
+            EXPECT_NE(effects.back(), PlayerAction::none)
+                << combination << " is no hotkey of the window";
         }
-        for (const Hotkey effect : effects) {
-            EXPECT_EQ(effect, effects.front()) << "'" << row.keys << "' does two things";
+        for (const PlayerAction effect : effects) {
+            EXPECT_EQ(effect, row.action) << "'" << row.keys << "' asks for another action";
         }
         const auto [earlier, added] = row_of.emplace(effects.front(), row.keys);
         EXPECT_TRUE(added) << "'" << row.keys << "' does what '" << earlier->second << "' does";
@@ -96,17 +97,17 @@ TEST(WindowHotkeys, EveryHotkeyOfTheWindowHasARow) {
     for (SDL_Keycode character = 1; character < FIRST_NON_ASCII; ++character) {
         keys.push_back(character);
     }
-    const std::map<Hotkey, std::string_view> documented = documented_hotkeys();
+    const std::map<PlayerAction, std::string_view> documented = documented_hotkeys();
     for (const SDL_Keycode key_code : keys) {
         for (std::uint16_t mix = 0; mix < 8; ++mix) {
             const auto modifiers = static_cast<std::uint16_t>(((mix & 1) != 0 ? KMOD_LCTRL : 0) |
                                                               ((mix & 2) != 0 ? KMOD_LALT : 0) |
                                                               ((mix & 4) != 0 ? KMOD_LSHIFT : 0));
-            const Hotkey hotkey = hotkey_for(HostKey{key_code, modifiers});
+            const PlayerAction hotkey = hotkey_for(HostKey{key_code, modifiers});
             const std::string held = std::string((mix & 1) != 0 ? "Ctrl+" : "") +
                                      ((mix & 2) != 0 ? "Alt+" : "") +
                                      ((mix & 4) != 0 ? "Shift+" : "");
-            EXPECT_TRUE(hotkey == Hotkey::none || documented.contains(hotkey))
+            EXPECT_TRUE(hotkey == PlayerAction::none || documented.contains(hotkey))
                 << held << SDL_GetKeyName(key_code)
                 << " is a hotkey without a row in hotkey_table()";
         }

@@ -94,31 +94,31 @@ TEST(WindowKeys, HotkeysTheProgramNeverSees) {
         const char* name;
         SDL_Keycode key;
         std::uint16_t modifiers;
-        Hotkey hotkey;
+        PlayerAction hotkey;
     };
     const std::vector<Case> cases = {
-        {"Ctrl+F11", SDLK_F11, KMOD_LCTRL, Hotkey::slower},
-        {"Ctrl+F12", SDLK_F12, KMOD_RCTRL, Hotkey::faster},
-        {"Alt+F12", SDLK_F12, KMOD_LALT, Hotkey::fast_forward},
-        {"Pause", SDLK_PAUSE, 0, Hotkey::pause},
-        {"Alt+Pause", SDLK_PAUSE, KMOD_LALT, Hotkey::pause},
-        {"Ctrl+Pause is Break", SDLK_PAUSE, KMOD_LCTRL, Hotkey::none},
-        {"Alt+Enter", SDLK_RETURN, KMOD_LALT, Hotkey::fullscreen},
-        {"Enter", SDLK_RETURN, 0, Hotkey::none},
-        {"Ctrl+F5", SDLK_F5, KMOD_LCTRL, Hotkey::screenshot},
-        {"F5", SDLK_F5, 0, Hotkey::none},
-        {"Ctrl+F10", SDLK_F10, KMOD_LCTRL, Hotkey::release_mouse},
-        {"F10", SDLK_F10, 0, Hotkey::none},
-        {"F12", SDLK_F12, 0, Hotkey::none},
-        {"Ctrl+C", SDLK_c, KMOD_LCTRL, Hotkey::none},
-        {"Alt+Left", SDLK_LEFT, KMOD_LALT, Hotkey::seek_back},
-        {"Alt+Right", SDLK_RIGHT, KMOD_RALT, Hotkey::seek_forward},
-        {"Alt+Home", SDLK_HOME, KMOD_LALT, Hotkey::to_start},
-        {"Alt+End", SDLK_END, KMOD_LALT, Hotkey::to_replay_end},
-        {"Alt+comma", SDLK_COMMA, KMOD_LALT, Hotkey::step_back},
-        {"Alt+period", SDLK_PERIOD, KMOD_LALT, Hotkey::step_forward},
-        {"Left is the program's", SDLK_LEFT, 0, Hotkey::none},
-        {"Ctrl+Alt+Left is the desktop's", SDLK_LEFT, KMOD_LALT | KMOD_LCTRL, Hotkey::none},
+        {"Ctrl+F11", SDLK_F11, KMOD_LCTRL, PlayerAction::slower},
+        {"Ctrl+F12", SDLK_F12, KMOD_RCTRL, PlayerAction::faster},
+        {"Alt+F12", SDLK_F12, KMOD_LALT, PlayerAction::fast_forward},
+        {"Pause", SDLK_PAUSE, 0, PlayerAction::pause},
+        {"Alt+Pause", SDLK_PAUSE, KMOD_LALT, PlayerAction::pause},
+        {"Ctrl+Pause is Break", SDLK_PAUSE, KMOD_LCTRL, PlayerAction::none},
+        {"Alt+Enter", SDLK_RETURN, KMOD_LALT, PlayerAction::fullscreen},
+        {"Enter", SDLK_RETURN, 0, PlayerAction::none},
+        {"Ctrl+F5", SDLK_F5, KMOD_LCTRL, PlayerAction::screenshot},
+        {"F5", SDLK_F5, 0, PlayerAction::none},
+        {"Ctrl+F10", SDLK_F10, KMOD_LCTRL, PlayerAction::release_mouse},
+        {"F10", SDLK_F10, 0, PlayerAction::none},
+        {"F12", SDLK_F12, 0, PlayerAction::none},
+        {"Ctrl+C", SDLK_c, KMOD_LCTRL, PlayerAction::none},
+        {"Alt+Left", SDLK_LEFT, KMOD_LALT, PlayerAction::seek_back},
+        {"Alt+Right", SDLK_RIGHT, KMOD_RALT, PlayerAction::seek_forward},
+        {"Alt+Home", SDLK_HOME, KMOD_LALT, PlayerAction::to_start},
+        {"Alt+End", SDLK_END, KMOD_LALT, PlayerAction::to_replay_end},
+        {"Alt+comma", SDLK_COMMA, KMOD_LALT, PlayerAction::step_back},
+        {"Alt+period", SDLK_PERIOD, KMOD_LALT, PlayerAction::step_forward},
+        {"Left is the program's", SDLK_LEFT, 0, PlayerAction::none},
+        {"Ctrl+Alt+Left is the desktop's", SDLK_LEFT, KMOD_LALT | KMOD_LCTRL, PlayerAction::none},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(hotkey_for(HostKey{c.key, c.modifiers}), c.hotkey) << c.name;

@@ -21,6 +21,10 @@ namespace zephyra {
 struct Host {
     std::string_view name;
 
+    // The back end moves about in the run (the player's seeks): the run keeps
+    // checkpoints for it.
+    bool seeks = false;
+
     // The machine can show the 640 x 200 picture (start-up's adapter test). A back
     // end that cannot says why once on standard error.
     bool (*has_display)();

@@ -31,8 +31,12 @@ void finish_pass() {
             observer.pass_done(pass);
         }
     }
+    after_pass();
+}
+
+void after_pass() {
     end_if_stop_signalled();
-    if (pass == run_state.pass_limit) {
+    if (run_state.passes == run_state.pass_limit) {
         end_program(0);
     }
     host().present_and_pace();

@@ -35,9 +35,13 @@ inline constexpr int MOST_RUN_OBSERVERS = 8;
 bool add_run_observer(const RunObserver& observer);
 
 // The end of a tracking pass: counts it, lets every observer see it (the trace
-// writes its line), then the back end presents the picture and keeps the pace.
-// Ends the run there on a stop signal or at the pass limit.
+// writes its line), then after_pass.
 void finish_pass();
+
+// The rest of a pass's end, once its observers have seen it: ends the run there
+// on a stop signal or at the pass limit, else the back end presents the picture
+// and keeps the pace.
+void after_pass();
 
 // Tracking passes finished since the platform was reset.
 std::uint64_t passes_finished();

@@ -94,4 +94,8 @@ int random15() {
 
 void seed_random(std::uint16_t seed) { random_state = seed; }
 
+std::uint32_t random_state_now() { return random_state; }
+
+void restore_random_state(std::uint32_t saved) { random_state = saved; }
+
 }  // namespace zephyra

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <new>
 
+#include "shared/file_handle.h"
 #include "shared/program_state.h"
 #include "shared/wrap16.h"
 
@@ -34,10 +35,10 @@ bool read_replay_text() {
     std::size_t read_bytes = 0;
     while (stored < REPLAY_CAPACITY && read_bytes < READ_LIMIT_BYTES) {
         const std::size_t wanted = std::min(chunk.size(), READ_LIMIT_BYTES - read_bytes);
-        const std::size_t got = std::fread(chunk.data(), 1, wanted, state.replay_file.get());
+        const std::size_t got = std::fread(chunk.data(), 1, wanted, state.replay_file);
         read_bytes += got;
         if (got == 0) {
-            if (std::ferror(state.replay_file.get()) != 0 && !read_anything) {
+            if (std::ferror(state.replay_file) != 0 && !read_anything) {
                 return false;
             }
             break;
@@ -50,7 +51,7 @@ bool read_replay_text() {
                 return true;
             }
             if (rule == TextRule::keep) {
-                state.replay_buffer[static_cast<std::size_t>(stored++)] = chunk[i];
+                state.replay_buffer.get()[static_cast<std::size_t>(stored++)] = chunk[i];
             }
         }
     }
@@ -59,7 +60,7 @@ bool read_replay_text() {
 }
 
 std::uint8_t replay_byte(std::int16_t position) {
-    return state.replay_buffer[static_cast<std::size_t>(position)];
+    return state.replay_buffer.get()[static_cast<std::size_t>(position)];
 }
 
 // Takes the byte at replay_pos and moves on, without testing the data's end:
@@ -149,10 +150,11 @@ PositionLine scan_position_line(std::span<const std::uint8_t> data, std::size_t 
 
 int load_replay(const char* name) {
     std::error_code error;
+    FileHandle file;
     if (!std::filesystem::is_directory(name, error)) {
-        state.replay_file.reset(std::fopen(name, "rb"));
+        file.reset(std::fopen(name, "rb"));
     }
-    if (!state.replay_file) {
+    if (!file) {
         std::puts("\nUnable to open file\n");
         return 0;
     }
@@ -160,14 +162,14 @@ int load_replay(const char* name) {
     // full data reads as 0, like the zero fill does for shorter data.
     state.replay_buffer.reset(new (std::nothrow) std::uint8_t[REPLAY_CAPACITY + 1]());
     if (!state.replay_buffer) {
-        state.replay_file.reset();
         std::puts("\nNot enough memory");
         return 0;
     }
+    state.replay_file = file.get();
     state.replay_active = 1;
     state.replay_pos = 0;
     const bool readable = read_replay_text();
-    state.replay_file.reset();
+    state.replay_file = nullptr;
     if (!readable) {
         state.replay_active = 0;
         state.replay_buffer.reset();

@@ -12,6 +12,7 @@
 
 #include "input/replay.h"
 #include "shared/key_codes.h"
+#include "shared/number_text.h"
 #include "shared/program_state.h"
 
 namespace zephyra {
@@ -27,14 +28,6 @@ struct Data {
     std::vector<std::size_t> offsets;
     std::size_t end_offset = 0;  // just past the last data byte
 };
-
-std::string with_thousands(std::size_t n) {
-    std::string digits = std::to_string(n);
-    for (std::size_t at = digits.size(); at > 3; at -= 3) {
-        digits.insert(at - 3, ",");
-    }
-    return digits;
-}
 
 std::string bytes_count(std::size_t n) { return with_thousands(n) + (n == 1 ? " byte" : " bytes"); }
 

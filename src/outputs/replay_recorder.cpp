@@ -10,7 +10,9 @@
 #include "input/event_codes.h"
 #include "outputs/output_file.h"
 #include "platform/event_requests.h"
+#include "shared/number_text.h"
 #include "shared/program_state.h"
+#include "shell/checkpoints.h"
 
 namespace zephyra {
 
@@ -34,14 +36,6 @@ struct Recording {
 };
 
 Recording recording;
-
-std::string with_thousands(std::size_t n) {
-    std::string digits = std::to_string(n);
-    for (std::size_t at = digits.size(); at > 3; at -= 3) {
-        digits.insert(at - 3, ",");
-    }
-    return digits;
-}
 
 // Bytes that events may still take, the closing codes kept free.
 std::size_t room_left() {
@@ -115,6 +109,9 @@ bool open_recording(const RunOptions& options, std::string& message) {
     if (options.record_path.empty()) {
         return true;
     }
+    // A seek in a drawing session computes the session again from its start and
+    // records it anew.
+    forgo_checkpoints();
     std::error_code error;
     const auto existing = std::filesystem::symlink_status(options.record_path, error);
     if (!options.force && std::filesystem::exists(existing)) {

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include <unistd.h>
 #include <zlib.h>
 
 #include "host/run_hook.h"
@@ -15,6 +16,7 @@
 #include "platform/palette.h"
 #include "platform/video.h"
 #include "shared/program_state.h"
+#include "shell/checkpoints.h"
 #include "view/picture_rgb.h"
 
 namespace zephyra {
@@ -27,6 +29,7 @@ struct RunOutputs {
     OutputFile dump;
     OutputFile png;
     OutputFile trace;
+    int trace_cut_failed = 0;  // the error of cutting the trace back for a seek, or 0
 };
 
 RunOutputs outputs;
@@ -95,15 +98,20 @@ void abandon_run_outputs() {
     discard_output(outputs.dump);
     discard_output(outputs.png);
     discard_output(outputs.trace);
+    outputs.trace_cut_failed = 0;
 }
 
 bool open_run_outputs(const RunOptions& options, std::string& message) {
+    outputs.trace_cut_failed = 0;
     if (open_one(outputs.dump, options.dump_path, message) &&
         open_one(outputs.png, options.png_path, message) &&
         open_one(outputs.trace, options.trace_path, message)) {
         if (outputs.trace.file) {
             std::setvbuf(outputs.trace.file.get(), nullptr, _IOFBF, 1 << 16);
             add_run_observer(RunObserver{.pass_done = write_trace_line});
+        }
+        if (outputs.trace.file && ftello(outputs.trace.file.get()) < 0) {
+            forgo_checkpoints();
         }
         return true;
     }
@@ -125,9 +133,32 @@ bool finish_run_outputs(std::string& message) {
         complete = complete_output(outputs.png, written, reason, message) && complete;
     }
     if (outputs.trace.file) {
-        complete = complete_output(outputs.trace, true, reason, message) && complete;
+        const bool written = outputs.trace_cut_failed == 0;
+        if (!written) {
+            reason = std::strerror(outputs.trace_cut_failed);
+        }
+        complete = complete_output(outputs.trace, written, reason, message) && complete;
     }
     return complete;
+}
+
+// The trace's length so far; the dump and the PNG are written at the end.
+std::uint64_t trace_mark() {
+    std::FILE* trace = outputs.trace.file.get();
+    return trace != nullptr ? static_cast<std::uint64_t>(ftello(trace)) : 0;
+}
+
+// The trace as it stood at a checkpoint: the lines of the passes after it go.
+void rewind_trace(std::uint64_t mark) {
+    std::FILE* trace = outputs.trace.file.get();
+    if (trace == nullptr) {
+        return;
+    }
+    const auto length = static_cast<off_t>(mark);
+    std::fflush(trace);
+    if (ftruncate(fileno(trace), length) != 0 || fseeko(trace, length, SEEK_SET) != 0) {
+        outputs.trace_cut_failed = errno;
+    }
 }
 
 constexpr RunConsumer FILE_OUTPUTS{
@@ -135,6 +166,8 @@ constexpr RunConsumer FILE_OUTPUTS{
     .open = open_run_outputs,
     .finish = finish_run_outputs,
     .abandon = abandon_run_outputs,
+    .mark = trace_mark,
+    .rewind = rewind_trace,
 };
 
 }  // namespace

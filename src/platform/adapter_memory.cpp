@@ -4,6 +4,6 @@ namespace zephyra {
 
 // Aligned to a cache line: every pass's scroll moves nearly all of it, and the
 // block moves run fastest from and to aligned lines.
-alignas(64) std::array<std::uint8_t, ADAPTER_MEMORY_BYTES> adapter_memory{};
+alignas(64) AdapterMemory adapter_memory{};
 
 }  // namespace zephyra

@@ -11,6 +11,8 @@
 
 namespace zephyra {
 
-alignas(64) extern std::array<std::uint8_t, ADAPTER_MEMORY_BYTES> adapter_memory;
+using AdapterMemory = std::array<std::uint8_t, ADAPTER_MEMORY_BYTES>;
+
+alignas(64) extern AdapterMemory adapter_memory;
 
 }  // namespace zephyra

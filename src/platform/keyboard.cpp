@@ -41,11 +41,6 @@ void push_key(KeyPress key) {
     ++platform.key_count;
 }
 
-void clear_keyboard() {
-    platform.key_head = 0;
-    platform.key_count = 0;
-}
-
 bool key_ready() {
     if (buffer_empty()) {
         return false;

@@ -20,9 +20,6 @@ struct KeyPress {
 // Appends a key press to the type-ahead buffer; a full buffer drops it and beeps.
 void push_key(KeyPress key);
 
-// Empties the type-ahead buffer.
-void clear_keyboard();
-
 // Key-ready test (DOS): a key is waiting. Ctrl-C at the head of the buffer ends
 // the program with status 130.
 bool key_ready();

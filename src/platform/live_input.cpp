@@ -1,5 +1,7 @@
 #include "platform/live_input.h"
 
+#include <algorithm>
+
 #include "host/host.h"
 #include "host/seek.h"
 #include "platform/input_script.h"
@@ -81,11 +83,12 @@ void wait_for_input() {
 void take_live_input(const LiveInput& input) {
     // The first input given in a run takes it a new way: what the tape still held
     // for later belongs to the run as it went before a seek back.
+    const std::uint64_t look = platform.in_look ? platform.looks : platform.looks + 1;
     if (!platform.taped_here) {
         live_tape.inputs.resize(platform.next_taped);
+        live_tape.replaced_from_look = std::min(live_tape.replaced_from_look, look);
         platform.taped_here = true;
     }
-    const std::uint64_t look = platform.in_look ? platform.looks : platform.looks + 1;
     live_tape.inputs.push_back(TapedInput{look, input});
     if (platform.in_look) {
         give_taped_input();

@@ -43,6 +43,11 @@ struct TapedInput {
 // the runs it spans; the run (shell/run.h) starts a new session.
 struct LiveTape {
     std::vector<TapedInput> inputs;
+    // The earliest look from which input was replaced since the player last
+    // asked (what a run computed from before it holds stays true, what it held
+    // from there on no longer does); none: nothing replaced.
+    std::uint64_t replaced_from_look = NOTHING_REPLACED;
+    static constexpr std::uint64_t NOTHING_REPLACED = ~std::uint64_t{0};
 };
 
 extern LiveTape live_tape;

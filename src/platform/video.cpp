@@ -34,8 +34,6 @@ std::uint16_t read_equipment_word() {
     return host().has_display() ? EQUIPMENT_COLOUR_80 : EQUIPMENT_MONOCHROME;
 }
 
-int current_video_mode() { return platform.video_mode; }
-
 int selected_foreground_colour() { return platform.foreground_colour; }
 
 }  // namespace zephyra

@@ -21,9 +21,6 @@ void set_background(std::int16_t colour);
 // The BIOS equipment word; bits 4 and 5 give the initial video mode.
 std::uint16_t read_equipment_word();
 
-// The video mode last set (VIDEO_MODE_TEXT at start).
-int current_video_mode();
-
 // Index 0-15 of the colour selected for foreground pixels, or -1 for the mode's
 // default white.
 int selected_foreground_colour();

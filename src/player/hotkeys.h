@@ -1,12 +1,15 @@
-// The window's hotkeys as the user reads of them: one table, which --help
-// prints, the manual page lists and the README shows. The window back end acts
-// on the keys (hotkey_for in platform/window_keys.h); a test of the window's
-// reads every row's keys back through it, and finds a row for every hotkey the
-// window takes, so the table and the window cannot drift apart.
+// The player's hotkeys as the user reads of them: one table, which --help
+// prints, the manual page lists and the README shows, each row with the player
+// action its keys ask for. Each face maps its keys onto the actions
+// (backends/window/window_keys.h, backends/browser/browser_keys.h); tests read
+// every row's keys back through the face and find a row for every hotkey the face
+// takes, so the table and the faces cannot drift apart.
 #pragma once
 
 #include <span>
 #include <string_view>
+
+#include "player/actions.h"
 
 namespace zephyra {
 
@@ -16,9 +19,10 @@ struct HotkeyRow {
     // by " or ".
     std::string_view keys;
     std::string_view effect;  // one line
+    PlayerAction action = PlayerAction::none;
 };
 
-// Every hotkey of the window, in the order --help lists them.
+// Every hotkey, in the order --help lists them.
 std::span<const HotkeyRow> hotkey_table();
 
 }  // namespace zephyra

@@ -87,6 +87,11 @@ void pace_feed(PaceState& pace, PaceInput input, PaceTime now) {
     pace.next_pass_due = now;
 }
 
+void pace_set_speed(PaceState& pace, std::uint32_t passes_per_second, PaceTime now) {
+    pace.passes_per_second = passes_per_second;
+    pace.next_pass_due = now;
+}
+
 std::optional<PaceTime> next_pass_time(const PaceState& pace) {
     if (pace.paused) {
         return std::nullopt;

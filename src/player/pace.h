@@ -1,4 +1,4 @@
-// The window's pace as a pure state machine: what the hotkeys and the window's
+// The player's pace as a pure state machine: what the hotkeys and the face's
 // events do to the pace, and when the next tracking pass may run. It knows no
 // window and no clock of its own: the back end feeds it inputs with the time
 // they happened and asks it when to go on, so every rule is a table test.
@@ -60,6 +60,9 @@ PaceState pace_start(std::uint32_t passes_per_second, PaceTime now);
 
 // What an input does, at the time it happened.
 void pace_feed(PaceState& pace, PaceInput input, PaceTime now);
+
+// A new speed (PACE_MAX: flat out); the pace counts afresh from now.
+void pace_set_speed(PaceState& pace, std::uint32_t passes_per_second, PaceTime now);
 
 // When the next pass may run: nothing while paused, otherwise a time (at or
 // before `now` means at once).

@@ -1,16 +1,123 @@
+// The player's controls: what each action does to the pace and where a seek
+// goes, and the seek itself.
 #include "player/player.h"
 
+#include <algorithm>
+
+#include "host/host_settings.h"
 #include "host/program_end.h"
 #include "host/run_hook.h"
+#include "shell/checkpoints.h"
 
 namespace zephyra {
+
+namespace {
+
+// A seek back or on moves by this much playing time.
+constexpr std::uint64_t SEEK_SECONDS = 10;
+
+AfterSeek keep_playing_or_holding() {
+    return player.pace.paused ? AfterSeek::hold : AfterSeek::play;
+}
+
+// Passes in ten seconds of playing at the current speed (flat out: at the default
+// pace, as there is no time to speak of).
+std::uint64_t seek_step() {
+    const std::uint32_t pace = player.pace.passes_per_second;
+    return SEEK_SECONDS * (pace == PACE_MAX ? DEFAULT_PASSES_PER_SECOND : pace);
+}
+
+// The pass the person sees or is about to see: where the seek asked for or under
+// way goes, else where the run stands. Quick presses of a seek key add up.
+std::uint64_t pass_in_view() {
+    if (player.asked_seek) {
+        return *player.asked_seek;
+    }
+    if (seeking()) {
+        return *seek_goal.passes;
+    }
+    return passes_finished();
+}
+
+}  // namespace
+
+void player_ask_seek(std::uint64_t passes, AfterSeek after) {
+    player.asked_seek = passes;
+    player.asked_after = after;
+}
+
+void player_ask_end(int status) { player.asked_end = status; }
+
+void player_feed(PaceInput input) {
+    pace_feed(player.pace, input, PaceClock::now());
+    player.face->show_state();
+}
+
+void player_set_speed(std::uint32_t passes_per_second) {
+    pace_set_speed(player.pace, passes_per_second, PaceClock::now());
+    player.face->show_state();
+}
+
+void player_pause(bool paused) {
+    if (!player.ended) {
+        player_feed(paused ? PaceInput::hold : PaceInput::play);
+    }
+}
+
+void player_act(PlayerAction action) {
+    const std::uint64_t now = pass_in_view();
+    switch (action) {
+        case PlayerAction::none: return;
+        case PlayerAction::slower: player_feed(PaceInput::slower); return;
+        case PlayerAction::faster: player_feed(PaceInput::faster); return;
+        case PlayerAction::fast_forward: player_feed(PaceInput::fast_forward_on); return;
+        case PlayerAction::pause: player_feed(PaceInput::pause_toggle); return;
+        case PlayerAction::fullscreen:
+        case PlayerAction::screenshot:
+        case PlayerAction::release_mouse: player.face->act(action); return;
+        case PlayerAction::seek_back:
+            player_ask_seek(now > seek_step() ? now - seek_step() : 0, keep_playing_or_holding());
+            return;
+        case PlayerAction::seek_forward:
+            if (!player.ended) {
+                player_ask_seek(now + seek_step(), keep_playing_or_holding());
+            }
+            return;
+        case PlayerAction::to_start:
+            player_ask_seek(0, player.ended ? AfterSeek::play : keep_playing_or_holding());
+            return;
+        case PlayerAction::to_replay_end:
+            if (player.replay_passes > 0) {
+                player_ask_seek(player.replay_passes, keep_playing_or_holding());
+            }
+            return;
+        case PlayerAction::step_back:
+            if (player.pace.paused && now > 0) {
+                player_ask_seek(now - 1, AfterSeek::hold);
+            }
+            return;
+        case PlayerAction::step_forward:
+            if (player.pace.paused && !player.ended) {
+                player_ask_seek(now + 1, AfterSeek::hold);
+            }
+            return;
+    }
+}
 
 void seek_to(std::uint64_t passes, AfterSeek after) {
     seek_goal.passes = passes;
     seek_goal.after = after;
-    if (passes <= passes_finished()) {
+    // Back, or on past a checkpoint: the run goes on from the nearest checkpoint
+    // (or its start). On a little way: it runs ahead from where it stands.
+    const std::optional<std::uint64_t> checkpoint = checkpoint_before(passes);
+    if (passes <= passes_finished() || (checkpoint && *checkpoint > passes_finished())) {
         throw RunRestart{};
     }
+}
+
+std::uint64_t timeline_length() {
+    return std::max(
+        {player.replay_passes, player.furthest_pass, passes_finished(), std::uint64_t{1}});
 }
 
 }  // namespace zephyra

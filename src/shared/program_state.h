@@ -12,7 +12,6 @@
 #include <cstdio>
 #include <memory>
 
-#include "shared/file_handle.h"
 #include "shared/frame_layout.h"
 #include "shared/key_codes.h"
 
@@ -118,8 +117,11 @@ struct ProgramState {
     // Replay. The buffer is the program's only dynamic block: allocated zero-filled
     // at load, released when the replay ends or is stopped. It has one spare zero
     // byte past REPLAY_CAPACITY, for a follow-up byte read just beyond full data.
-    FileHandle replay_file;  // open only while loading
-    std::unique_ptr<std::uint8_t[]> replay_buffer;
+    // The file is open only while loading (the loader owns it). The buffer's
+    // content never changes once loaded, so a copy of the record (a checkpoint of
+    // the run) shares it.
+    std::FILE* replay_file = nullptr;
+    std::shared_ptr<std::uint8_t[]> replay_buffer;
     std::int16_t replay_length = 0;  // bytes loaded, 0 to 32000
     std::int16_t replay_pos = 0;     // next byte to decode; may stand one past the data
 
@@ -135,6 +137,17 @@ struct ProgramState {
     std::uint16_t auto_drift = 0;  // 1: keep the direction; 0: fresh direction each move
     std::int16_t auto_dx = 0;      // -1, 0 or +1
     std::int16_t auto_dy = 0;      // -1, 0 or +1 (+1 is down)
+
+    // Where the program stands between two tracking passes, so that a run can go
+    // on from a copy of this record (a checkpoint of the player): which shape
+    // command's tool runs the current tracking call (its letter, upper case; 0:
+    // the command loop's own call), the cursor where that call began (the centred
+    // box's centre), and whether it tracks on after this pass whatever the event
+    // (a setting key or auto-draw's own events).
+    std::uint8_t command_in_progress = 0;
+    std::int16_t track_start_x = 0;
+    std::int16_t track_start_y = 0;
+    std::uint8_t keep_tracking = 0;
 };
 
 extern ProgramState state;

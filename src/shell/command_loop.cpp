@@ -32,16 +32,22 @@ void act_on_extended_event() {
     }
 }
 
-void act_on_command() {
-    std::uint8_t command = event_code();
-    if (command >= 'a' && command <= 'z') {
-        command = static_cast<std::uint8_t>(command - 'a' + 'A');
+bool is_shape_command(std::uint8_t command) {
+    switch (command) {
+        case 'B':
+        case 'C':
+        case 'L':
+        case 'M':
+        case 'R':
+        case 'V': return true;
+        default: return false;
     }
+}
+
+void start_shape_tool(std::uint8_t command) {
     switch (command) {
         case 'B': tool_box(); break;
         case 'C': tool_circle(); break;
-        case 'F': state.tool = TOOL_FREEHAND; break;
-        case 'H': home_cursor(); break;
         case 'L': tool_line(); break;
         case 'M': tool_polyline(); break;
         case 'R': tool_rectangle(); break;
@@ -49,6 +55,41 @@ void act_on_command() {
         default: break;
     }
 }
+
+void act_on_command() {
+    std::uint8_t command = event_code();
+    if (command >= 'a' && command <= 'z') {
+        command = static_cast<std::uint8_t>(command - 'a' + 'A');
+    }
+    if (is_shape_command(command)) {
+        state.command_in_progress = command;
+        start_shape_tool(command);
+        state.command_in_progress = 0;
+        return;
+    }
+    switch (command) {
+        case 'F': state.tool = TOOL_FREEHAND; break;
+        case 'H': home_cursor(); break;
+        default: break;
+    }
+}
+
+void act_on_event() {
+    if (state.extended_key != 0) {
+        act_on_extended_event();
+    } else {
+        act_on_command();
+    }
+}
+
+// One round of the loop: a tracking call, and the event that ended it.
+void take_command() {
+    set_event(NO_EVENT);
+    track();
+    act_on_event();
+}
+
+bool commands_go_on() { return state.replay_active != 0 || state.auto_draw != 0; }
 
 }  // namespace
 
@@ -80,14 +121,21 @@ void start_graphics() {
 // tool's ending event only finishes its shape.
 void command_loop() {
     do {
-        set_event(NO_EVENT);
-        track();
-        if (state.extended_key != 0) {
-            act_on_extended_event();
-        } else {
-            act_on_command();
-        }
-    } while (state.replay_active != 0 || state.auto_draw != 0);
+        take_command();
+    } while (commands_go_on());
+}
+
+void resume_command_loop() {
+    if (state.command_in_progress != 0) {
+        resume_shape_tool(state.command_in_progress);
+        state.command_in_progress = 0;
+    } else {
+        resume_track();
+        act_on_event();
+    }
+    while (commands_go_on()) {
+        take_command();
+    }
 }
 
 }  // namespace zephyra

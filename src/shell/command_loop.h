@@ -14,4 +14,8 @@ void start_graphics();
 // command letter), while a replay or auto-draw is active; at least one pass.
 void command_loop();
 
+// Goes on with the command loop from the end of a tracking pass, as it stood
+// when the program's record was copied there (a checkpoint of the player).
+void resume_command_loop();
+
 }  // namespace zephyra

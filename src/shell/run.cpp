@@ -22,6 +22,7 @@
 #include "platform/platform_state.h"
 #include "platform/video.h"
 #include "shared/program_state.h"
+#include "shell/checkpoints.h"
 #include "shell/command_loop.h"
 #include "shell/drawing_session.h"
 
@@ -85,10 +86,45 @@ int finish_consumers(std::span<const RunConsumer> consumers, int status) {
     return status;
 }
 
+// The run's commands: the command loop from its start (or the drawing session),
+// or, when a seek restored a checkpoint, on from there.
+void run_commands(bool drawing, bool restored) {
+    if (restored) {
+        resume_from_checkpoint();
+    } else if (drawing) {
+        drawing_session();
+    } else {
+        command_loop();
+    }
+}
+
+// The run from its graphics mode to its end. A seek that a checkpoint serves goes
+// on in the same run, its consumers taken back to that point; any other seek back
+// ends the run where it stands, its outputs abandoned (or, from the end of the
+// run, already written): the run is computed again and writes them anew.
+int run_to_end(std::span<const RunConsumer> consumers, bool drawing) {
+    watch_run_for_checkpoints(consumers);
+    bool restored = seeking() && restore_for_seek();
+    int status = EXIT_NORMAL;
+    for (;;) {
+        try {
+            run_commands(drawing, restored);
+        } catch (const ProgramEnd& end) {
+            status = end.exit_status;
+        } catch (const RunRestart&) {
+            if (restore_for_seek()) {
+                restored = true;
+                continue;
+            }
+            abandon_consumers(consumers);
+            throw;
+        }
+        return status;
+    }
+}
+
 // A back end that cannot open its window ends the run before the picture starts:
-// nothing is written then. A seek back ends the run where it stands, its outputs
-// abandoned (or, from the end of the run, already written): the run is computed
-// again and writes them anew.
+// nothing is written then.
 int play(std::span<const RunConsumer> consumers, bool drawing) {
     try {
         start_graphics();
@@ -99,15 +135,8 @@ int play(std::span<const RunConsumer> consumers, bool drawing) {
     }
     int status = EXIT_NORMAL;
     try {
-        if (drawing) {
-            drawing_session();
-        } else {
-            command_loop();
-        }
-    } catch (const ProgramEnd& end) {
-        status = end.exit_status;
+        status = run_to_end(consumers, drawing);
     } catch (const RunRestart&) {
-        abandon_consumers(consumers);
         release_stop_signals();
         throw;
     }
@@ -244,9 +273,10 @@ std::uint64_t count_replay_passes(const RunOptions& options,
     return replay_end_pass;
 }
 
-void reset_session(std::optional<std::uint64_t> start_at) {
+void reset_session(std::optional<std::uint64_t> start_at, bool keep_checkpoints) {
     live_tape = LiveTape{};
     seek_goal = SeekGoal{};
+    reset_checkpoints(keep_checkpoints);
     if (start_at) {
         seek_goal.passes = *start_at;
         seek_goal.after = AfterSeek::hold;
@@ -255,7 +285,7 @@ void reset_session(std::optional<std::uint64_t> start_at) {
 
 int run_program(const RunOptions& options, const std::vector<ScriptEntry>& script,
                 const Host& back_end, std::span<const RunConsumer> consumers) {
-    reset_session(options.start_at);
+    reset_session(options.start_at, back_end.seeks);
     // A run computed again must draw the same random walk.
     const std::uint16_t seed = options.seed ? *options.seed : clock_seed();
     for (;;) {

@@ -30,6 +30,12 @@ struct RunConsumer {
     bool (*open)(const RunOptions& options, std::string& message);
     bool (*finish)(std::string& message);
     void (*abandon)();
+    // For a consumer that writes as the run goes (the trace): where its output
+    // stands now, and going back there, when a seek continues the run from a
+    // checkpoint taken at that point. Consumers that write only at the end leave
+    // them empty; one that cannot go back forgoes checkpoints when it opens.
+    std::uint64_t (*mark)() = nullptr;
+    void (*rewind)(std::uint64_t mark) = nullptr;
 };
 
 // Start-up in its order (adapter test, seed, argument, replay, graphics), the
@@ -48,9 +54,11 @@ int run_program(const RunOptions& options, const std::vector<ScriptEntry>& scrip
 std::uint64_t count_replay_passes(const RunOptions& options,
                                   const std::vector<ScriptEntry>& script);
 
-// A new player session: nothing taped, no seek; with `start_at`, the run is to
-// open paused after that many passes.
-void reset_session(std::optional<std::uint64_t> start_at = std::nullopt);
+// A new player session: nothing taped, no seek, no checkpoints; with `start_at`,
+// the run is to open paused after that many passes; `keep_checkpoints` when the
+// back end seeks.
+void reset_session(std::optional<std::uint64_t> start_at = std::nullopt,
+                   bool keep_checkpoints = false);
 
 // The seed of a run without one of its own: the clock's seconds, taken to 16
 // bits.

@@ -22,30 +22,19 @@ void anchor_at_cursor() {
 
 bool cancelled() { return event_code() == KEY_ESC; }
 
-}  // namespace
-
-void tool_rectangle() {
-    state.tool = TOOL_RECTANGLE;
-    anchor_at_cursor();
-    track();
+void finish_rectangle() {
     if (!cancelled()) {
         draw_rect(state.anchor_x, state.anchor_y, state.cursor_x, state.cursor_y);
     }
 }
 
-void tool_line() {
-    state.tool = TOOL_LINE;
-    anchor_at_cursor();
-    track();
+void finish_line() {
     if (!cancelled()) {
         draw_line(state.anchor_x, state.anchor_y, state.cursor_x, state.cursor_y);
     }
 }
 
-void tool_circle() {
-    state.tool = TOOL_CIRCLE;
-    anchor_at_cursor();
-    track();
+void finish_circle() {
     if (!cancelled()) {
         draw_circle(state.anchor_x, state.anchor_y, state.cursor_x, state.cursor_y);
     }
@@ -54,20 +43,48 @@ void tool_circle() {
     mouse_set_position(state.cursor_x, state.cursor_y);
 }
 
+void polyline_segment() {
+    anchor_at_cursor();
+    state.tool = TOOL_LINE;
+    track();
+}
+
 // A function key that ends a segment would stay pending and make every later
 // tracking call return at once, so that ESC could never arrive; it is dropped
 // like any other ending event before the next segment.
+void more_polyline_segments() {
+    while (!cancelled()) {
+        set_event(NO_EVENT);
+        polyline_segment();
+    }
+}
+
+}  // namespace
+
+void tool_rectangle() {
+    state.tool = TOOL_RECTANGLE;
+    anchor_at_cursor();
+    track();
+    finish_rectangle();
+}
+
+void tool_line() {
+    state.tool = TOOL_LINE;
+    anchor_at_cursor();
+    track();
+    finish_line();
+}
+
+void tool_circle() {
+    state.tool = TOOL_CIRCLE;
+    anchor_at_cursor();
+    track();
+    finish_circle();
+}
+
 void tool_polyline() {
-    bool first_segment = true;
-    do {
-        if (!first_segment) {
-            set_event(NO_EVENT);
-        }
-        first_segment = false;
-        anchor_at_cursor();
-        state.tool = TOOL_LINE;
-        track();
-    } while (!cancelled());
+    polyline_segment();
+    more_polyline_segments();
 }
 
 void tool_box() {
@@ -88,6 +105,17 @@ void tool_centred_box() {
     state.shape_w = 1;
     state.shape_h = 1;
     track();
+}
+
+void resume_shape_tool(std::uint8_t command) {
+    resume_track();
+    switch (command) {
+        case 'R': finish_rectangle(); break;
+        case 'L': finish_line(); break;
+        case 'C': finish_circle(); break;
+        case 'M': more_polyline_segments(); break;
+        default: break;
+    }
 }
 
 }  // namespace zephyra

@@ -3,6 +3,8 @@
 // once tracking has ended: ESC cancels it, any other ending event finishes it.
 #pragma once
 
+#include <cstdint>
+
 namespace zephyra {
 
 void tool_rectangle();    // R: rectangle from the anchor to the cursor
@@ -11,5 +13,10 @@ void tool_circle();       // C: circle about the anchor; the cursor returns to t
 void tool_line();         // L: line from the anchor to the cursor
 void tool_polyline();     // M: joined lines, one per tracking call, until ESC
 void tool_centred_box();  // V: box centred where tracking began, reaching to the cursor
+
+// Goes on with the tool of shape command `command` (its letter, upper case) from
+// the end of a pass of its tracking call (resume_track), and finishes its shape
+// as the tool would have.
+void resume_shape_tool(std::uint8_t command);
 
 }  // namespace zephyra

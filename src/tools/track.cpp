@@ -251,44 +251,74 @@ void move_cursor() {
     state.cursor_y = add16(state.cursor_y, mul16(dy, s));
 }
 
+namespace {
+
+// One tracking pass: an event, the cursor's move and the shape, the pointer, the
+// tone and the scroll.
+void track_pass() {
+    if (state.auto_draw == 0) {
+        state.keep_tracking = 0;
+    }
+    const Point prev{state.cursor_x, state.cursor_y};
+    read_event_and_count();
+    bool keep_tracking = state.keep_tracking != 0;
+    if (state.extended_key != 0) {
+        handle_extended_event(keep_tracking);
+    } else {
+        handle_ordinary_event(keep_tracking);
+    }
+    state.keep_tracking = keep_tracking ? 1 : 0;
+    if (state.tool != TOOL_NONE && (state.cursor_x != prev.x || state.cursor_y != prev.y)) {
+        toggle_marker();
+        state.draw_mode = DRAW_MODE_XOR;
+        redraw_shape(prev, {state.track_start_x, state.track_start_y});
+        toggle_marker();
+    }
+    mouse_set_position(state.cursor_x, state.cursor_y);
+    if (state.sound_on != 0) {
+        tone_on(tone_divisor(state.cursor_x, state.cursor_y));
+    }
+    if (state.scroll_mode == 1) {
+        scroll_up(state.step_size);
+    } else {
+        scroll_converge(state.step_size);
+    }
+    finish_pass();
+}
+
+bool tracking_goes_on() {
+    return state.keep_tracking != 0 ||
+           (state.extended_key != 0 && continues_tracking(event_code()));
+}
+
+void end_tracking() {
+    tone_off();
+    toggle_marker();
+    state.tool = TOOL_NONE;
+}
+
+}  // namespace
+
 void track() {
     if (state.extended_key != 0 && is_function_key(event_code())) {
         return;
     }
-    const Point start{state.cursor_x, state.cursor_y};
+    state.track_start_x = state.cursor_x;
+    state.track_start_y = state.cursor_y;
     toggle_marker();
-    bool keep_tracking = false;
+    state.keep_tracking = 0;
     do {
-        if (state.auto_draw == 0) {
-            keep_tracking = false;
-        }
-        const Point prev{state.cursor_x, state.cursor_y};
-        read_event_and_count();
-        if (state.extended_key != 0) {
-            handle_extended_event(keep_tracking);
-        } else {
-            handle_ordinary_event(keep_tracking);
-        }
-        if (state.tool != TOOL_NONE && (state.cursor_x != prev.x || state.cursor_y != prev.y)) {
-            toggle_marker();
-            state.draw_mode = DRAW_MODE_XOR;
-            redraw_shape(prev, start);
-            toggle_marker();
-        }
-        mouse_set_position(state.cursor_x, state.cursor_y);
-        if (state.sound_on != 0) {
-            tone_on(tone_divisor(state.cursor_x, state.cursor_y));
-        }
-        if (state.scroll_mode == 1) {
-            scroll_up(state.step_size);
-        } else {
-            scroll_converge(state.step_size);
-        }
-        finish_pass();
-    } while (keep_tracking || (state.extended_key != 0 && continues_tracking(event_code())));
-    tone_off();
-    toggle_marker();
-    state.tool = TOOL_NONE;
+        track_pass();
+    } while (tracking_goes_on());
+    end_tracking();
+}
+
+void resume_track() {
+    after_pass();
+    while (tracking_goes_on()) {
+        track_pass();
+    }
+    end_tracking();
 }
 
 }  // namespace zephyra

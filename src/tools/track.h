@@ -15,6 +15,13 @@ namespace zephyra {
 // off. A pending function key (extended F1-F10) returns at once, changing nothing.
 void track();
 
+// Goes on with a tracking call whose pass has just been finished (its observers
+// have seen it): the rest of that pass's end, then the passes that follow, as
+// track() would have gone on. The program's record holds everything the call
+// needs (command_in_progress, track_start_x/y, keep_tracking): this is how a run
+// continues from a checkpoint of the player.
+void resume_track();
+
 // Moves the cursor by step_size in the direction of event_key's cursor-pad scan
 // code; other codes do nothing. No clamping.
 void move_cursor();

@@ -158,31 +158,31 @@ PcKeyStroke pc_key_stroke(const BrowserKey& key) {
 
 }  // namespace
 
-BrowserHotkey browser_hotkey_for(const BrowserKey& key) {
+PlayerAction browser_hotkey_for(const BrowserKey& key) {
     if (key.meta) {
-        return BrowserHotkey::none;
+        return PlayerAction::none;
     }
     const bool ctrl = key.held.ctrl;
     const bool alt = key.held.alt;
     if (key.code == "F11") {
-        return ctrl && !alt ? BrowserHotkey::slower : BrowserHotkey::none;
+        return ctrl && !alt ? PlayerAction::slower : PlayerAction::none;
     }
     if (key.code == "F12") {
         if (alt) {
-            return BrowserHotkey::fast_forward;
+            return PlayerAction::fast_forward;
         }
-        return ctrl ? BrowserHotkey::faster : BrowserHotkey::none;
+        return ctrl ? PlayerAction::faster : PlayerAction::none;
     }
     if (key.code == "Pause") {
-        return ctrl ? BrowserHotkey::none : BrowserHotkey::pause;
+        return ctrl ? PlayerAction::none : PlayerAction::pause;
     }
     if (key.code == "Enter" || key.code == "NumpadEnter") {
-        return alt && !ctrl ? BrowserHotkey::fullscreen : BrowserHotkey::none;
+        return alt && !ctrl ? PlayerAction::fullscreen : PlayerAction::none;
     }
     if (key.code == "F10") {
-        return ctrl && !alt ? BrowserHotkey::release_mouse : BrowserHotkey::none;
+        return ctrl && !alt ? PlayerAction::release_mouse : PlayerAction::none;
     }
-    return BrowserHotkey::none;
+    return PlayerAction::none;
 }
 
 std::optional<KeyPress> browser_bios_key_for(const BrowserKey& key) {

@@ -13,6 +13,7 @@
 
 #include "platform/bios_keys.h"
 #include "platform/keyboard.h"
+#include "player/actions.h"
 
 namespace zephyra {
 
@@ -23,18 +24,9 @@ struct BrowserKey {
     bool meta = false;      // the Windows or Command key: the system's and the browser's
 };
 
-enum class BrowserHotkey : std::uint8_t {
-    none,
-    slower,         // Ctrl+F11
-    faster,         // Ctrl+F12
-    fast_forward,   // Alt+F12, while held
-    pause,          // Pause or Alt+Pause
-    fullscreen,     // Alt+Enter
-    release_mouse,  // Ctrl+F10 (Esc as well, which the browser keeps for itself)
-};
-
-// The player's own meaning of a key press, if it has one.
-BrowserHotkey browser_hotkey_for(const BrowserKey& key);
+// The player's action for a key press (the hotkeys the browser leaves to pages),
+// or none.
+PlayerAction browser_hotkey_for(const BrowserKey& key);
 
 // The (character, scan code) pair the BIOS gives for a key press, or nothing for
 // keys it ignores, and for every key pressed with the Windows or Command key.

@@ -53,6 +53,7 @@ struct Display {
     Prescale enlarged_scale{};  // the enlargement `enlarged` was made for
     TexturePtr text;            // the timeline's line of text
     std::string text_made;      // the line `text` shows
+    TexturePtr preview;         // 640 x 200: the picture at the pass under the pointer
     ScaleFilter filter = ScaleFilter::sharp;
     double refresh_hz = FALLBACK_REFRESH_HZ;
 };
@@ -216,6 +217,41 @@ int share_of(std::uint64_t part, std::uint64_t whole, int span) {
     return static_cast<int>(share * span);
 }
 
+// The picture at the pass under the pointer, above the bar where the pointer
+// rests: a small 4:3 rendering with a frame, kept inside the window.
+void draw_preview(const TimelineView& timeline, int bar_x, int bar_y, int bar_w, double scale) {
+    if (!timeline.hover_pass || timeline.preview == nullptr || timeline.length == 0) {
+        return;
+    }
+    if (!display->preview) {
+        display->preview.reset(SDL_CreateTexture(display->renderer.get(), SDL_PIXELFORMAT_ARGB8888,
+                                                 SDL_TEXTUREACCESS_STREAMING, PICTURE_WIDTH,
+                                                 PICTURE_HEIGHT));
+        if (!display->preview) {
+            return;
+        }
+    }
+    compose_picture(*timeline.preview, foreground_rgb(timeline.preview_colour), CursorView{},
+                    pixels);
+    SDL_UpdateTexture(display->preview.get(), nullptr, pixels.data(),
+                      PICTURE_WIDTH * static_cast<int>(sizeof(std::uint32_t)));
+    const int w = static_cast<int>(PREVIEW_WIDTH_POINTS * scale);
+    const int h = static_cast<int>(PREVIEW_HEIGHT_POINTS * scale);
+    const int border = std::max(1, static_cast<int>(scale));
+    int output_w = 0;
+    int output_h = 0;
+    SDL_GetRendererOutputSize(display->renderer.get(), &output_w, &output_h);
+    const int at = bar_x + share_of(*timeline.hover_pass, timeline.length, bar_w);
+    const int x = std::clamp(at - w / 2, border, std::max(border, output_w - w - border));
+    const int y = std::max(border, bar_y - h - 3 * border);
+    fill(DONE_RGB, x - border, y - border, w + 2 * border, h + 2 * border);
+    const SDL_Rect where{x, y, w, h};
+    SDL_SetTextureScaleMode(display->preview.get(), SDL_ScaleModeLinear);
+    SDL_RenderCopy(display->renderer.get(), display->preview.get(), nullptr, &where);
+    fill(MARK_RGB, at, bar_y - border, border,
+         static_cast<int>(BAR_HEIGHT_POINTS * scale) + 2 * border);
+}
+
 void draw_timeline(const TimelineView& timeline, int width) {
     if (!timeline.shown) {
         return;
@@ -247,6 +283,7 @@ void draw_timeline(const TimelineView& timeline, int width) {
             text_w * zoom, text_h * zoom};
         SDL_RenderCopy(display->renderer.get(), text, nullptr, &where);
     }
+    draw_preview(timeline, x, y, w, scale);
 }
 
 // The picture's part of the renderer's output: all of it but the strip.
@@ -427,6 +464,7 @@ Rect display_picture_in_window() {
 
 void display_textures_lost() {
     if (display) {
+        display->preview.reset();
         std::string reason;
         make_picture_texture(reason);
     }

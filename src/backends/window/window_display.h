@@ -8,6 +8,7 @@
 #include <string>
 
 #include "host/host_settings.h"
+#include "platform/adapter_memory.h"
 #include "view/picture.h"
 
 namespace zephyra {
@@ -26,7 +27,16 @@ struct TimelineView {
     std::uint64_t length = 0;         // the whole bar, in passes
     std::uint64_t replay_passes = 0;  // where the replay ends (a mark), 0: unknown
     std::string text;
+    // The pointer rests over the bar at this pass: a small picture of the run
+    // there stands above the bar (its frame buffer and colour), or nothing.
+    std::optional<std::uint64_t> hover_pass;
+    const AdapterMemory* preview = nullptr;
+    int preview_colour = -1;
 };
+
+// The preview above the timeline, in window points: the screen's 4:3 shape.
+inline constexpr int PREVIEW_WIDTH_POINTS = 192;
+inline constexpr int PREVIEW_HEIGHT_POINTS = 144;
 
 // The strip below the picture that holds the timeline, in window points.
 inline constexpr int TIMELINE_STRIP_POINTS = 32;

@@ -1,7 +1,11 @@
 // The host's events in the window: keys become BIOS key presses in the type-ahead
-// buffer unless they are the window's own hotkeys; mouse motion and buttons go to
-// the driver stand-in while the window holds the mouse (a click captures it);
-// losing the focus releases it; closing the window or a stop signal ends the run.
+// buffer unless they are the player's hotkeys; mouse motion and buttons go to the
+// driver stand-in while the window holds the mouse (a click captures it); losing
+// the focus releases it; closing the window or a stop signal ends the run. While
+// a seek runs ahead unseen, or once the run is over, no live input is taken: the
+// run is given only what it was given before.
+#include "backends/window/window_events.h"
+
 #include <SDL.h>
 
 #include <cstdio>
@@ -9,6 +13,7 @@
 
 #include "backends/window/window_display.h"
 #include "backends/window/window_keys.h"
+#include "backends/window/window_present.h"
 #include "backends/window/window_screenshot.h"
 #include "backends/window/window_session.h"
 #include "host/program_end.h"
@@ -16,6 +21,7 @@
 #include "platform/keyboard.h"
 #include "platform/live_input.h"
 #include "platform/mouse_driver.h"
+#include "player/player.h"
 
 namespace zephyra {
 
@@ -24,7 +30,7 @@ namespace {
 void capture_mouse() {
     window_session.captured = true;
     SDL_SetRelativeMouseMode(SDL_TRUE);
-    update_title();
+    show_player_state();
 }
 
 void take_screenshot() {
@@ -37,48 +43,38 @@ void take_screenshot() {
     }
 }
 
-void act_on_hotkey(Hotkey hotkey) {
-    switch (hotkey) {
-        case Hotkey::slower: feed_pace(PaceInput::slower); break;
-        case Hotkey::faster: feed_pace(PaceInput::faster); break;
-        case Hotkey::fast_forward: feed_pace(PaceInput::fast_forward_on); break;
-        case Hotkey::pause: feed_pace(PaceInput::pause_toggle); break;
-        case Hotkey::fullscreen: display_toggle_fullscreen(); break;
-        case Hotkey::screenshot: take_screenshot(); break;
-        case Hotkey::release_mouse: release_mouse(); break;
-        case Hotkey::none: break;
-        default: act_on_player_key(hotkey); break;
-    }
-}
+bool live_input_wanted() { return !player.ended && !seeking(); }
 
 // At the end of the run the keys are the player's: Esc or Enter quits.
 void on_key_at_end(const SDL_KeyboardEvent& event) {
     const SDL_Keycode key = event.keysym.sym;
     if (key == SDLK_ESCAPE || key == SDLK_RETURN || key == SDLK_KP_ENTER) {
-        window_session.quit_asked = true;
+        player.done = true;
     }
 }
 
 void on_key_down(const SDL_KeyboardEvent& event) {
     const HostKey key{event.keysym.sym, event.keysym.mod};
-    if (const Hotkey hotkey = hotkey_for(key); hotkey != Hotkey::none) {
+    if (const PlayerAction action = hotkey_for(key); action != PlayerAction::none) {
         if (event.repeat == 0) {
-            act_on_hotkey(hotkey);
+            show_controls();
+            player_act(action);
         }
         return;
     }
-    if (window_session.ended) {
+    if (player.ended) {
         on_key_at_end(event);
         return;
     }
-    if (const auto press = bios_key_for(key)) {
+    const auto press = bios_key_for(key);
+    if (press && live_input_wanted()) {
         take_live_input(LiveInput{.kind = LiveInput::Kind::key, .key = *press});
     }
 }
 
 void on_key_up(const SDL_KeyboardEvent& event) {
     if (event.keysym.sym == SDLK_F12) {
-        feed_pace(PaceInput::fast_forward_off);
+        player_feed(PaceInput::fast_forward_off);
     }
 }
 
@@ -98,11 +94,16 @@ void click_uncaptured(const SDL_MouseButtonEvent& event, std::uint16_t bit) {
     window_session.swallowed = static_cast<std::uint16_t>(window_session.swallowed | bit);
     if (const auto share = display_timeline_at(event.x, event.y)) {
         if (bit == BUTTON_LEFT) {
-            seek_on_timeline(*share);
+            show_controls();
+            const auto passes =
+                static_cast<std::uint64_t>(*share * static_cast<double>(timeline_length()));
+            const AfterSeek after =
+                player.ended || player.pace.paused ? AfterSeek::hold : AfterSeek::play;
+            player_ask_seek(passes, after);
         }
         return;
     }
-    if (!window_session.ended) {
+    if (!player.ended) {
         capture_mouse();
     }
 }
@@ -119,20 +120,28 @@ void on_button(const SDL_MouseButtonEvent& event) {
             click_uncaptured(event, bit);
             return;
         }
-        take_live_input(LiveInput{.kind = LiveInput::Kind::button_down, .button = bit});
+        if (live_input_wanted()) {
+            take_live_input(LiveInput{.kind = LiveInput::Kind::button_down, .button = bit});
+        }
         return;
     }
     if ((window_session.swallowed & bit) != 0) {
         window_session.swallowed = static_cast<std::uint16_t>(window_session.swallowed & ~bit);
         return;
     }
-    take_live_input(LiveInput{.kind = LiveInput::Kind::button_up, .button = bit});
+    if (live_input_wanted()) {
+        take_live_input(LiveInput{.kind = LiveInput::Kind::button_up, .button = bit});
+    }
 }
 
 // Only a captured mouse moves the driver's pointer: the desktop's pointer passing
 // over the window is no input for the program.
 void on_motion(const SDL_MouseMotionEvent& event) {
-    if (!mouse_driver_installed() || !window_session.captured) {
+    if (!window_session.captured) {
+        window_session.hover_share = display_timeline_at(event.x, event.y);
+        return;
+    }
+    if (!mouse_driver_installed() || !live_input_wanted()) {
         return;
     }
     const Rect picture = display_picture_in_window();
@@ -143,13 +152,8 @@ void on_motion(const SDL_MouseMotionEvent& event) {
     }
 }
 
-// Closing the window ends the run at once, or, once the run is over, the player.
-void close_window() {
-    window_session.closed = true;
-    if (!window_session.ended) {
-        end_program(0);
-    }
-}
+// Closing the window ends the run, or, once the run is over, the player.
+void close_window() { player_ask_end(0); }
 
 void on_window_event(const SDL_WindowEvent& event) {
     switch (event.event) {
@@ -158,10 +162,13 @@ void on_window_event(const SDL_WindowEvent& event) {
             if (window_session.captured) {
                 release_mouse();
             }
-            feed_pace(PaceInput::focus_lost);
+            player_feed(PaceInput::focus_lost);
             break;
         case SDL_WINDOWEVENT_ENTER: window_session.pointer_over = true; break;
-        case SDL_WINDOWEVENT_LEAVE: window_session.pointer_over = false; break;
+        case SDL_WINDOWEVENT_LEAVE:
+            window_session.pointer_over = false;
+            window_session.hover_share.reset();
+            break;
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SIZE_CHANGED: window_session.shown.valid = false; break;
         default: break;
@@ -191,39 +198,47 @@ void handle_event(const SDL_Event& event) {
     }
 }
 
+void take_waiting_events() {
+    SDL_Event event;
+    while (SDL_PollEvent(&event) != 0) {
+        handle_event(event);
+    }
+}
+
 }  // namespace
 
 void release_mouse() {
     window_session.captured = false;
     window_session.swallowed = 0;
     SDL_SetRelativeMouseMode(SDL_FALSE);
-    if (mouse_driver_installed()) {
+    if (mouse_driver_installed() && live_input_wanted()) {
         take_live_input(LiveInput{.kind = LiveInput::Kind::buttons_free});
     }
-    update_title();
+    show_player_state();
 }
 
-void pump_events() {
-    const HostEventsGuard guard;
-    window_session.last_pump = PaceClock::now();
-    SDL_Event event;
-    while (SDL_PollEvent(&event) != 0) {
-        handle_event(event);
+void act_on_window_action(PlayerAction action) {
+    switch (action) {
+        case PlayerAction::fullscreen: display_toggle_fullscreen(); break;
+        case PlayerAction::screenshot: take_screenshot(); break;
+        case PlayerAction::release_mouse: release_mouse(); break;
+        default: break;
+    }
+}
+
+void take_events(PaceClock::duration wait) {
+    {
+        const HostEventsGuard guard;
+        const auto wait_ms = std::chrono::ceil<std::chrono::milliseconds>(wait).count();
+        SDL_Event event;
+        if (wait_ms > 0 && SDL_WaitEventTimeout(&event, static_cast<int>(wait_ms)) != 0) {
+            handle_event(event);
+        }
+        take_waiting_events();
     }
     // A signal ends the program even when the host library did not turn it into
     // a quit event (its own handlers switched off).
     end_if_stop_signalled();
-}
-
-void wait_events(int wait_ms) {
-    {
-        const HostEventsGuard guard;
-        SDL_Event event;
-        if (SDL_WaitEventTimeout(&event, wait_ms) != 0) {
-            handle_event(event);
-        }
-    }
-    pump_events();
 }
 
 }  // namespace zephyra

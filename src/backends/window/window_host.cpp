@@ -1,9 +1,7 @@
-// The window back end's record of host procedures and its start and end. Host
-// events are taken from the queue whenever the program looks for input (at most
-// once a millisecond, so a fast pace does not spend its time asking) and while it
-// waits (window_events.cpp). After each tracking pass the picture is shown if it
-// changed (window_present.cpp) and the back end keeps the pace (window_pacing.cpp).
-// Waiting for live input sleeps on the event queue.
+// The window back end's record of host procedures and its start and end. The
+// window is a face of the player (player/player.h): the host procedures hand the
+// player its work, and the player has the window take its host's events
+// (window_events.cpp) and show the picture (window_present.cpp).
 #include "backends/window/window_host.h"
 
 #include <SDL.h>
@@ -13,6 +11,8 @@
 
 #include "backends/window/window_audio.h"
 #include "backends/window/window_display.h"
+#include "backends/window/window_events.h"
+#include "backends/window/window_present.h"
 #include "backends/window/window_session.h"
 #include "host/host_settings.h"
 #include "host/program_end.h"
@@ -24,10 +24,6 @@ WindowSession window_session;
 
 namespace {
 
-constexpr auto POLL_INTERVAL = std::chrono::milliseconds(1);
-// Waiting for input wakes now and then even when nothing happens; it costs
-// nothing measurable and keeps the back end robust against a lost wake-up.
-constexpr int IDLE_WAIT_MS = 500;
 constexpr int EXIT_NO_WINDOW = 1;
 
 // Ends the host library at exit when the program never opened its window.
@@ -91,6 +87,18 @@ bool has_display() {
     return true;
 }
 
+constexpr Face WINDOW_FACE{
+    .present = present,
+    .stale = picture_stale,
+    .take_events = take_events,
+    .show_state = show_player_state,
+    .act = act_on_window_action,
+    .frame_interval = frame_interval,
+    .poll_interval = std::chrono::milliseconds(1),
+    .shortest_wait = std::chrono::milliseconds(1),
+    .holds_after_interrupt = false,
+};
+
 // The window opens once; a run computed again (a seek back) finds it open and
 // keeps it, with its speed, pause and mouse as they were.
 void enter_graphics() {
@@ -98,10 +106,7 @@ void enter_graphics() {
         // The platform's reset left the speaker silent; so must the sound be.
         audio_tone(false, 0);
         window_session.shown.valid = false;
-        window_session.ended = false;
-        if (!seeking()) {
-            present();
-        }
+        player_run_entered();
         return;
     }
     if (!has_display()) {
@@ -115,9 +120,12 @@ void enter_graphics() {
     window_session = WindowSession{};
     window_session.video_ready = video_ready;
     window_session.note = std::move(note);
-    window_session.pace = pace_start(settings.passes_per_second, PaceClock::now());
+    player.replay_passes = settings.replay_passes;
+    player.loop = settings.loop;
+    player.exit_at_end = settings.exit_at_end;
+    start_player(WINDOW_FACE, settings.passes_per_second);
     window_session.title =
-        window_title(TitleView{pace_label(window_session.pace), false, window_session.note});
+        window_title(TitleView{pace_label(player.pace), false, window_session.note});
     std::string reason;
     if (!display_open(settings, window_session.title, reason)) {
         std::fprintf(stderr, "zephyra: cannot open the window: %s\n", reason.c_str());
@@ -127,13 +135,11 @@ void enter_graphics() {
     // The picture first: opening the sound device can take a while (the host
     // library asks its sound servers in turn), and nothing sounds before the
     // first pass anyway.
-    if (!seeking()) {
-        present();
-    }
+    player_run_entered();
     if (!settings.mute) {
         audio_open(settings.volume_percent);
     }
-    audio_hold(false);
+    show_player_state();
 }
 
 void leave_graphics() {
@@ -149,41 +155,33 @@ void leave_graphics() {
     }
 }
 
-// While a seek is under way the window brings in no input of the person's: the
-// run is given only what it was given before.
+// The driver's queries made while host events are handled must not take them
+// again.
 void poll_input() {
     if (window_session.in_host || !display_is_open()) {
         return;
     }
-    switch (check_seek()) {
-        case SeekState::under_way: return;
-        // A seek to where no pass has run yet holds at the run's first look.
-        case SeekState::arrived: wait_while_paused(); break;
-        case SeekState::none: break;
-    }
-    if (PaceClock::now() - window_session.last_pump >= POLL_INTERVAL) {
-        pump_events();
-    }
+    player_poll();
 }
 
 void wait_for_input() {
     if (!display_is_open()) {
         end_program(0);
     }
-    check_seek();
-    present_if_changed();
-    wait_events(IDLE_WAIT_MS);
+    player_wait_for_input();
 }
 
 void present_and_pace() {
-    if (!display_is_open() || check_seek() == SeekState::under_way) {
-        return;
+    if (display_is_open()) {
+        player_after_pass();
     }
-    poll_input();
-    keep_pace();
 }
 
-void end_of_run(int exit_status) { hold_at_end(exit_status); }
+void end_of_run(int exit_status) {
+    if (display_is_open()) {
+        player_end_of_run(exit_status);
+    }
+}
 
 void speaker(bool sounding, std::uint16_t divisor) { audio_tone(sounding, divisor); }
 
@@ -191,11 +189,14 @@ void beep() { audio_beep(); }
 
 void show_note(std::string_view note) {
     window_session.note = note;
-    update_title();
+    if (display_is_open()) {
+        show_player_state();
+    }
 }
 
 constexpr Host WINDOW{
     .name = "window",
+    .seeks = true,
     .has_display = has_display,
     .enter_graphics = enter_graphics,
     .leave_graphics = leave_graphics,

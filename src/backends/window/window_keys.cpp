@@ -91,34 +91,34 @@ PcKeyStroke pc_key_stroke(const HostKey& key) {
 
 }  // namespace
 
-Hotkey hotkey_for(const HostKey& key) {
+PlayerAction hotkey_for(const HostKey& key) {
     const bool ctrl = held(key, KMOD_CTRL);
     const bool alt = held(key, KMOD_ALT);
     switch (key.key_code) {
-        case SDLK_F11: return ctrl && !alt ? Hotkey::slower : Hotkey::none;
+        case SDLK_F11: return ctrl && !alt ? PlayerAction::slower : PlayerAction::none;
         case SDLK_F12:
             if (alt) {
-                return Hotkey::fast_forward;
+                return PlayerAction::fast_forward;
             }
-            return ctrl ? Hotkey::faster : Hotkey::none;
-        case SDLK_PAUSE: return ctrl ? Hotkey::none : Hotkey::pause;
+            return ctrl ? PlayerAction::faster : PlayerAction::none;
+        case SDLK_PAUSE: return ctrl ? PlayerAction::none : PlayerAction::pause;
         case SDLK_RETURN:
-        case SDLK_KP_ENTER: return alt && !ctrl ? Hotkey::fullscreen : Hotkey::none;
-        case SDLK_F5: return ctrl && !alt ? Hotkey::screenshot : Hotkey::none;
-        case SDLK_F10: return ctrl && !alt ? Hotkey::release_mouse : Hotkey::none;
+        case SDLK_KP_ENTER: return alt && !ctrl ? PlayerAction::fullscreen : PlayerAction::none;
+        case SDLK_F5: return ctrl && !alt ? PlayerAction::screenshot : PlayerAction::none;
+        case SDLK_F10: return ctrl && !alt ? PlayerAction::release_mouse : PlayerAction::none;
         default: break;
     }
     if (!alt || ctrl) {
-        return Hotkey::none;
+        return PlayerAction::none;
     }
     switch (key.key_code) {
-        case SDLK_LEFT: return Hotkey::seek_back;
-        case SDLK_RIGHT: return Hotkey::seek_forward;
-        case SDLK_HOME: return Hotkey::to_start;
-        case SDLK_END: return Hotkey::to_replay_end;
-        case SDLK_COMMA: return Hotkey::step_back;
-        case SDLK_PERIOD: return Hotkey::step_forward;
-        default: return Hotkey::none;
+        case SDLK_LEFT: return PlayerAction::seek_back;
+        case SDLK_RIGHT: return PlayerAction::seek_forward;
+        case SDLK_HOME: return PlayerAction::to_start;
+        case SDLK_END: return PlayerAction::to_replay_end;
+        case SDLK_COMMA: return PlayerAction::step_back;
+        case SDLK_PERIOD: return PlayerAction::step_forward;
+        default: return PlayerAction::none;
     }
 }
 

@@ -1,5 +1,5 @@
-// Host key presses as the PC BIOS keyboard service gives them, and the window's
-// own hotkeys, which the program never sees. Keys arrive as the host's key code
+// Host key presses as the PC BIOS keyboard service gives them, and the player's
+// hotkeys, which the program never sees. Keys arrive as the host's key code
 // (the desktop layout's symbol for the key) and modifier bits. Letters follow the
 // desktop's layout; Shift on digits and punctuation follows the PC's US keyboard,
 // as the BIOS knew no other.
@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "platform/keyboard.h"
+#include "player/actions.h"
 
 namespace zephyra {
 
@@ -17,25 +18,8 @@ struct HostKey {
     std::uint16_t modifiers = 0;  // the host's modifier bits (Shift, Ctrl, Alt, Caps, Num Lock)
 };
 
-enum class Hotkey : std::uint8_t {
-    none,
-    slower,         // Ctrl+F11
-    faster,         // Ctrl+F12
-    fast_forward,   // Alt+F12, while held
-    pause,          // Pause or Alt+Pause
-    fullscreen,     // Alt+Enter
-    screenshot,     // Ctrl+F5
-    release_mouse,  // Ctrl+F10
-    seek_back,      // Alt+Left: ten seconds back
-    seek_forward,   // Alt+Right: ten seconds on
-    to_start,       // Alt+Home: to the first pass
-    to_replay_end,  // Alt+End: to the end of the replay
-    step_back,      // Alt+, (while paused): one pass back
-    step_forward,   // Alt+. (while paused): one pass on
-};
-
-// The window's own meaning of a key press, if it has one.
-Hotkey hotkey_for(const HostKey& key);
+// The player's action for a key press (the hotkeys of player/hotkeys.h), or none.
+PlayerAction hotkey_for(const HostKey& key);
 
 // The (character, scan code) pair the BIOS gives for a key press, or nothing for
 // keys it ignores (modifiers alone, F11, F12, keys the PC did not have).

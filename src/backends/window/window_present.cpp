@@ -1,70 +1,108 @@
 // Presenting the picture: the window shows the frame buffer in its colour with the
-// driver's cursor over it. A picture is presented only when it differs from what
-// was last shown, and at most once per display refresh.
-#include <cstring>
+// driver's cursor over it, and the player's timeline in the strip below. A
+// picture is presented only when it differs from what was last shown, and at
+// most once per display refresh (the player decides when).
+#include "backends/window/window_present.h"
+
+#include <string>
 #include <utility>
 
+#include "backends/window/window_audio.h"
 #include "backends/window/window_display.h"
 #include "backends/window/window_session.h"
-#include "platform/mouse_driver.h"
-#include "platform/video.h"
+#include "host/run_hook.h"
+#include "player/player.h"
+#include "shared/number_text.h"
 
 namespace zephyra {
 
 namespace {
 
-CursorView cursor_view(const MouseStatus& pointer) {
-    return CursorView{mouse_driver_installed() && driver_cursor_visible(), &driver_cursor(),
-                      pointer.x, pointer.y};
-}
-
-bool cursor_moved(const Shown& shown, const MouseStatus& pointer) {
-    const DriverCursor& cursor = driver_cursor();
-    return shown.pointer_x != pointer.x || shown.pointer_y != pointer.y ||
-           shown.cursor.custom_shape != cursor.custom_shape || shown.cursor.masks != cursor.masks ||
-           shown.cursor.hot_x != cursor.hot_x || shown.cursor.hot_y != cursor.hot_y;
-}
+// How long the timeline stays after a control while playing.
+constexpr auto TIMELINE_LINGER = std::chrono::seconds(3);
 
 bool timeline_moved(const TimelineView& shown, const TimelineView& now) {
     return shown.shown != now.shown || shown.passes != now.passes || shown.length != now.length ||
-           shown.text != now.text;
+           shown.text != now.text || shown.hover_pass != now.hover_pass;
+}
+
+std::string timeline_text() {
+    std::string text = "pass " + with_thousands(passes_finished());
+    if (player.replay_passes > 0) {
+        text += " of " + with_thousands(player.replay_passes) + " in the replay";
+    }
+    if (player.ended) {
+        return text + " - the end: Alt+Home plays again, Esc quits";
+    }
+    return text + " - " + pace_label(player.pace);
+}
+
+// What the timeline shows now: while paused, at the end, while the desktop's
+// pointer rests over the window with the mouse free, and for a while after any
+// control.
+TimelineView timeline_now() {
+    const bool shown = player.pace.paused || player.ended ||
+                       (window_session.pointer_over && !window_session.captured) ||
+                       PaceClock::now() < window_session.timeline_until;
+    if (!shown) {
+        return TimelineView{};
+    }
+    TimelineView view;
+    view.shown = true;
+    view.passes = passes_finished();
+    view.length = timeline_length();
+    view.replay_passes = player.replay_passes;
+    view.text = timeline_text();
+    if (window_session.hover_share && !window_session.captured) {
+        view.hover_pass = static_cast<std::uint64_t>(*window_session.hover_share *
+                                                     static_cast<double>(view.length));
+    }
+    return view;
+}
+
+// The picture at the pass under the pointer, computed again only when that pass
+// changes (from the nearest checkpoint, so within a few milliseconds).
+void add_preview(TimelineView& view) {
+    if (!view.hover_pass) {
+        return;
+    }
+    std::optional<PreviewPicture>& preview = window_session.preview;
+    if (!preview || preview->pass != *view.hover_pass) {
+        preview = picture_at(*view.hover_pass);
+    }
+    if (preview) {
+        view.preview = &preview->memory;
+        view.preview_colour = preview->foreground_colour;
+    }
+}
+
+void update_title() {
+    const std::string label =
+        player.ended ? "the end (Esc quits, Alt+Home plays again)" : pace_label(player.pace);
+    const std::string title =
+        window_title(TitleView{label, window_session.captured, window_session.note});
+    if (title != window_session.title) {
+        window_session.title = title;
+        display_set_title(title);
+    }
 }
 
 }  // namespace
 
 bool picture_stale() {
     const Shown& shown = window_session.shown;
-    const MouseStatus pointer = pointer_as_it_stands();
-    const CursorView view = cursor_view(pointer);
-    if (!shown.valid || shown.colour != selected_foreground_colour() ||
-        shown.cursor_shown != view.shown || timeline_moved(shown.timeline, timeline_now()) ||
-        std::memcmp(shown.memory.data(), adapter_memory.data(), adapter_memory.size()) != 0) {
-        return true;
-    }
-    return view.shown && cursor_moved(shown, pointer);
+    return !shown.valid || timeline_moved(shown.timeline, timeline_now()) ||
+           !same_picture(shown.picture, picture_now(true));
 }
 
 void present() {
-    const MouseStatus pointer = pointer_as_it_stands();
-    const CursorView view = cursor_view(pointer);
-    TimelineView timeline = timeline_now();
-    display_present(view, timeline);
     Shown& shown = window_session.shown;
+    shown.picture = picture_now(true);
+    TimelineView timeline = timeline_now();
+    add_preview(timeline);
+    display_present(cursor_of(shown.picture), timeline);
     shown.timeline = std::move(timeline);
-    shown.memory = adapter_memory;
-    shown.colour = selected_foreground_colour();
-    shown.cursor_shown = view.shown;
-    shown.cursor = driver_cursor();
-    shown.pointer_x = pointer.x;
-    shown.pointer_y = pointer.y;
     shown.valid = true;
-    window_session.last_present = PaceClock::now();
-}
-
-void present_if_changed() {
-    if (picture_stale()) {
-        present();
-    }
 }
 
 PaceClock::duration frame_interval() {
@@ -72,17 +110,16 @@ PaceClock::duration frame_interval() {
         std::chrono::duration<double>(1.0 / display_refresh_hz()));
 }
 
-bool present_due(PaceTime now) { return now - window_session.last_present >= frame_interval(); }
+void show_controls() { window_session.timeline_until = PaceClock::now() + TIMELINE_LINGER; }
 
-void update_title() {
-    const std::string label = window_session.ended ? "the end (Esc quits, Alt+Home plays again)"
-                                                   : pace_label(window_session.pace);
-    const std::string title =
-        window_title(TitleView{label, window_session.captured, window_session.note});
-    if (title != window_session.title) {
-        window_session.title = title;
-        display_set_title(title);
+// The tone is silent while paused, while a seek runs ahead unseen and at the end;
+// the timeline shows how far a long seek has got.
+void show_player_state() {
+    if (seeking()) {
+        show_controls();
     }
+    audio_hold(player.pace.paused || seeking() || player.ended);
+    update_title();
 }
 
 }  // namespace zephyra

@@ -26,6 +26,7 @@
 #include "platform/speaker.h"
 #include "platform/video.h"
 #include "shared/program_state.h"
+#include "shell/checkpoints.h"
 #include "view/picture_scale.h"
 #include "view/tone_synth.h"
 
@@ -559,6 +560,8 @@ bool open_export(const RunOptions& options, std::string& message) {
     if (options.export_path.empty()) {
         return true;
     }
+    // An export plays once, from its start to its end.
+    forgo_checkpoints();
     current.format = export_format_for(options.export_path);
     current.path = options.export_path;
     current.passes_per_second = options.host.passes_per_second == PACE_MAX

@@ -1,4 +1,4 @@
-// The window's pace machine, rule by rule: each case starts a run at a pace,
+// The player's pace machine, rule by rule: each case starts a run at a pace,
 // feeds inputs at given times and checks when the next pass may run.
 #include <gtest/gtest.h>
 
@@ -34,7 +34,7 @@ struct Rule {
 
 constexpr int AT_ONCE = INT32_MIN;
 
-TEST(WindowPace, Rules) {
+TEST(Pace, Rules) {
     using enum PaceInput;
     const std::vector<Rule> rules = {
         {"steady: the first pass at once", 10, {}, 0, "10 passes/s"},
@@ -137,7 +137,7 @@ TEST(WindowPace, Rules) {
     }
 }
 
-TEST(WindowPace, StepsSlowerAndFaster) {
+TEST(Pace, StepsSlowerAndFaster) {
     struct Case {
         const char* name;
         std::uint32_t from, slower, faster;
@@ -156,7 +156,7 @@ TEST(WindowPace, StepsSlowerAndFaster) {
     }
 }
 
-TEST(WindowPace, TitleShowsTheSpeedCaptureAndNote) {
+TEST(Pace, TitleShowsTheSpeedCaptureAndNote) {
     struct Case {
         const char* name;
         TitleView view;

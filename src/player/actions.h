@@ -1,0 +1,28 @@
+// What a person can ask of the player, whichever face they use: each face maps
+// its own keys, clicks and buttons onto these actions (the window's keys in
+// backends/window/window_keys.h, the page's in backends/browser/browser_keys.h)
+// and hands them to player_act.
+#pragma once
+
+#include <cstdint>
+
+namespace zephyra {
+
+enum class PlayerAction : std::uint8_t {
+    none,
+    slower,         // one step down the speed scale
+    faster,         // one step up
+    fast_forward,   // full speed while the key is held
+    pause,          // pause or resume
+    fullscreen,     // the face's: fullscreen on or off
+    screenshot,     // the face's: the picture saved as a file
+    release_mouse,  // the face's: the mouse let go
+    seek_back,      // ten seconds of playing back
+    seek_forward,   // ten seconds on
+    to_start,       // to the first pass (at the end: play again)
+    to_replay_end,  // to where the replay ends
+    step_back,      // one pass back, while paused
+    step_forward,   // one pass on, while paused
+};
+
+}  // namespace zephyra

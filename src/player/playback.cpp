@@ -1,0 +1,217 @@
+// The player's loop, shared by every face: after each pass it keeps the pace
+// (the pace machine, pace.h) and sleeps on the face's events until the next pass
+// is due, showing a changed picture as soon as the display's refresh allows;
+// while paused it sleeps until something resumes play; while a seek runs ahead
+// unseen it shows nothing and keeps no pace, but still lets the face take its
+// events now and then, so that a long seek never makes the face stop answering.
+// Nothing here ever spins.
+#include <algorithm>
+
+#include "host/program_end.h"
+#include "host/run_hook.h"
+#include "host/signals.h"
+#include "player/player.h"
+
+namespace zephyra {
+
+PlayerState player;
+
+namespace {
+
+// Waiting for input, while paused and at the end wakes now and then even when
+// nothing happens: it costs nothing measurable and keeps the player robust
+// against a lost wake-up.
+constexpr auto IDLE_WAIT = std::chrono::milliseconds(500);
+// While a seek runs ahead the face takes its events this often; the clock is
+// read every so many passes, as reading it costs more than a pass.
+constexpr auto SEEK_TURN = std::chrono::milliseconds(50);
+constexpr std::uint64_t SEEK_CLOCK_PASSES = 64;
+
+const Face& face() { return *player.face; }
+
+void present() {
+    player.furthest_pass = std::max(player.furthest_pass, passes_finished());
+    face().present();
+    player.last_present = PaceClock::now();
+}
+
+void present_if_stale() {
+    if (face().stale()) {
+        present();
+    }
+}
+
+// What the face asked for while it took its events, made now that the run has
+// its own course back.
+void after_turn() {
+    // The request stays: the end of the run keeps no picture after it.
+    if (player.asked_end && !player.ended) {
+        end_program(*player.asked_end);
+    }
+    if (player.asked_seek) {
+        const std::uint64_t passes = *player.asked_seek;
+        player.asked_seek.reset();
+        // An ended run goes no further: a seek past its end stays there.
+        if (player.ended && passes > passes_finished()) {
+            face().show_state();
+            return;
+        }
+        player.ended = false;
+        seek_to(passes, player.asked_after);
+        face().show_state();
+    }
+}
+
+void take_turn(PaceClock::duration wait) {
+    face().take_events(wait);
+    player.last_turn = PaceClock::now();
+    after_turn();
+}
+
+void wait_while_paused() {
+    while (player.pace.paused && !seeking()) {
+        present_if_stale();
+        take_turn(IDLE_WAIT);
+    }
+}
+
+// Flat out, the face still takes its events, and shows a changed picture, once
+// per display refresh.
+void turn_if_refresh_due(PaceTime now) {
+    if (now - player.last_turn >= face().frame_interval()) {
+        present_if_stale();
+        take_turn(PaceClock::duration::zero());
+    }
+}
+
+// Until the next pass is due: shows a changed picture as soon as the refresh
+// allows, and sleeps on the face's events in between. A flat-out pace is due at
+// the earliest time there is, so it is compared, never subtracted from.
+void wait_until_due() {
+    for (;;) {
+        if (seeking()) {
+            return;
+        }
+        const PaceTime now = PaceClock::now();
+        const std::optional<PaceTime> due = next_pass_time(player.pace);
+        if (!due) {
+            wait_while_paused();
+            continue;
+        }
+        if (*due <= now + face().shortest_wait) {
+            turn_if_refresh_due(now);
+            return;
+        }
+        PaceTime wake = *due;
+        if (face().stale()) {
+            const PaceTime present_due = player.last_present + face().frame_interval();
+            if (now >= present_due) {
+                present();
+                continue;
+            }
+            wake = std::min(wake, present_due);
+        }
+        take_turn(wake - now);
+    }
+}
+
+void keep_face_alive_while_seeking() {
+    if (passes_finished() % SEEK_CLOCK_PASSES == 0 &&
+        PaceClock::now() - player.last_turn >= SEEK_TURN) {
+        face().show_state();
+        take_turn(PaceClock::duration::zero());
+    }
+}
+
+}  // namespace
+
+void start_player(const Face& chosen, std::uint32_t passes_per_second) {
+    const PaceTime now = PaceClock::now();
+    const std::uint64_t replay_passes = player.replay_passes;
+    const bool loop = player.loop;
+    const bool exit_at_end = player.exit_at_end;
+    player = PlayerState{};
+    player.face = &chosen;
+    player.pace = pace_start(passes_per_second, now);
+    player.last_turn = now;
+    player.replay_passes = replay_passes;
+    player.loop = loop;
+    player.exit_at_end = exit_at_end;
+}
+
+void player_run_entered() {
+    player.ended = false;
+    player.done = false;
+    face().show_state();
+    if (!seeking()) {
+        present();
+    }
+}
+
+SeekProgress player_check_seek() {
+    if (!seeking()) {
+        return SeekProgress::none;
+    }
+    const std::optional<AfterSeek> after = seek_reached();
+    if (!after) {
+        return SeekProgress::under_way;
+    }
+    pace_feed(player.pace, *after == AfterSeek::hold ? PaceInput::hold : PaceInput::play,
+              PaceClock::now());
+    face().show_state();
+    present();
+    return SeekProgress::arrived;
+}
+
+void player_poll() {
+    switch (player_check_seek()) {
+        case SeekProgress::under_way: return;
+        // A seek to where no pass has run yet holds at the run's first look.
+        case SeekProgress::arrived: wait_while_paused(); break;
+        case SeekProgress::none: break;
+    }
+    if (PaceClock::now() - player.last_turn >= face().poll_interval) {
+        take_turn(PaceClock::duration::zero());
+    }
+}
+
+void player_wait_for_input() {
+    player_check_seek();
+    present_if_stale();
+    take_turn(IDLE_WAIT);
+}
+
+void player_after_pass() {
+    if (player_check_seek() == SeekProgress::under_way) {
+        keep_face_alive_while_seeking();
+        return;
+    }
+    pace_feed(player.pace, PaceInput::pass_done, PaceClock::now());
+    wait_until_due();
+}
+
+void player_end_of_run(int status) {
+    // A seek that ran past the end has arrived there.
+    seek_stalled();
+    const bool interrupted = status == EXIT_INTERRUPTED && !face().holds_after_interrupt;
+    if (player.exit_at_end || player.asked_end || stop_signal_status() != 0 || interrupted) {
+        return;
+    }
+    if (player.loop) {
+        seek_to(0, AfterSeek::play);
+    }
+    player.ended = true;
+    player.end_status = status;
+    player.done = false;
+    face().show_state();
+    present();
+    while (!player.done && !player.asked_end) {
+        present_if_stale();
+        take_turn(IDLE_WAIT);
+        if (stop_signal_status() != 0) {
+            return;
+        }
+    }
+}
+
+}  // namespace zephyra

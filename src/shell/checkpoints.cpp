@@ -1,0 +1,306 @@
+#include "shell/checkpoints.h"
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include "host/host.h"
+#include "host/program_end.h"
+#include "host/run_hook.h"
+#include "host/run_state.h"
+#include "host/seek.h"
+#include "input/auto_draw.h"
+#include "platform/live_input.h"
+#include "platform/platform_state.h"
+#include "platform/video.h"
+#include "shared/program_state.h"
+#include "shell/command_loop.h"
+
+namespace zephyra {
+
+namespace {
+
+inline constexpr std::size_t MOST_CONSUMERS = 8;
+
+struct Checkpoint {
+    std::uint64_t pass = 0;
+    bool at_start = false;    // before the command loop's first pass
+    std::uint64_t looks = 0;  // looks for input done by then
+    std::uint64_t event_requests = 0;
+    std::uint32_t random_state = 0;
+    ProgramState program;
+    PlatformState devices;
+    AdapterMemory memory{};
+    std::array<std::uint64_t, MOST_CONSUMERS> marks{};  // where each consumer stood
+};
+
+struct Checkpoints {
+    bool keep = false;
+    std::uint64_t spacing = CHECKPOINT_SPACING;
+    std::vector<std::unique_ptr<Checkpoint>> taken;  // by pass
+    std::span<const RunConsumer> consumers;
+    const Checkpoint* restored = nullptr;  // what resume_from_checkpoint goes on from
+    std::uint64_t restores = 0;
+};
+
+Checkpoints checkpoints;
+std::uint64_t first_spacing = CHECKPOINT_SPACING;
+
+std::size_t most_checkpoints() {
+    return std::max<std::size_t>(2, CHECKPOINT_BYTES / sizeof(Checkpoint));
+}
+
+// Input given after a seek back replaced what the tape held from some look on:
+// a checkpoint that has seen that look no longer holds.
+void drop_replaced() {
+    if (live_tape.replaced_from_look == LiveTape::NOTHING_REPLACED) {
+        return;
+    }
+    const std::uint64_t from = live_tape.replaced_from_look;
+    std::erase_if(checkpoints.taken, [from](const auto& checkpoint) {
+        return !checkpoint->at_start && checkpoint->looks >= from;
+    });
+    live_tape.replaced_from_look = LiveTape::NOTHING_REPLACED;
+}
+
+// Over the budget: twice the spacing, and only the checkpoints on it stay.
+void thin_out() {
+    while (checkpoints.taken.size() > most_checkpoints()) {
+        checkpoints.spacing *= 2;
+        const std::uint64_t spacing = checkpoints.spacing;
+        std::erase_if(checkpoints.taken, [spacing](const auto& checkpoint) {
+            return !checkpoint->at_start && checkpoint->pass % spacing != 0;
+        });
+    }
+}
+
+auto first_after(std::uint64_t pass) {
+    return std::upper_bound(
+        checkpoints.taken.begin(), checkpoints.taken.end(), pass,
+        [](std::uint64_t p, const auto& checkpoint) { return p < checkpoint->pass; });
+}
+
+void take(bool at_start) {
+    drop_replaced();
+    const std::uint64_t pass = passes_finished();
+    const auto after = first_after(pass);
+    if (after != checkpoints.taken.begin() && (*std::prev(after))->pass == pass) {
+        return;  // taken before, on the way to here
+    }
+    auto checkpoint = std::make_unique<Checkpoint>();
+    checkpoint->pass = pass;
+    checkpoint->at_start = at_start;
+    checkpoint->looks = looks_for_input();
+    checkpoint->event_requests = run_state.event_requests;
+    checkpoint->random_state = random_state_now();
+    checkpoint->program = state;
+    checkpoint->devices = platform;
+    checkpoint->memory = adapter_memory;
+    for (std::size_t i = 0; i < checkpoints.consumers.size() && i < MOST_CONSUMERS; ++i) {
+        const RunConsumer& consumer = checkpoints.consumers[i];
+        checkpoint->marks[i] = consumer.mark != nullptr ? consumer.mark() : 0;
+    }
+    checkpoints.taken.insert(after, std::move(checkpoint));
+    thin_out();
+}
+
+void pass_done(std::uint64_t pass) {
+    if (checkpoints.keep && pass % checkpoints.spacing == 0) {
+        take(false);
+    }
+}
+
+const Checkpoint* latest_at_or_before(std::uint64_t pass) {
+    drop_replaced();
+    const auto after = first_after(pass);
+    return after == checkpoints.taken.begin() ? nullptr : std::prev(after)->get();
+}
+
+// The consumers can go back to where they stood at the checkpoint: none of them
+// has to move on to get there (what a seek back cut off is gone).
+bool reachable(const Checkpoint& checkpoint) {
+    const std::span<const RunConsumer> consumers = checkpoints.consumers;
+    for (std::size_t i = 0; i < consumers.size() && i < MOST_CONSUMERS; ++i) {
+        if (consumers[i].mark != nullptr && checkpoint.marks[i] > consumers[i].mark()) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The latest checkpoint at or before `pass` that the run can go back to.
+const Checkpoint* latest_reachable(std::uint64_t pass) {
+    drop_replaced();
+    for (auto at = first_after(pass); at != checkpoints.taken.begin(); --at) {
+        if (reachable(**std::prev(at))) {
+            return std::prev(at)->get();
+        }
+    }
+    return nullptr;
+}
+
+void copy_into_run(const Checkpoint& checkpoint) {
+    state = checkpoint.program;
+    platform = checkpoint.devices;
+    // Input this run takes from here on is its own: it replaces what the tape
+    // holds further on.
+    platform.taped_here = false;
+    adapter_memory = checkpoint.memory;
+    run_state.passes = checkpoint.pass;
+    run_state.event_requests = checkpoint.event_requests;
+    restore_random_state(checkpoint.random_state);
+}
+
+// What picture_at moves aside while it computes on the side.
+struct SavedRun {
+    ProgramState program;
+    PlatformState devices;
+    AdapterMemory memory{};
+    RunState run;
+    SeekGoal seek;
+    std::uint32_t random_state = 0;
+};
+
+void save_run(SavedRun& saved) {
+    saved.program = state;
+    saved.devices = platform;
+    saved.memory = adapter_memory;
+    saved.run = run_state;
+    saved.seek = seek_goal;
+    saved.random_state = random_state_now();
+}
+
+void put_back_run(const SavedRun& saved) {
+    state = saved.program;
+    platform = saved.devices;
+    adapter_memory = saved.memory;
+    run_state = saved.run;
+    seek_goal = saved.seek;
+    restore_random_state(saved.random_state);
+}
+
+// The back end of a run computed on the side: it shows and sounds nothing, takes
+// no input of its own, and ends where a person would have been waited for.
+void nothing() {}
+void silent(bool /*sounding*/, std::uint16_t /*divisor*/) {}
+void no_note(std::string_view /*note*/) {}
+void no_end(int /*status*/) {}
+void stop_waiting() { end_program(0); }
+
+constexpr Host ON_THE_SIDE{
+    .name = "on the side",
+    .has_display = [] { return true; },
+    .enter_graphics = nothing,
+    .leave_graphics = nothing,
+    .poll_input = nothing,
+    .wait_for_input = stop_waiting,
+    .present_and_pace = nothing,
+    .speaker = silent,
+    .beep = nothing,
+    .end_of_run = no_end,
+    .show_note = no_note,
+};
+
+// From the start, the command loop begins; from a pass, the tracking call goes
+// on (the observers have seen that pass already).
+void run_on_from(const Checkpoint& checkpoint) {
+    if (checkpoint.at_start) {
+        command_loop();
+    } else {
+        resume_command_loop();
+    }
+}
+
+}  // namespace
+
+void reset_checkpoints(bool keep) {
+    checkpoints = Checkpoints{};
+    checkpoints.keep = keep;
+    checkpoints.spacing = first_spacing;
+}
+
+void set_checkpoint_spacing(std::uint64_t spacing) { first_spacing = spacing; }
+
+void forgo_checkpoints() {
+    checkpoints.keep = false;
+    checkpoints.taken.clear();
+}
+
+void watch_run_for_checkpoints(std::span<const RunConsumer> consumers) {
+    checkpoints.consumers = consumers;
+    if (checkpoints.keep) {
+        add_run_observer(RunObserver{.pass_done = pass_done});
+        take(true);
+    }
+}
+
+std::optional<std::uint64_t> checkpoint_before(std::uint64_t pass) {
+    const Checkpoint* checkpoint = latest_reachable(pass);
+    if (checkpoint == nullptr) {
+        return std::nullopt;
+    }
+    return checkpoint->pass;
+}
+
+bool restore_for_seek() {
+    if (!checkpoints.keep || !seek_goal.passes) {
+        return false;
+    }
+    const Checkpoint* checkpoint = latest_reachable(*seek_goal.passes);
+    if (checkpoint == nullptr) {
+        return false;
+    }
+    const std::span<const RunConsumer> consumers = checkpoints.consumers;
+    for (std::size_t i = 0; i < consumers.size() && i < MOST_CONSUMERS; ++i) {
+        if (consumers[i].rewind != nullptr) {
+            consumers[i].rewind(checkpoint->marks[i]);
+        }
+    }
+    copy_into_run(*checkpoint);
+    // The back end hears the speaker as the run now leaves it.
+    host().speaker(platform.speaker_sounding, platform.speaker_count);
+    checkpoints.restored = checkpoint;
+    checkpoints.restores += checkpoint->at_start ? 0 : 1;
+    return true;
+}
+
+void resume_from_checkpoint() {
+    const Checkpoint* checkpoint = checkpoints.restored;
+    checkpoints.restored = nullptr;
+    run_on_from(*checkpoint);
+}
+
+std::optional<PreviewPicture> picture_at(std::uint64_t pass) {
+    const Checkpoint* checkpoint = latest_at_or_before(pass);
+    if (checkpoint == nullptr) {
+        return std::nullopt;
+    }
+    SavedRun saved;
+    save_run(saved);
+    copy_into_run(*checkpoint);
+    seek_goal = SeekGoal{};
+    run_state.host = &ON_THE_SIDE;
+    run_state.observers = {};
+    run_state.observer_count = 0;
+    run_state.pass_limit = pass;
+    if (pass > checkpoint->pass) {
+        try {
+            run_on_from(*checkpoint);
+        } catch (const ProgramEnd&) {
+            // The pass was reached (or the run ended before it).
+        }
+    }
+    PreviewPicture picture;
+    picture.pass = passes_finished();
+    picture.memory = adapter_memory;
+    picture.foreground_colour = selected_foreground_colour();
+    put_back_run(saved);
+    return picture;
+}
+
+CheckpointStats checkpoint_stats() {
+    return CheckpointStats{checkpoints.taken.size(), checkpoints.spacing,
+                           checkpoints.taken.size() * sizeof(Checkpoint), checkpoints.restores};
+}
+
+}  // namespace zephyra

@@ -1,0 +1,40 @@
+#include "view/shown_picture.h"
+
+#include <cstring>
+
+#include "platform/video.h"
+
+namespace zephyra {
+
+ShownPicture picture_now(bool cursor_allowed) {
+    ShownPicture picture;
+    picture.memory = adapter_memory;
+    picture.colour = selected_foreground_colour();
+    picture.cursor_shown = cursor_allowed && mouse_driver_installed() && driver_cursor_visible();
+    if (picture.cursor_shown) {
+        const MouseStatus pointer = pointer_as_it_stands();
+        picture.cursor = driver_cursor();
+        picture.pointer_x = pointer.x;
+        picture.pointer_y = pointer.y;
+    }
+    return picture;
+}
+
+bool same_picture(const ShownPicture& a, const ShownPicture& b) {
+    if (a.colour != b.colour || a.cursor_shown != b.cursor_shown ||
+        std::memcmp(a.memory.data(), b.memory.data(), a.memory.size()) != 0) {
+        return false;
+    }
+    if (!a.cursor_shown) {
+        return true;
+    }
+    return a.pointer_x == b.pointer_x && a.pointer_y == b.pointer_y &&
+           a.cursor.custom_shape == b.cursor.custom_shape && a.cursor.masks == b.cursor.masks &&
+           a.cursor.hot_x == b.cursor.hot_x && a.cursor.hot_y == b.cursor.hot_y;
+}
+
+CursorView cursor_of(const ShownPicture& picture) {
+    return CursorView{picture.cursor_shown, &picture.cursor, picture.pointer_x, picture.pointer_y};
+}
+
+}  // namespace zephyra
