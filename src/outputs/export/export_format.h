@@ -43,8 +43,9 @@ inline constexpr std::int32_t LARGEST_EXPORT_SIDE = 8192;
 ExportSize default_export_size(ExportFormat format);
 
 // --quality: one constant-quality scale for both videos, read as x264 reads its
-// CRF: 0 the best and largest, each step about 12% smaller, 51 the smallest. The
-// default gives files a person would upload (see media_writer.cpp).
+// constant-rate factor: 0 the best and largest, 51 the smallest (on the demo
+// each step about 5% smaller). The default gives files a person would upload
+// (see media_writer.cpp).
 inline constexpr std::int32_t WORST_VIDEO_QUALITY = 51;
 inline constexpr std::int32_t DEFAULT_VIDEO_QUALITY = 28;
 

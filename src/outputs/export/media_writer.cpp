@@ -11,7 +11,6 @@ extern "C" {
 }
 
 #include <unistd.h>
-#include <cstdlib>
 
 #include <algorithm>
 #include <array>
@@ -218,34 +217,36 @@ void set_private(AVCodecContext* encoder, const char* name, const char* value) {
     av_opt_set(encoder->priv_data, name, value, 0);
 }
 
-// Settings that keep encoding many times faster than the run plays. x264's
-// fastest preset makes about 35 KB per second of the demo's video at 1280 x 960;
-// the next preset halves that for twice the time, and its "animation" tuning
-// saves a tenth for a sixth more time: neither is worth it for a picture whose
-// line art keeps its edges at the quality chosen.
+// Settings that keep encoding many times faster than the run plays, measured on
+// the demo at 1280 x 960 (bench/export_bench.cpp, BM_ExportQuality). x264's
+// fastest preset with CABAC, the arithmetic coder it leaves out: a fifth smaller
+// for 2% more work. Presets that search harder (superfast, veryfast) make
+// another 20-35% less at the same PSNR, but take 1.5 to 2.5 times as long.
+// Its constant-rate factor is --quality as it stands: at 28, 150 kb/s of video
+// (against 265 kb/s before, at 23 with CAVLC) at 51.7 dB, within 0.3 dB of it
+// and with no ghosts of erased lines on the black, which from 32 on begin to
+// show. VP9 in its realtime mode, told that the picture is screen content (a
+// sixth smaller for a tenth more time); its constant-quality level is --quality
+// less 8, which gives about the PSNR of x264 at the same --quality from 32 to 40
+// (within 0.7 dB; VP9 reaches no more than about 51.4 dB at any level): at 28,
+// 112 kb/s at 51.1 dB, against 98 kb/s at 49.6 dB before.
+int vp9_level_for(std::int32_t quality) {
+    constexpr std::int32_t BELOW_QUALITY = 8;
+    constexpr std::int32_t HIGHEST = 63;
+    return std::clamp(quality - BELOW_QUALITY, 0, HIGHEST);
+}
+
 void tune_video(AVCodecContext* encoder, std::string_view name, std::int32_t quality) {
     if (name == "libx264") {
-        set_private(encoder, "preset", getenv("XP") ? getenv("XP") : "ultrafast");
-        if (getenv("XT"))
-            set_private(encoder, "tune", getenv("XT"));
-        if (getenv("XPAR"))
-            set_private(encoder, "x264-params", getenv("XPAR"));
-        if (getenv("XTH"))
-            encoder->thread_count = atoi(getenv("XTH"));
+        set_private(encoder, "preset", "ultrafast");
+        set_private(encoder, "x264-params", "cabac=1");
         set_private(encoder, "crf", std::to_string(quality).c_str());
     } else if (name == "libvpx-vp9") {
-        set_private(encoder, "deadline", getenv("VD") ? getenv("VD") : "realtime");
-        set_private(encoder, "cpu-used", getenv("VC") ? getenv("VC") : "8");
-        if (getenv("VT"))
-            set_private(encoder, "tune-content", getenv("VT"));
-        if (getenv("VTH"))
-            encoder->thread_count = atoi(getenv("VTH"));
-        if (getenv("VLAG"))
-            set_private(encoder, "lag-in-frames", getenv("VLAG"));
-        if (getenv("VAQ"))
-            set_private(encoder, "aq-mode", getenv("VAQ"));
+        set_private(encoder, "deadline", "realtime");
+        set_private(encoder, "cpu-used", "8");
         set_private(encoder, "row-mt", "1");
-        set_private(encoder, "crf", std::to_string(quality + 4).c_str());
+        set_private(encoder, "tune-content", "screen");
+        set_private(encoder, "crf", std::to_string(vp9_level_for(quality)).c_str());
         encoder->bit_rate = 0;
     }
 }

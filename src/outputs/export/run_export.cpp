@@ -538,7 +538,8 @@ std::string provenance_of(const RunOptions& options) {
     if (options.seed) {
         text += ", seed " + std::to_string(*options.seed);
     }
-    text += ", " + std::to_string(current.passes_per_second) + " passes a second";
+    text += ", " + std::to_string(current.passes_per_second) +
+            (current.passes_per_second == 1 ? " pass a second" : " passes a second");
     if (options.export_from || options.export_to) {
         text += ", passes " + std::to_string(current.clip.first) + " to " +
                 (current.clip.last ? std::to_string(*current.clip.last) : std::string("the end"));
