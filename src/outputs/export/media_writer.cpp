@@ -253,10 +253,14 @@ void tune_video(AVCodecContext* encoder, std::string_view name, std::int32_t qua
 
 // FFmpeg's AAC encoder searches hard for the best quantisation by default; its
 // fast search costs a quarter of the time and makes no audible difference to a
-// square wave.
+// square wave. Opus's free variable rate takes a square wave for hard music and
+// spends twice its rate on it (95 kb/s for 48 on the demo); held to about its
+// rate, the tone sounds the same.
 void tune_audio(AVCodecContext* encoder, std::string_view name) {
     if (name == "aac") {
         set_private(encoder, "aac_coder", "fast");
+    } else if (name == "libopus") {
+        set_private(encoder, "vbr", "constrained");
     }
 }
 

@@ -67,7 +67,8 @@ struct ExportRun {
     std::optional<std::uint64_t> event_limit;
     bool bounded = false;
     std::uint64_t hold_ms = 0;
-    std::string provenance;  // the replay, seed and pace: in the file and the summary
+    double held_seconds = 0.0;  // the hold as the file has it, once it is added
+    std::string provenance;     // the replay, seed and pace: in the file and the summary
 
     std::uint64_t passes = 0;  // passes of the run seen
     Picture after_pass;        // the picture after the latest pass shown (or the one before)
@@ -242,7 +243,8 @@ ExportProgress progress_now() {
     ExportProgress progress;
     progress.passes = shown_passes();
     progress.output_seconds = static_cast<double>(progress.passes + (current.closing ? 1 : 0)) /
-                              static_cast<double>(current.passes_per_second);
+                                  static_cast<double>(current.passes_per_second) +
+                              current.held_seconds;
     progress.elapsed_seconds =
         std::chrono::duration<double>(Clock::now() - current.started).count();
     if (current.clip.last) {
@@ -315,14 +317,24 @@ void note_tone(bool sounding, std::uint16_t divisor) {
     current.divisor = divisor;
 }
 
+std::uint32_t gif_hold_cs() { return static_cast<std::uint32_t>((current.hold_ms + 5) / 10); }
+
 // --hold: the last picture for that much longer, in silence (GIF: the last
 // frame's delay; a video: frames at its frame rate, to whole passes' stretches).
 void add_hold(const Picture& last, std::uint64_t end_shown) {
-    if (current.hold_ms == 0 || !export_is_video(current.format)) {
+    if (current.hold_ms == 0) {
+        return;
+    }
+    if (current.format == ExportFormat::gif) {
+        current.held_seconds = static_cast<double>(gif_hold_cs()) / 100.0;
+    }
+    if (!export_is_video(current.format)) {
         return;
     }
     const std::uint64_t passes =
         std::max<std::uint64_t>(1, (current.hold_ms * current.passes_per_second + 500) / 1000);
+    current.held_seconds =
+        static_cast<double>(passes) / static_cast<double>(current.passes_per_second);
     render_coverage(current.scale, last.memory, current.coverage);
     for (std::uint64_t shown = end_shown; shown < end_shown + passes;
          shown += current.passes_per_frame) {
@@ -338,9 +350,27 @@ std::string nothing_shown() {
            ", before the export's first pass, " + std::to_string(current.clip.first);
 }
 
+// The end of the file in its format, once everything is in it: the final
+// picture of a PNG, a GIF's last frame (with its hold), a video's encoders
+// flushed.
+bool end_file(const Picture& end, std::string& reason) {
+    switch (current.format) {
+        case ExportFormat::png:
+            render_coverage(current.scale, end.memory, current.coverage);
+            return write_png_picture(current.output.file.get(), end, reason);
+        case ExportFormat::gif: return gif_finish(*current.gif, gif_hold_cs(), reason);
+        case ExportFormat::frames:
+        case ExportFormat::none: return true;
+        case ExportFormat::mp4:
+        case ExportFormat::webm:
+        case ExportFormat::wav: break;
+    }
+    return media_finish(*current.media, reason);
+}
+
 // The last frame (when passes are left over from a frame's share), the closing
 // stretch (when the run changed the picture after its last pass and the clip
-// reaches that far), the hold, and the end of the file.
+// reaches that far), the hold, the tone's fade, and the end of the file.
 void complete_file() {
     const Picture end = picture_now();
     const std::uint64_t shown = shown_passes();
@@ -368,24 +398,8 @@ void complete_file() {
     if (current.with_sound) {
         send_faded_tail();
     }
-    if (!current.failure.empty()) {
-        return;
-    }
     std::string reason;
-    bool written = true;
-    switch (current.format) {
-        case ExportFormat::png:
-            render_coverage(current.scale, end.memory, current.coverage);
-            written = write_png_picture(current.output.file.get(), end, reason);
-            break;
-        case ExportFormat::gif:
-            written = gif_finish(*current.gif,
-                                 static_cast<std::uint32_t>((current.hold_ms + 5) / 10), reason);
-            break;
-        case ExportFormat::frames: break;
-        default: written = media_finish(*current.media, reason); break;
-    }
-    if (!written) {
+    if (current.failure.empty() && !end_file(end, reason)) {
         fail(reason);
     }
 }
