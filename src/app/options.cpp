@@ -244,7 +244,7 @@ std::optional<RunPoint> parse_run_point(std::string_view text) {
     for (std::size_t colon = text.find(':'); colon != std::string_view::npos;
          colon = text.find(':')) {
         const auto whole = parse_count(text.substr(0, colon));
-        if (!whole || ++colons > 2 || (colons == 2 && *whole >= 60) || minutes > 1000000) {
+        if (!whole || *whole > 1000000 || ++colons > 2 || (colons == 2 && *whole >= 60)) {
             return std::nullopt;
         }
         minutes = minutes * 60 + *whole;

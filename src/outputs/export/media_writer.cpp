@@ -227,9 +227,9 @@ void set_private(AVCodecContext* encoder, const char* name, const char* value) {
 // and with no ghosts of erased lines on the black, which from 32 on begin to
 // show. VP9 in its realtime mode, told that the picture is screen content (a
 // sixth smaller for a tenth more time); its constant-quality level is --quality
-// less 8, which gives about the PSNR of x264 at the same --quality from 32 to 40
-// (within 0.7 dB; VP9 reaches no more than about 51.4 dB at any level): at 28,
-// 112 kb/s at 51.1 dB, against 98 kb/s at 49.6 dB before.
+// less 8, which gives about the PSNR of x264 at the same --quality from 28 to 40
+// (within 1 dB; VP9 reaches no more than about 51.9 dB at any level): at 28,
+// 121 kb/s at 51.3 dB, against 98 kb/s at 49.6 dB before.
 int vp9_level_for(std::int32_t quality) {
     constexpr std::int32_t BELOW_QUALITY = 8;
     constexpr std::int32_t HIGHEST = 63;
