@@ -1,11 +1,23 @@
 #!/usr/bin/env bash
 # Builds Zephyra for the browser with Debian's emscripten (the web preset): the
-# page, its script, the engine (zephyra.js, zephyra.wasm) and the example
-# replays, in build/web/site, a folder that any static web server can serve.
+# page, the player's module and script builds, the engine (zephyra.wasm) and the
+# example replays in build/web/site, a folder that any static web server can
+# serve, and the player's npm package in build/web/package. Prints what the page
+# loads, in bytes as served and gzipped.
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 "$root/scripts/setup.sh" web
 site="$root/build/web/site"
-bytes=$(cat "$site/index.html" "$site/page.js" "$site/zephyra.js" "$site/zephyra.wasm" | wc -c)
-echo "The page is in build/web/site (page, scripts and engine: $bytes bytes)"
+loaded=(index.html page.css page.js zephyra.mjs zephyra.wasm)
+total=0
+total_gzip=0
+for file in "${loaded[@]}"; do
+    bytes=$(wc -c <"$site/$file")
+    gzipped=$(gzip -9 -c "$site/$file" | wc -c)
+    printf '  %-12s %7d bytes, %7d gzipped\n' "$file" "$bytes" "$gzipped"
+    total=$((total + bytes))
+    total_gzip=$((total_gzip + gzipped))
+done
+echo "The page is in build/web/site (what it loads: $total bytes, $total_gzip gzipped);" \
+     "the package: $(ls "$root"/build/web/package/*.tgz)"

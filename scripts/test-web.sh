@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Builds the page and drives it in headless Chromium (tests/web/browser_test.mjs),
-# comparing its frames and pictures with the headless desktop build's (built
-# first with the release preset). The test's npm packages come from
+# Builds the page and the player's npm package and drives them in headless
+# Chromium (tests/web/browser_test.mjs), comparing frames and pictures with the
+# headless desktop build's (built first with the release preset); the package is
+# installed into a scratch project and its types checked with tsc. The test's npm
+# packages (puppeteer-core, axe-core, typescript) come from
 # tests/web/package-lock.json.
 set -euo pipefail
 

@@ -3,9 +3,13 @@
 // browser reports it (code, key, modifiers).
 #include <gtest/gtest.h>
 
+#include <map>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "backends/browser/browser_keys.h"
+#include "player/hotkeys.h"
 
 namespace zephyra {
 namespace {
@@ -14,6 +18,8 @@ constexpr KeyModifiers NONE{};
 constexpr KeyModifiers SHIFT{.shift = true};
 constexpr KeyModifiers CTRL{.ctrl = true};
 constexpr KeyModifiers ALT{.alt = true};
+constexpr KeyModifiers ALT_SHIFT{.shift = true, .alt = true};
+constexpr KeyModifiers CTRL_ALT{.ctrl = true, .alt = true};
 constexpr KeyModifiers CAPS{.caps_lock = true};
 constexpr KeyModifiers CAPS_SHIFT{.shift = true, .caps_lock = true};
 constexpr KeyModifiers NUM{.num_lock = true};
@@ -121,9 +127,108 @@ TEST(BrowserKeys, HotkeysTheProgramNeverSees) {
         {"Ctrl+F5 is the browser's", {"F5", "F5", CTRL}, PlayerAction::none},
         {"with the Command key", {"F12", "F12", CTRL, true}, PlayerAction::none},
         {"Ctrl+C", {"KeyC", "c", CTRL}, PlayerAction::none},
+        {"Alt+[", {"BracketLeft", "[", ALT}, PlayerAction::seek_back},
+        {"Alt+] on a layout with another character there",
+         {"BracketRight", "+", ALT},
+         PlayerAction::seek_forward},
+        {"Alt+Shift+[", {"BracketLeft", "{", ALT_SHIFT}, PlayerAction::to_start},
+        {"Alt+Shift+]", {"BracketRight", "}", ALT_SHIFT}, PlayerAction::to_replay_end},
+        {"Alt+,", {"Comma", ",", ALT}, PlayerAction::step_back},
+        {"Alt+.", {"Period", ".", ALT}, PlayerAction::step_forward},
+        {"Alt+Shift+. is no step", {"Period", ">", ALT_SHIFT}, PlayerAction::none},
+        {"Ctrl+Alt+[ (AltGr on some layouts) types",
+         {"BracketLeft", "[", CTRL_ALT},
+         PlayerAction::none},
+        {"[ alone is the program's", {"BracketLeft", "[", NONE}, PlayerAction::none},
+        {"Alt+Left is the browser's history", {"ArrowLeft", "ArrowLeft", ALT}, PlayerAction::none},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(browser_hotkey_for(c.key), c.hotkey) << c.name;
+    }
+}
+
+// The hotkey table's page column against the keys the page acts on: every
+// combination a row names is a hotkey of the page asking for the row's action, and
+// every hotkey the page takes, with any mix of Ctrl, Alt and Shift, has its row.
+std::vector<std::string_view> split(std::string_view text, std::string_view separator) {
+    std::vector<std::string_view> parts;
+    for (std::size_t at = text.find(separator); at != std::string_view::npos;
+         at = text.find(separator)) {
+        parts.push_back(text.substr(0, at));
+        text = text.substr(at + separator.size());
+    }
+    parts.push_back(text);
+    return parts;
+}
+
+// Every key's place (KeyboardEvent.code) that the page has a name for.
+std::vector<std::string> every_code() {
+    std::vector<std::string> codes = {
+        "Minus",     "Equal",       "BracketLeft", "BracketRight", "Backslash", "Semicolon",
+        "Quote",     "Backquote",   "Comma",       "Period",       "Slash",     "Space",
+        "Enter",     "NumpadEnter", "Escape",      "Backspace",    "Tab",       "Pause",
+        "Home",      "End",         "PageUp",      "PageDown",     "ArrowUp",   "ArrowDown",
+        "ArrowLeft", "ArrowRight",  "Insert",      "Delete",       "ScrollLock"};
+    for (char c = 'A'; c <= 'Z'; ++c) {
+        codes.push_back(std::string("Key") + c);
+    }
+    for (int n = 0; n <= 9; ++n) {
+        codes.push_back("Digit" + std::to_string(n));
+        codes.push_back("Numpad" + std::to_string(n));
+    }
+    for (int n = 1; n <= 12; ++n) {
+        codes.push_back("F" + std::to_string(n));
+    }
+    return codes;
+}
+
+// "Alt+Shift+[" as the page's keyboard event.
+BrowserKey page_key_named(std::string_view combination, std::string& code) {
+    const std::vector<std::string_view> parts = split(combination, "+");
+    BrowserKey key;
+    for (std::size_t i = 0; i + 1 < parts.size(); ++i) {
+        key.held.ctrl = key.held.ctrl || parts[i] == "Ctrl";
+        key.held.alt = key.held.alt || parts[i] == "Alt";
+        key.held.shift = key.held.shift || parts[i] == "Shift";
+    }
+    const std::map<std::string_view, std::string_view> places = {
+        {"[", "BracketLeft"}, {"]", "BracketRight"}, {",", "Comma"}, {".", "Period"}};
+    const auto place = places.find(parts.back());
+    code = std::string(place == places.end() ? parts.back() : place->second);
+    key.code = code;
+    key.key = parts.back();
+    return key;
+}
+
+TEST(BrowserKeys, EveryPageRowNamesHotkeysOfThePage) {
+    for (const HotkeyRow& row : hotkey_table()) {
+        if (row.page_keys.empty()) {
+            continue;
+        }
+        for (const std::string_view combination : split(row.page_keys, " or ")) {
+            std::string code;
+            EXPECT_EQ(browser_hotkey_for(page_key_named(combination, code)), row.action)
+                << combination << " in '" << row.page_keys << "'";
+        }
+    }
+}
+
+TEST(BrowserKeys, EveryHotkeyOfThePageHasARow) {
+    std::map<PlayerAction, std::string_view> documented;
+    for (const HotkeyRow& row : hotkey_table()) {
+        if (!row.page_keys.empty()) {
+            documented.emplace(row.action, row.page_keys);
+        }
+    }
+    for (const std::string& code : every_code()) {
+        for (int mix = 0; mix < 8; ++mix) {
+            const KeyModifiers held{
+                .shift = (mix & 4) != 0, .ctrl = (mix & 1) != 0, .alt = (mix & 2) != 0};
+            const PlayerAction hotkey = browser_hotkey_for(BrowserKey{code, code, held});
+            EXPECT_TRUE(hotkey == PlayerAction::none || documented.contains(hotkey))
+                << ((mix & 1) != 0 ? "Ctrl+" : "") << ((mix & 2) != 0 ? "Alt+" : "")
+                << ((mix & 4) != 0 ? "Shift+" : "") << code << " has no row in hotkey_table()";
+        }
     }
 }
 

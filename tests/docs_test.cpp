@@ -86,6 +86,16 @@ std::vector<Row> hotkey_rows() {
     return rows;
 }
 
+std::vector<Row> page_hotkey_rows() {
+    std::vector<Row> rows;
+    for (const HotkeyRow& hotkey : hotkey_table()) {
+        if (!hotkey.page_keys.empty()) {
+            rows.push_back({std::string(hotkey.page_keys), std::string(hotkey.effect)});
+        }
+    }
+    return rows;
+}
+
 std::vector<Row> exit_status_rows() {
     std::vector<Row> rows;
     for (const ExitStatusRow& exit : exit_status_table()) {
@@ -96,9 +106,12 @@ std::vector<Row> exit_status_rows() {
 
 TEST(Docs, ReadmeShowsEveryHotkeyAndExitStatus) {
     const std::string readme = test::read_file(std::string(ZEPHYRA_SOURCE_DIR) + "/README.md");
-    for (const Row& row : hotkey_rows()) {
-        const std::string line = "| " + row.name + " | " + row.text + " |";
-        EXPECT_NE(readme.find(line), std::string::npos) << "README lacks the hotkey row: " << line;
+    for (const auto& rows : {hotkey_rows(), page_hotkey_rows()}) {
+        for (const Row& row : rows) {
+            const std::string line = "| " + row.name + " | " + row.text + " |";
+            EXPECT_NE(readme.find(line), std::string::npos)
+                << "README lacks the hotkey row: " << line;
+        }
     }
     for (const Row& row : exit_status_rows()) {
         const std::string line = "| " + row.name + " | " + row.text + " |";
@@ -114,7 +127,8 @@ TEST(Docs, HelpShowsEveryRowWithinEightyColumns) {
         EXPECT_LT(line.size(), 80u) << "too wide for a terminal: " << line;
     }
     const std::string help = single_spaced(help_text());
-    for (const auto& rows : {option_rows(), hotkey_rows(), exit_status_rows()}) {
+    for (const auto& rows :
+         {option_rows(), hotkey_rows(), page_hotkey_rows(), exit_status_rows()}) {
         for (const Row& row : rows) {
             EXPECT_NE(help.find(" " + row.name + " " + row.text), std::string::npos)
                 << "--help lacks: " << row.name;
@@ -130,6 +144,7 @@ TEST(Docs, ManualPageShowsEveryTableRow) {
     } sections[] = {
         {"OPTIONS", option_rows()},
         {"HOTKEYS", hotkey_rows()},
+        {"In the web page", page_hotkey_rows()},
         {"EXIT STATUS", exit_status_rows()},
     };
     for (const auto& section : sections) {

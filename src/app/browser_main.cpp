@@ -21,16 +21,33 @@ RunOptions options_for(const BrowserRun& run) {
     if (run.pass_limit != 0) {
         options.passes = run.pass_limit;
     }
+    if (run.start_at != 0 || !run.autoplay) {
+        options.start_at = run.start_at;
+    }
     options.host.passes_per_second = run.passes_per_second;
     options.host.volume_percent = run.volume_percent;
+    options.host.loop = run.loop;
     return options;
+}
+
+// Where the replay ends, for the timeline, reckoned ahead as the desktop does; a
+// run that ends at a pass limit before that has its timeline end there.
+std::uint64_t replay_passes(const RunOptions& options) {
+    RunOptions reckoning = options;
+    reckoning.passes.reset();
+    const std::uint64_t passes = count_replay_passes(reckoning, {});
+    if (options.passes && (passes == 0 || passes > *options.passes)) {
+        return *options.passes;
+    }
+    return passes;
 }
 
 }  // namespace
 
 int main() {
     for (;;) {
-        const BrowserRun run = browser_next_run();
-        browser_run_ended(run_program(options_for(run), {}, browser_host()));
+        RunOptions options = options_for(browser_next_run());
+        options.host.replay_passes = replay_passes(options);
+        browser_run_ended(run_program(options, {}, browser_host()));
     }
 }

@@ -179,6 +179,14 @@ std::string hotkeys_section() {
     for (const HotkeyRow& hotkey : hotkey_table()) {
         roff += tagged(hotkey_tag(hotkey.keys), hotkey.effect);
     }
+    roff +=
+        ".SS \"In the web page\"\n"
+        "The browser keeps some of these keys for itself; the page takes these instead.\n";
+    for (const HotkeyRow& hotkey : hotkey_table()) {
+        if (!hotkey.page_keys.empty()) {
+            roff += tagged(hotkey_tag(hotkey.page_keys), hotkey.effect);
+        }
+    }
     return roff;
 }
 

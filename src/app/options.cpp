@@ -642,6 +642,12 @@ std::string help_text() {
     for (const HotkeyRow& hotkey : hotkey_table()) {
         append_help_row(text, hotkey.keys, hotkey.effect, HELP_TEXT_COLUMN);
     }
+    text += "\nHotkeys in the web page (the browser keeps some of the window's):\n";
+    for (const HotkeyRow& hotkey : hotkey_table()) {
+        if (!hotkey.page_keys.empty()) {
+            append_help_row(text, hotkey.page_keys, hotkey.effect, HELP_TEXT_COLUMN);
+        }
+    }
     text += "\nExit status:\n";
     for (const ExitStatusRow& exit : exit_status_table()) {
         append_help_row(text, std::to_string(exit.status), exit.when, HELP_STATUS_COLUMN);

@@ -7,27 +7,28 @@ namespace zephyra {
 namespace {
 
 constexpr std::array HOTKEYS = {
-    HotkeyRow{"Ctrl+F11",
+    HotkeyRow{"Ctrl+F11", "Ctrl+F11",
               "slower, one step of the scale 1, 2, 3, 5, 8, 12, 20, 30, 50, 80, 120, 200, 300, "
               "500, 1000, 2000 passes a second, full speed",
               PlayerAction::slower},
-    HotkeyRow{"Ctrl+F12", "faster, one step of the same scale", PlayerAction::faster},
-    HotkeyRow{"Alt+F12", "fast forward: full speed while held", PlayerAction::fast_forward},
-    HotkeyRow{"Pause or Alt+Pause", "pause and resume (the tone is silent while paused)",
-              PlayerAction::pause},
-    HotkeyRow{"Alt+Enter", "fullscreen on and off", PlayerAction::fullscreen},
-    HotkeyRow{"Ctrl+F5", "screenshot: zephyra-0001.png, ... in the current directory",
+    HotkeyRow{"Ctrl+F12", "Ctrl+F12", "faster, one step of the same scale", PlayerAction::faster},
+    HotkeyRow{"Alt+F12", "Alt+F12", "fast forward: full speed while held",
+              PlayerAction::fast_forward},
+    HotkeyRow{"Pause or Alt+Pause", "Pause or Alt+Pause",
+              "pause and resume (the tone is silent while paused)", PlayerAction::pause},
+    HotkeyRow{"Alt+Enter", "Alt+Enter", "fullscreen on and off", PlayerAction::fullscreen},
+    HotkeyRow{"Ctrl+F5", "", "screenshot: zephyra-0001.png, ... in the current directory",
               PlayerAction::screenshot},
-    HotkeyRow{"Ctrl+F10", "release the mouse", PlayerAction::release_mouse},
-    HotkeyRow{"Alt+Left", "seek back ten seconds of playing at the current speed",
+    HotkeyRow{"Ctrl+F10", "Ctrl+F10", "release the mouse", PlayerAction::release_mouse},
+    HotkeyRow{"Alt+Left", "Alt+[", "seek back ten seconds of playing at the current speed",
               PlayerAction::seek_back},
-    HotkeyRow{"Alt+Right", "seek on ten seconds of playing at the current speed",
+    HotkeyRow{"Alt+Right", "Alt+]", "seek on ten seconds of playing at the current speed",
               PlayerAction::seek_forward},
-    HotkeyRow{"Alt+Home", "back to the first pass (at the end: play again)",
+    HotkeyRow{"Alt+Home", "Alt+Shift+[", "back to the first pass (at the end: play again)",
               PlayerAction::to_start},
-    HotkeyRow{"Alt+End", "on to the end of the replay", PlayerAction::to_replay_end},
-    HotkeyRow{"Alt+,", "one pass back, while paused", PlayerAction::step_back},
-    HotkeyRow{"Alt+.", "one pass on, while paused", PlayerAction::step_forward},
+    HotkeyRow{"Alt+End", "Alt+Shift+]", "on to the end of the replay", PlayerAction::to_replay_end},
+    HotkeyRow{"Alt+,", "Alt+,", "one pass back, while paused", PlayerAction::step_back},
+    HotkeyRow{"Alt+.", "Alt+.", "one pass on, while paused", PlayerAction::step_forward},
 };
 
 }  // namespace

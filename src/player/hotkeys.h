@@ -1,6 +1,7 @@
 // The player's hotkeys as the user reads of them: one table, which --help
 // prints, the manual page lists and the README shows, each row with the player
-// action its keys ask for. Each face maps its keys onto the actions
+// action its keys ask for, in the window and in the web page (where the browser
+// keeps some of the window's keys for itself). Each face maps its keys onto the actions
 // (backends/window/window_keys.h, backends/browser/browser_keys.h); tests read
 // every row's keys back through the face and find a row for every hotkey the face
 // takes, so the table and the faces cannot drift apart.
@@ -18,6 +19,9 @@ struct HotkeyRow {
     // key's name joined by '+'; several combinations for one effect are joined
     // by " or ".
     std::string_view keys;
+    // The same in the web page: keys that the browser leaves to pages and the PC's
+    // keyboard service ignores; empty when the page has no key for it.
+    std::string_view page_keys;
     std::string_view effect;  // one line
     PlayerAction action = PlayerAction::none;
 };

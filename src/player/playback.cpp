@@ -26,6 +26,7 @@ constexpr auto IDLE_WAIT = std::chrono::milliseconds(500);
 // read every so many passes, as reading it costs more than a pass.
 constexpr auto SEEK_TURN = std::chrono::milliseconds(50);
 constexpr std::uint64_t SEEK_CLOCK_PASSES = 64;
+constexpr std::uint64_t FLAT_OUT_CLOCK_PASSES = 16;
 
 const Face& face() { return *player.face; }
 
@@ -170,7 +171,8 @@ void player_poll() {
         case SeekProgress::arrived: wait_while_paused(); break;
         case SeekProgress::none: break;
     }
-    if (PaceClock::now() - player.last_turn >= face().poll_interval) {
+    if (face().poll_interval != NEVER_AT_LOOKS &&
+        PaceClock::now() - player.last_turn >= face().poll_interval) {
         take_turn(PaceClock::duration::zero());
     }
 }
@@ -184,6 +186,15 @@ void player_wait_for_input() {
 void player_after_pass() {
     if (player_check_seek() == SeekProgress::under_way) {
         keep_face_alive_while_seeking();
+        return;
+    }
+    // Flat out, no pass waits for another: the clock is read only every few
+    // passes, to give the face its turn once per display refresh.
+    const std::optional<PaceTime> due = next_pass_time(player.pace);
+    if (due && *due == PaceTime::min()) {
+        if (passes_finished() % FLAT_OUT_CLOCK_PASSES == 0) {
+            turn_if_refresh_due(PaceClock::now());
+        }
         return;
     }
     pace_feed(player.pace, PaceInput::pass_done, PaceClock::now());

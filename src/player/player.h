@@ -30,6 +30,8 @@
 
 namespace zephyra {
 
+inline constexpr PaceClock::duration NEVER_AT_LOOKS = PaceClock::duration::max();
+
 // A face's procedures for the player.
 struct Face {
     // Shows the picture as it stands now (the picture, the pointer, the timeline).
@@ -46,7 +48,9 @@ struct Face {
     void (*act)(PlayerAction action);
     // The shortest time between two pictures (the display's refresh).
     PaceClock::duration (*frame_interval)();
-    // Looks for input take the host's events at most this often.
+    // Looks for input take the host's events at most this often; NEVER_AT_LOOKS:
+    // only where the player waits (where reading the clock at every look costs
+    // more than the pass itself).
     PaceClock::duration poll_interval;
     // A pass due sooner than this runs at once (timers that short are not kept).
     PaceClock::duration shortest_wait;

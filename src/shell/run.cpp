@@ -21,6 +21,7 @@
 #include "platform/mouse_driver.h"
 #include "platform/platform_state.h"
 #include "platform/video.h"
+#include "shared/file_handle.h"
 #include "shared/program_state.h"
 #include "shell/checkpoints.h"
 #include "shell/command_loop.h"
@@ -261,8 +262,9 @@ constexpr RunConsumer REPLAY_END_WATCH{
 
 std::uint64_t count_replay_passes(const RunOptions& options,
                                   const std::vector<ScriptEntry>& script) {
-    // A replay that cannot be opened is reported by the run itself, once.
-    if (!options.has_replay || !std::ifstream(options.replay_path, std::ios::binary)) {
+    // A replay that cannot be opened is reported by the run itself, once. (A C
+    // file, not a stream: the browser build then links no stream library.)
+    if (!options.has_replay || !FileHandle(std::fopen(options.replay_path.c_str(), "rb"))) {
         return 0;
     }
     RunOptions reckoning = options;

@@ -17,6 +17,7 @@
 
 #include <emscripten.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <optional>
@@ -27,12 +28,14 @@
 #include "host/host_settings.h"
 #include "host/program_end.h"
 #include "host/run_hook.h"
+#include "host/seek.h"
 #include "platform/adapter_memory.h"
 #include "platform/live_input.h"
 #include "platform/mouse_driver.h"
 #include "platform/speaker.h"
 #include "platform/video.h"
 #include "player/player.h"
+#include "shell/checkpoints.h"
 #include "view/picture.h"
 #include "view/pointer_motion.h"
 #include "view/shown_picture.h"
@@ -69,6 +72,7 @@ struct Session {
     bool seek_awaited = false;           // the page waits to hear that its seek arrived
     bool shown_valid = false;            // `shown` holds what the page shows
     bool captured = false;               // the pointer is locked to the picture
+    bool autoplay = true;                // the run plays on from where it opens
     MotionRemainder remainder{};
     bool sounding = false;  // the speaker as the program left it
     std::uint16_t divisor = 0;
@@ -83,6 +87,7 @@ Session session;
 // then key).
 ShownPicture shown{};
 std::array<std::uint32_t, PICTURE_PIXELS> pixels{};
+std::array<std::uint32_t, PICTURE_PIXELS> preview_pixels{};
 std::array<std::uint8_t, ADAPTER_MEMORY_BYTES> page_frame{};
 std::array<char, 2 * KEY_TEXT_BYTES> key_text{};
 
@@ -103,13 +108,18 @@ bool picture_stale() {
     return !session.shown_valid || !same_picture(shown, picture_as_it_stands());
 }
 
+void compose_rgba(const AdapterMemory& memory, int colour, const CursorView& cursor,
+                  std::array<std::uint32_t, PICTURE_PIXELS>& rgba) {
+    compose_picture(memory, foreground_rgb(colour), cursor, rgba);
+    for (std::uint32_t& pixel : rgba) {
+        pixel = rgba_of(pixel);
+    }
+}
+
 void present() {
     shown = picture_as_it_stands();
     session.shown_valid = true;
-    compose_picture(shown.memory, foreground_rgb(shown.colour), cursor_of(shown), pixels);
-    for (std::uint32_t& pixel : pixels) {
-        pixel = rgba_of(pixel);
-    }
+    compose_rgba(shown.memory, shown.colour, cursor_of(shown), pixels);
     page_present(reinterpret_cast<const std::uint8_t*>(pixels.data()));
     page_frame = adapter_memory;
 }
@@ -127,7 +137,8 @@ int status_flags() {
 
 void report_status() {
     page_status(static_cast<double>(passes_finished()),
-                static_cast<double>(player.pace.passes_per_second), status_flags());
+                static_cast<double>(player.pace.passes_per_second), status_flags(),
+                static_cast<double>(timeline_length()), static_cast<double>(player.replay_passes));
 }
 
 // The seek the page asked for is over: at its pass, or as far as the run went.
@@ -198,7 +209,7 @@ constexpr Face PAGE_FACE{
     .show_state = show_state,
     .act = act,
     .frame_interval = frame_interval,
-    .poll_interval = REFRESH,
+    .poll_interval = NEVER_AT_LOOKS,
     .shortest_wait = SHORTEST_WAIT,
     .holds_after_interrupt = true,
 };
@@ -215,6 +226,10 @@ void enter_graphics() {
     session.remainder = MotionRemainder{};
     if (session.new_replay) {
         session.new_replay = false;
+        // A run that opens after its first passes plays on from there when asked to.
+        if (session.autoplay && seeking()) {
+            seek_goal.after = AfterSeek::play;
+        }
         const HostSettings& settings = host_settings();
         player.replay_passes = settings.replay_passes;
         player.loop = settings.loop;
@@ -283,6 +298,8 @@ bool key_down(const BrowserKey& key, bool repeat) {
     if (const PlayerAction action = browser_hotkey_for(key); action != PlayerAction::none) {
         if (!repeat && session.in_graphics) {
             player_act(action);
+            // The page hears when a seek or a step of the keys arrives, as of its own.
+            session.seek_awaited = session.seek_awaited || player.asked_seek.has_value();
         }
         return true;
     }
@@ -322,6 +339,7 @@ BrowserRun browser_next_run() {
     session.running = true;
     session.replaced = false;
     session.new_replay = true;
+    session.autoplay = run.autoplay;
     session.end_told = false;
     player.asked_seek.reset();
     player.asked_end.reset();
@@ -448,9 +466,12 @@ EMSCRIPTEN_KEEPALIVE void zephyra_audio_ready(double sample_rate_hz) {
 
 // A new replay at BROWSER_REPLAY_PATH, in place of any run now going: the seed
 // (taken to 16 bits), passes a second (0: full speed), the pass after which the
-// run ends (0: none), whether a mouse driver answers, and the volume (0-100).
+// run ends (0: none), whether a mouse driver answers, the volume (0-100), the
+// pass the run opens after, whether it plays on from there (or holds), and
+// whether it plays again from its start at its end.
 EMSCRIPTEN_KEEPALIVE void zephyra_load(double seed, double passes_per_second, double pass_limit,
-                                       int mouse, int volume_percent) {
+                                       int mouse, int volume_percent, double start_at, int autoplay,
+                                       int loop) {
     using namespace zephyra;
     BrowserRun run;
     run.seed = static_cast<std::uint16_t>(static_cast<std::uint32_t>(seed) & 0xFFFFu);
@@ -458,6 +479,9 @@ EMSCRIPTEN_KEEPALIVE void zephyra_load(double seed, double passes_per_second, do
     run.pass_limit = static_cast<std::uint64_t>(pass_limit);
     run.mouse = mouse != 0;
     run.volume_percent = volume_percent;
+    run.start_at = static_cast<std::uint64_t>(start_at);
+    run.autoplay = autoplay != 0;
+    run.loop = loop != 0;
     session.next_run = run;
     if (session.running) {
         session.replaced = true;
@@ -476,6 +500,39 @@ EMSCRIPTEN_KEEPALIVE int zephyra_seek(double passes, int play) {
                     play != 0 ? AfterSeek::play : AfterSeek::hold);
     session.seek_awaited = true;
     return 1;
+}
+
+// Whether the run plays again from its start when it ends.
+EMSCRIPTEN_KEEPALIVE void zephyra_set_loop(int loop) { zephyra::player.loop = loop != 0; }
+
+// The tone's loudness, 0-100.
+EMSCRIPTEN_KEEPALIVE void zephyra_set_volume(int volume_percent) {
+    using namespace zephyra;
+    session.volume_percent = std::clamp(volume_percent, 0, 100);
+    if (session.in_graphics) {
+        send_tone();
+    }
+}
+
+// The picture after `passes` passes, computed on the side from the nearest
+// checkpoint without disturbing the run (the timeline's preview, a poster), as
+// RGBA rows at zephyra_preview_pixels. Returns the pass it shows (fewer when the
+// run ends before), or -1 when there is no run to compute it from.
+EMSCRIPTEN_KEEPALIVE double zephyra_preview(double passes) {
+    using namespace zephyra;
+    if (!session.running || session.replaced || passes < 0) {
+        return -1.0;
+    }
+    const std::optional<PreviewPicture> preview = picture_at(static_cast<std::uint64_t>(passes));
+    if (!preview) {
+        return -1.0;
+    }
+    compose_rgba(preview->memory, preview->foreground_colour, CursorView{}, preview_pixels);
+    return static_cast<double>(preview->pass);
+}
+
+EMSCRIPTEN_KEEPALIVE const std::uint8_t* zephyra_preview_pixels() {
+    return reinterpret_cast<const std::uint8_t*>(zephyra::preview_pixels.data());
 }
 
 // The frame buffer as of the engine's last wait (after a run: its last frame),

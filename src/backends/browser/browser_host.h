@@ -25,6 +25,9 @@ struct BrowserRun {
     std::uint64_t pass_limit = 0;         // end right after this pass; 0: no limit
     bool mouse = true;                    // a mouse driver answers
     std::int32_t volume_percent = 0;      // 0-100
+    std::uint64_t start_at = 0;           // the run opens after this many passes ...
+    bool autoplay = true;                 // ... and plays on from there (or holds)
+    bool loop = false;                    // at the end the run plays again from its start
 };
 
 // Waits, giving the browser its turn, until the page asks for a run, and returns it.

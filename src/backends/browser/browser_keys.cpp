@@ -156,6 +156,29 @@ PcKeyStroke pc_key_stroke(const BrowserKey& key) {
     return by_typed_character(key, stroke);
 }
 
+// Seeks and steps: Alt with the keys right of P and the comma and period keys,
+// which the PC's keyboard service ignored and browsers leave to pages (the
+// window's Alt+arrows, Alt+Home and Alt+End move through the browser's history).
+PlayerAction moving_hotkey_for(const BrowserKey& key) {
+    if (!key.held.alt || key.held.ctrl) {
+        return PlayerAction::none;
+    }
+    const bool shift = key.held.shift;
+    if (key.code == "BracketLeft") {
+        return shift ? PlayerAction::to_start : PlayerAction::seek_back;
+    }
+    if (key.code == "BracketRight") {
+        return shift ? PlayerAction::to_replay_end : PlayerAction::seek_forward;
+    }
+    if (shift) {
+        return PlayerAction::none;
+    }
+    if (key.code == "Comma") {
+        return PlayerAction::step_back;
+    }
+    return key.code == "Period" ? PlayerAction::step_forward : PlayerAction::none;
+}
+
 }  // namespace
 
 PlayerAction browser_hotkey_for(const BrowserKey& key) {
@@ -182,7 +205,7 @@ PlayerAction browser_hotkey_for(const BrowserKey& key) {
     if (key.code == "F10") {
         return ctrl && !alt ? PlayerAction::release_mouse : PlayerAction::none;
     }
-    return PlayerAction::none;
+    return moving_hotkey_for(key);
 }
 
 std::optional<KeyPress> browser_bios_key_for(const BrowserKey& key) {

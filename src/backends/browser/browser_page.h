@@ -23,8 +23,10 @@ inline constexpr int PAGE_ENDED = 32;     // the run is over; its last picture s
 void page_present(const std::uint8_t* rgba);
 
 // The player's state for its bar and its script interface: passes finished, the
-// pace in passes a second (0: full speed) and the flags above.
-void page_status(double pass, double passes_per_second, int flags);
+// pace in passes a second (0: full speed), the flags above, the timeline's
+// length in passes and where the replay ends (0: not known).
+void page_status(double pass, double passes_per_second, int flags, double length,
+                 double replay_passes);
 
 // The speaker: the oscillator at frequency_hz (0: silent) and the gain of its wave.
 void page_tone(double frequency_hz, double gain);

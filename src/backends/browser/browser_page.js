@@ -7,8 +7,8 @@ mergeInto(LibraryManager.library, {
   page_present: function (rgba) {
     Module['zephyraPage'].present(rgba);
   },
-  page_status: function (pass, passesPerSecond, flags) {
-    Module['zephyraPage'].status(pass, passesPerSecond, flags);
+  page_status: function (pass, passesPerSecond, flags, length, replayPasses) {
+    Module['zephyraPage'].status(pass, passesPerSecond, flags, length, replayPasses);
   },
   page_tone: function (frequencyHz, gain) {
     Module['zephyraPage'].tone(frequencyHz, gain);

@@ -1,0 +1,40 @@
+// An embedding page's script as a web developer writes it against the package's
+// types; `tsc --noEmit` checks it in the browser tests.
+import Zephyra, {create, version, type Player, type PlayerOptions} from 'zephyra-player';
+
+async function main(): Promise<void> {
+  const here = document.querySelector('#here');
+  if (!here) {
+    return;
+  }
+  const options: PlayerOptions = {seed: 7, speed: 'max', autoplay: true, loop: true, startAt: 10,
+                                  poster: 5, controls: false, passes: 100, mouse: false,
+                                  volume: 20, wasm: '/zephyra.wasm'};
+  const player: Player = await create(here, options);
+  player.addEventListener('end', (event) => {
+    const status: number = event.detail.status;
+    console.log(status, player.length());
+  });
+  player.addEventListener('pass', (event) => console.log(event.detail.pass));
+  await player.load('demo.rep');
+  const reached: number = await player.seek(40);
+  player.setSpeed('max');
+  player.setVolume(10);
+  player.setLoop(false);
+  const frame: Uint8Array = player.frame();
+  player.dispose();
+
+  const element = document.createElement('zephyra-player');
+  element.setAttribute('start-at', '700');
+  element.addEventListener('load', (event) => console.log(event.detail.length));
+  document.body.append(element);
+  const other: Player = await element.ready;
+  console.log(version, Zephyra.version, reached, frame.length, other.pass());
+}
+
+// @ts-expect-error: no such option
+void create(document.body, {colour: 'red'});
+// @ts-expect-error: the speed is a number or 'max'
+void create(document.body, {speed: ['fast']});
+
+void main();

@@ -1,0 +1,7 @@
+// A page that loads the script build (zephyra.js) and uses its one global.
+import type {} from 'zephyra-player/script';
+
+void Zephyra.create(document.body, {speed: 12, autoplay: true}).then(async (player) => {
+  await player.load('demo.rep');
+  player.pause();
+});

@@ -1,0 +1,8 @@
+// Types of the script build (zephyra.js), which defines the one global Zephyra.
+import type ZephyraModule from './zephyra.js';
+
+export * from './zephyra.js';
+
+declare global {
+  const Zephyra: typeof ZephyraModule;
+}
