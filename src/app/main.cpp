@@ -71,6 +71,10 @@ int main(int argc, char** argv) {
     // Read once: the window's reckoning of the replay's length and every run it
     // computes again load these bytes.
     options.replay_bytes = replay_read_once(options);
+    // Chosen here rather than by the run, so that an export can say which it was.
+    if (!options.seed) {
+        options.seed = clock_seed();
+    }
     if (!options.headless) {
         options.host.replay_passes = count_replay_passes(options, script);
     }
