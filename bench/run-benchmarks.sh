@@ -17,7 +17,8 @@
 #   against one memmove; the time from launch to the first picture;
 # - the demo exported to each format on one core (taskset): seconds of output
 #   made per second of wall-clock time and per second of the process's
-#   processor time (equal on an idle machine), and the file's size.
+#   processor time (equal on an idle machine), and the file's size; and the
+#   videos at several --quality values: PSNR, bit rate and size.
 # Times are CPU times (medians of 3 repetitions), so other load on the machine
 # disturbs them less than it would wall time. Usage: bench/run-benchmarks.sh
 set -euo pipefail
@@ -76,12 +77,26 @@ awk -F, '$1 ~ /^"BM_Seek.*_median"$/ {
     printf "%-36s %12.2f ms\n", name, $3 * scale
 }' "$work/bench.csv"
 
-# The exports, on one core; each counter found by its column's name.
+# The exports, on one core; each counter found by its column's name. Then the
+# videos' quality: the demo at several --quality values, decoded again, its PSNR
+# against the pictures the export was given and its video's bit rate.
 exports() {
-    taskset -c 0 "$build/bench/zephyra_bench" --benchmark_filter=BM_Export \
+    taskset -c 0 "$build/bench/zephyra_bench" --benchmark_filter='BM_Export/' \
         --benchmark_format=csv > "$work/export.csv" 2> "$work/export.err"
     printf '\n%-8s %14s %14s %12s\n' export "x real time" "x processor" size
     awk -F, 'NR == 1 { for (i = 1; i <= NF; ++i) { gsub(/"/, "", $i); column[$i] = i }; next }
+        { name = $1; gsub(/"/, "", name); sub(/^BM_Export\//, "", name); sub(/\/real_time$/, "", name)
+          printf "%-8s %14.0f %14.0f %9.2f MB\n", name, $column["x_real_time"],
+              $column["x_processor_time"], $column["bytes"] / 1e6 }' "$work/export.csv"
+    "$build/bench/zephyra_bench" --benchmark_filter=BM_ExportQuality \
+        --benchmark_format=csv > "$work/quality.csv" 2> "$work/quality.err"
+    printf '\n%-14s %10s %14s %12s\n' video PSNR "video kbit/s" size
+    awk -F, 'NR == 1 { for (i = 1; i <= NF; ++i) { gsub(/"/, "", $i); column[$i] = i }; next }
+        { name = $1; gsub(/"/, "", name); sub(/^BM_ExportQuality\//, "", name); sub(/\/iterations:1$/, "", name)
+          sub(/\//, " --quality ", name)
+          printf "%-20s %7.2f dB %10.0f %9.2f MB\n", name, $column["psnr_db"],
+              $column["video_kbit_s"], $column["bytes"] / 1e6 }' "$work/quality.csv"
+}
         { name = $1; gsub(/"/, "", name); sub(/^BM_Export\//, "", name); sub(/\/real_time$/, "", name)
           printf "%-8s %14.0f %14.0f %9.2f MB\n", name, $column["x_real_time"],
               $column["x_processor_time"], $column["bytes"] / 1e6 }' "$work/export.csv"

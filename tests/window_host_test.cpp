@@ -29,7 +29,7 @@
 #include "shared/program_state.h"
 #include "test_support.h"
 #include "view/picture.h"
-#include "view/sharp_scale.h"
+#include "view/picture_scale.h"
 
 namespace zephyra {
 namespace {
@@ -167,9 +167,7 @@ TEST(WindowPresent, ThePictureIsTheFiltersRenderingToThePixel) {
         let_host_run();
         const Screen screen = presented();
         const int area_h = c.height - TIMELINE_STRIP_POINTS;
-        const SharpScale scale = c.filter == ScaleFilter::sharp
-                                     ? plan_sharp_scale(c.width, area_h)
-                                     : plan_nearest_scale(c.width, area_h);
+        const PictureScale scale = plan_picture_scale(c.width, area_h, c.filter);
         std::vector<std::uint8_t> coverage(static_cast<std::size_t>(c.width * area_h));
         render_coverage(scale, adapter_memory, coverage);
         const Rgb foreground = foreground_rgb(selected_foreground_colour());

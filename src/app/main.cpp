@@ -72,6 +72,10 @@ int main(int argc, char** argv) {
     // Read once: the window's reckoning of the replay's length and every run it
     // computes again load these bytes.
     options.replay_bytes = replay_read_once(options);
+    // Chosen here rather than by the run, so that an export can say which it was.
+    if (!options.seed) {
+        options.seed = clock_seed();
+    }
     if (!options.headless) {
         return play_in_window(options, script);
     }

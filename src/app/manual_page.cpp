@@ -32,6 +32,11 @@ constexpr std::array EXAMPLES = {
                   "--headless --passes 100 --trace demo.trace EXAMPLES/demo.rep"},
     ManualExample{"Play a replay as fast as the machine allows, without sound:",
                   "--speed max --mute EXAMPLES/freehand.rep"},
+    ManualExample{"Share seven seconds of the demo as a looping GIF, its last picture held two "
+                  "seconds more:",
+                  "--seed 1 --from 58s --to 1:05 --hold 2 --export moment.gif EXAMPLES/demo.rep"},
+    ManualExample{"Render the demo as a video with sound:",
+                  "--seed 1 --export demo.mp4 EXAMPLES/demo.rep"},
 };
 
 bool is_word_character(char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; }
@@ -149,7 +154,15 @@ std::string description() {
            "same picture and tone.\n"
            ".B \\-\\-decode\n"
            "lists a replay, one event a line, with warnings about what does not play as it\n"
-           "may seem to.\n";
+           "may seem to.\n"
+           ".PP\n"
+           "With\n"
+           ".B \\-\\-export\n"
+           "it renders a run, or a clip of it, headless to an animated GIF, an MP4 or WebM\n"
+           "video with the tone, a WAV of the tone, a PNG of the final picture or a sequence\n"
+           "of PNG pictures, one a pass; video and WAV need the media module\n"
+           ".IR zephyra-media.so ,\n"
+           "installed with the program.\n";
 }
 
 std::string options_section() {

@@ -4,11 +4,13 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cstdio>
 #include <vector>
 
 #include "app/exit_statuses.h"
 #include "app/licence.h"
 #include "outputs/export/export_format.h"
+#include "outputs/export/export_timeline.h"
 #include "player/hotkeys.h"
 #include "shared/printable.h"
 
@@ -179,10 +181,15 @@ std::string on_trace(std::string_view value, CommandLine& line) {
     return store_file_name("--trace", value, line.options.trace_path);
 }
 
-// An export runs headless: nothing is shown or played while it renders.
+// An export runs headless: nothing is shown or played while it renders. A run
+// makes one export: a second would be a second run's.
 std::string on_export(std::string_view value, CommandLine& line) {
+    if (!line.options.export_path.empty()) {
+        return "--export names one file: make each export in a run of its own";
+    }
     if (export_format_for(value) == ExportFormat::none) {
-        return "--export needs a file name ending in .gif, .mp4, .webm, .wav or .png, not " +
+        return "--export needs a file name ending in .gif, .mp4, .webm, .wav or .png (frames: "
+               "a name with %05d), not " +
                quoted(value);
     }
     line.options.export_path = value;
@@ -198,7 +205,7 @@ std::string on_export_size(std::string_view value, CommandLine& line) {
     if (!width || !height || *width < SMALLEST_EXPORT_SIZE.width ||
         *height < SMALLEST_EXPORT_SIZE.height || *width > LARGEST_EXPORT_SIDE ||
         *height > LARGEST_EXPORT_SIDE) {
-        return "--export-size needs WIDTHxHEIGHT from 640x480 to 8192x8192, not " + quoted(value);
+        return "--export-size needs WIDTHxHEIGHT from 160x120 to 8192x8192, not " + quoted(value);
     }
     line.options.export_width = static_cast<std::int32_t>(*width);
     line.options.export_height = static_cast<std::int32_t>(*height);
@@ -226,6 +233,83 @@ std::optional<std::uint64_t> parse_milliseconds(std::string_view text) {
         milliseconds += *fraction;
     }
     return milliseconds;
+}
+
+// A point of the run: a pass number (700), or a time of output in seconds
+// (58s, 58.5s) or minutes and seconds (1:05, 1:05.5, 1:02:05).
+std::optional<RunPoint> parse_run_point(std::string_view text) {
+    if (text.ends_with('s')) {
+        const auto milliseconds = parse_milliseconds(text.substr(0, text.size() - 1));
+        return milliseconds ? std::optional(RunPoint{*milliseconds, true}) : std::nullopt;
+    }
+    if (text.find(':') == std::string_view::npos) {
+        const auto pass = parse_count(text);
+        return pass ? std::optional(RunPoint{*pass, false}) : std::nullopt;
+    }
+    std::uint64_t minutes = 0;
+    std::size_t colons = 0;
+    for (std::size_t colon = text.find(':'); colon != std::string_view::npos;
+         colon = text.find(':')) {
+        const auto whole = parse_count(text.substr(0, colon));
+        if (!whole || *whole > 1000000 || ++colons > 2 || (colons == 2 && *whole >= 60)) {
+            return std::nullopt;
+        }
+        minutes = minutes * 60 + *whole;
+        text = text.substr(colon + 1);
+    }
+    // Seconds of two figures, with decimals or not.
+    const auto milliseconds = parse_milliseconds(text);
+    if (!milliseconds || *milliseconds >= 60000 || std::min(text.find('.'), text.size()) != 2) {
+        return std::nullopt;
+    }
+    return RunPoint{minutes * 60000 + *milliseconds, true};
+}
+
+std::string on_from(std::string_view value, CommandLine& line) {
+    line.options.export_from = parse_run_point(value);
+    return line.options.export_from
+               ? ""
+               : "--from needs a pass (700) or a time (58s, 1:05), not " + quoted(value);
+}
+
+std::string on_to(std::string_view value, CommandLine& line) {
+    line.options.export_to = parse_run_point(value);
+    return line.options.export_to
+               ? ""
+               : "--to needs a pass (800) or a time (65s, 1:05), not " + quoted(value);
+}
+
+// A GIF's loop count is stored as the repeats after the first play, 16 bits.
+constexpr std::uint64_t MOST_GIF_PLAYS = 65536;
+
+std::string on_loop_count(std::string_view value, CommandLine& line) {
+    const auto plays = parse_count(value);
+    if (!plays || *plays > MOST_GIF_PLAYS) {
+        return "--loop-count needs a number from 0 (for ever) to 65536, not " + quoted(value);
+    }
+    line.options.loop_count = static_cast<std::uint32_t>(*plays);
+    return "";
+}
+
+// Ten minutes of a still picture is more than anyone shares; a GIF frame's delay
+// ends at 655 s.
+constexpr std::uint64_t LONGEST_HOLD_MS = 600000;
+
+std::string on_hold(std::string_view value, CommandLine& line) {
+    line.options.hold_ms = parse_milliseconds(value);
+    if (!line.options.hold_ms || *line.options.hold_ms > LONGEST_HOLD_MS) {
+        return "--hold needs seconds from 0 to 600, not " + quoted(value);
+    }
+    return "";
+}
+
+std::string on_quality(std::string_view value, CommandLine& line) {
+    const auto quality = parse_count(value);
+    if (!quality || *quality > WORST_VIDEO_QUALITY) {
+        return "--quality needs a number from 0 (best) to 51 (smallest), not " + quoted(value);
+    }
+    line.options.quality = static_cast<std::int32_t>(*quality);
+    return "";
 }
 
 std::string on_duration(std::string_view value, CommandLine& line) {
@@ -331,13 +415,23 @@ constexpr std::array OPTIONS = {
            on_decode},
     Option{"--json", "", "with --decode, the listing as JSON lines", on_json},
     Option{"--export", "FILE",
-           "render the run headless to .gif, .mp4, .webm, .wav or .png (see README: Export)",
+           "render the run headless to .gif, .mp4, .webm, .wav, .png or frames/%05d.png (see "
+           "README: Export)",
            on_export},
     Option{"--export-size", "WxH",
-           "export picture size; default: GIF 640x480, video 1280x960, PNG 3200x2400",
+           "export picture size, 160x120 to 8192x8192; default: GIF 640x480, video and frames "
+           "1280x960, PNG 3200x2400",
            on_export_size},
-    Option{"--duration", "SECONDS",
-           "end the run after SECONDS of exported output at the --speed pace", on_duration},
+    Option{"--from", "WHEN", "export from this pass (700) or time of output (58s, 1:05) on",
+           on_from},
+    Option{"--to", "WHEN", "export up to this pass (800) or time of output (65s, 1:05)", on_to},
+    Option{"--duration", "SECONDS", "end the export after SECONDS of output at the --speed pace",
+           on_duration},
+    Option{"--hold", "SECONDS", "keep the export's last picture SECONDS longer, in silence",
+           on_hold},
+    Option{"--loop-count", "N", "a GIF plays N times; default: 0, for ever", on_loop_count},
+    Option{"--quality", "N", "video quality, 0 (best, largest) to 51 (smallest); default: 28",
+           on_quality},
     Option{"--window", "WxH",
            "window size in points, strip included, 640x480 to 16384x16384; default: 3/4 of "
            "screen height",
@@ -348,7 +442,9 @@ constexpr std::array OPTIONS = {
     Option{"--loop", "", "when the run ends, play it again from the start", on_loop},
     Option{"--exit-at-end", "", "close the window when the run ends, not keep the picture",
            on_exit_at_end},
-    Option{"--filter", "NAME", "scaling: sharp (crisp, smooth final step; the default) or nearest",
+    Option{"--filter", "NAME",
+           "scaling of window and export: sharp (crisp, smooth final step; the default) or "
+           "nearest",
            on_filter},
     Option{"--speed", "N", "tracking passes per second, or max; default: 12", on_speed},
     Option{"--volume", "N", "tone volume 0-100; default: 30", on_volume},
@@ -371,18 +467,81 @@ const Option* find_option(std::string_view name) {
     return found == OPTIONS.end() ? nullptr : &*found;
 }
 
-// What the options mean together; empty when they agree.
-std::string combination_error(const RunOptions& options) {
+// Options that set up the window or play a run more than once: an export
+// renders one run headless, so they would do nothing there.
+std::string_view window_option(const RunOptions& options) {
+    const HostSettings& host = options.host;
+    return host.loop           ? "--loop"
+           : host.exit_at_end  ? "--exit-at-end"
+           : host.fullscreen   ? "--fullscreen"
+           : host.window_width ? "--window"
+                               : "";
+}
+
+// An export option given without --export, or the first of them.
+std::string_view export_option(const RunOptions& options) {
+    return options.export_width != 0 ? "--export-size"
+           : options.duration_ms     ? "--duration"
+           : options.export_from     ? "--from"
+           : options.export_to       ? "--to"
+           : options.hold_ms         ? "--hold"
+           : options.loop_count      ? "--loop-count"
+           : options.quality         ? "--quality"
+                                     : "";
+}
+
+std::string bytes_text(std::uint64_t bytes) {
+    std::array<char, 32> text{};
+    std::snprintf(text.data(), text.size(), "%.1f GB", static_cast<double>(bytes) / 1e9);
+    return text.data();
+}
+
+// What the export options mean together and with the format; empty when they
+// agree.
+std::string export_error(const RunOptions& options) {
     const ExportFormat format = export_format_for(options.export_path);
-    if (options.export_path.empty() && (options.export_width != 0 || options.duration_ms)) {
-        return std::string(options.duration_ms ? "--duration" : "--export-size") +
-               " needs --export";
-    }
     if (options.export_width != 0 && !export_has_picture(format)) {
         return "--export-size needs an export with a picture (.gif, .mp4, .webm or .png)";
     }
-    if (!options.export_path.empty() && options.host.passes_per_second == PACE_MAX) {
+    if (options.host.passes_per_second == PACE_MAX) {
         return "--export needs a pace: --speed N, not max";
+    }
+    if (const std::string_view option = window_option(options); !option.empty()) {
+        return std::string(option) + " is for the window; an export renders one run headless";
+    }
+    if (options.loop_count && format != ExportFormat::gif) {
+        return "--loop-count goes with a .gif export";
+    }
+    if (options.quality && !export_is_video(format)) {
+        return "--quality goes with a .mp4 or .webm export";
+    }
+    if (options.hold_ms && format != ExportFormat::gif && !export_is_video(format)) {
+        return "--hold goes with a .gif, .mp4 or .webm export";
+    }
+    const ExportClip clip = export_clip(options, options.host.passes_per_second);
+    if (clip.last && *clip.last < clip.first) {
+        return "the export would begin at pass " + std::to_string(clip.first) +
+               " and end before it, at pass " + std::to_string(*clip.last) +
+               " (--from, --to, --duration, --passes)";
+    }
+    const ExportSize size{options.export_width, options.export_height};
+    if (const std::uint64_t bytes = export_memory_bytes(format, size);
+        bytes > MOST_EXPORT_MEMORY_BYTES) {
+        return "--export-size " + std::to_string(size.width) + "x" + std::to_string(size.height) +
+               " would take about " + bytes_text(bytes) + " of memory for this export (at most " +
+               bytes_text(MOST_EXPORT_MEMORY_BYTES) + "): choose a smaller size";
+    }
+    return "";
+}
+
+// What the options mean together; empty when they agree.
+std::string combination_error(const RunOptions& options) {
+    if (options.export_path.empty()) {
+        if (const std::string_view option = export_option(options); !option.empty()) {
+            return std::string(option) + " needs --export";
+        }
+    } else if (std::string error = export_error(options); !error.empty()) {
+        return error;
     }
     if (options.start_at && (options.headless || !options.export_path.empty())) {
         return "--start-at opens the window paused; headless, --passes N ends a run after pass N";

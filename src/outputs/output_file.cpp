@@ -46,6 +46,16 @@ std::string random_hidden_name(const std::string& folder) {
     return name;
 }
 
+// Whether the file now has the replaced file's owner and group, or at least its
+// group; where neither may be given it keeps the process's own.
+bool give_owner(int fd, const struct stat& replaced) {
+    if (fchown(fd, replaced.st_uid, replaced.st_gid) == 0) {
+        return true;
+    }
+    // Not root: the group alone, where the process is one of its members.
+    return fchown(fd, static_cast<uid_t>(-1), replaced.st_gid) == 0;
+}
+
 // The replaced file's permissions, owner and group go to its replacement, as far
 // as the process may give them (only root gives a file to another owner); the
 // set-user and set-group bits are not carried over to new content.
@@ -55,10 +65,8 @@ void take_owner_and_mode(int fd, const std::string& path) {
     if (stat(path.c_str(), &replaced) != 0 || !S_ISREG(replaced.st_mode) || fstat(fd, &own) != 0) {
         return;
     }
-    if ((own.st_uid != replaced.st_uid || own.st_gid != replaced.st_gid) &&
-        fchown(fd, replaced.st_uid, replaced.st_gid) != 0) {
-        // Not root: the group alone, where the process is one of its members.
-        static_cast<void>(fchown(fd, static_cast<uid_t>(-1), replaced.st_gid));
+    if (own.st_uid != replaced.st_uid || own.st_gid != replaced.st_gid) {
+        give_owner(fd, replaced);
     }
     fchmod(fd, replaced.st_mode & (S_IRWXU | S_IRWXG | S_IRWXO));
 }

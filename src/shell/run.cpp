@@ -55,8 +55,6 @@ void prepare_platform(const RunOptions& options, const std::vector<ScriptEntry>&
     install_mouse_driver(!options.no_mouse);
 }
 
-std::uint16_t clock_seed() { return static_cast<std::uint16_t>(std::time(nullptr) & 0xFFFF); }
-
 bool open_consumers(const RunOptions& options, std::span<const RunConsumer> consumers,
                     std::string& message) {
     for (std::size_t i = 0; i < consumers.size(); ++i) {
@@ -209,6 +207,8 @@ int run_once(const RunOptions& options, const ReplayBytes& replay,
 }
 
 }  // namespace
+
+std::uint16_t clock_seed() { return static_cast<std::uint16_t>(std::time(nullptr) & 0xFFFF); }
 
 bool read_script_file(const std::string& path, std::vector<ScriptEntry>& entries,
                       std::string& message) {

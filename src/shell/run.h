@@ -68,6 +68,10 @@ std::uint64_t count_replay_passes(const RunOptions& options,
 void reset_session(std::optional<std::uint64_t> start_at = std::nullopt,
                    bool keep_checkpoints = false);
 
+// The seed of a run without one of its own: the clock's seconds, taken to 16
+// bits.
+std::uint16_t clock_seed();
+
 // Reads an input script file; on failure returns a message naming the file or
 // the line.
 bool read_script_file(const std::string& path, std::vector<ScriptEntry>& entries,

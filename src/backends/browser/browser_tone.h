@@ -17,8 +17,9 @@ namespace zephyra {
 double browser_tone_hz(bool sounding, std::uint16_t divisor, double sample_rate_hz);
 
 // The oscillator's gain for a volume of 0-100: the same loudness as the window's
-// wave, whose swing of volume_percent / 100 is centred by its coupling filter,
-// against the page's wave, which swings from -1 to 1.
+// wave, whose swing of LOUDEST_SWING * volume_percent / 100 (full volume never
+// clips) is centred by its coupling filter, against the page's wave, which
+// swings from -1 to 1.
 double browser_tone_gain(std::int32_t volume_percent);
 
 }  // namespace zephyra

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // Presenting, step by step: the frame buffer is copied with the driver's cursor
 // drawn into it, and enlarged on the processor to the letter-boxed rectangle by
-// the chosen filter (view/sharp_scale.h, the exports' own), straight into a
+// the chosen filter (view/picture_scale.h, the exports' own), straight into a
 // locked streaming texture of the rectangle's size; the renderer only copies it
 // to the window pixel for pixel. So the window shows exactly what the exports
 // and the filter's tests compute, on every machine, and enlarging costs a few
@@ -36,7 +36,7 @@
 #include "platform/video.h"
 #include "shared/frame_layout.h"
 #include "shared/number_text.h"
-#include "view/sharp_scale.h"
+#include "view/picture_scale.h"
 
 namespace zephyra {
 
@@ -72,7 +72,7 @@ struct Display {
     TexturePtr picture;
     Uint32 picture_format = SDL_PIXELFORMAT_ARGB8888;
     // The filter for the picture's area (width 0: none yet).
-    SharpScale scale;
+    PictureScale scale;
     // The colour of each coverage level, for the foreground colour `shades_for`.
     CoverageShades shades{};
     std::optional<Rgb> shades_for;
@@ -187,8 +187,7 @@ bool plan_picture(int width, int height) {
     int plan_w = info.max_texture_width > 0 ? std::min(width, info.max_texture_width) : width;
     int plan_h = info.max_texture_height > 0 ? std::min(height, info.max_texture_height) : height;
     for (;;) {
-        display->scale = display->filter == ScaleFilter::sharp ? plan_sharp_scale(plan_w, plan_h)
-                                                               : plan_nearest_scale(plan_w, plan_h);
+        display->scale = plan_picture_scale(plan_w, plan_h, display->filter);
         display->picture.reset(
             SDL_CreateTexture(renderer, display->picture_format, SDL_TEXTUREACCESS_STREAMING,
                               display->scale.picture.w, display->scale.picture.h));

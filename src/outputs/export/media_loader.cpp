@@ -14,8 +14,8 @@ namespace zephyra {
 
 namespace {
 
-constexpr MediaCodecs MP4_CODECS{"mp4", "libx264", "H.264", "aac", "AAC", 96000};
-constexpr MediaCodecs WEBM_CODECS{"webm", "libvpx-vp9", "VP9", "libopus", "Opus", 64000};
+constexpr MediaCodecs MP4_CODECS{"mp4", "libx264", "H.264", "aac", "AAC", 64000};
+constexpr MediaCodecs WEBM_CODECS{"webm", "libvpx-vp9", "VP9", "libopus", "Opus", 48000};
 constexpr MediaCodecs WAV_CODECS{"wav", "", "", "pcm_s16le", "16-bit PCM", 0};
 
 const MediaProcedures* procedures = nullptr;
