@@ -10,6 +10,7 @@
 // (the window is up, and the key pressed, before the first pass has run).
 #include <gtest/gtest.h>
 
+#include <X11/Xlib.h>
 #include <fcntl.h>
 #include <png.h>
 #include <signal.h>
@@ -666,6 +667,273 @@ TEST(WindowEndToEnd, AReplayFromAPipePlaysAsFromItsFile) {
         close(release);
         EXPECT_TRUE(test::read_file(trace) == expected) << c.name << ": plays as its file";
     }
+}
+
+}  // namespace
+}  // namespace zephyra
+
+namespace zephyra {
+namespace {
+
+// The start screen's rows, in window points, in a window 800 points tall: each
+// 20 points from 16 points down.
+int start_row_y(int row) { return 16 + 20 * row + 10; }
+
+// Started without a replay, Zephyra opens its start screen: an example chosen
+// with the mouse plays; at its end Esc goes back to the start screen, which now
+// lists it among the replays played lately; "Open a replay..." asks the
+// desktop's file chooser (here a stand-in that answers with a file) and plays
+// what it chose. A stop signal ends the program with its status.
+TEST(WindowEndToEnd, TheStartScreenPlaysExamplesAndChosenFilesAndRemembersThem) {
+    Child server;
+    const int number = start_xvfb(server);
+    ASSERT_GE(number, 0) << "Xvfb did not start (scripts/setup.sh installs it)";
+    const std::string display = ":" + std::to_string(number);
+    const auto directory = std::filesystem::path(test::temp_dir()) / "start-screen";
+    std::filesystem::remove_all(directory);
+    std::filesystem::create_directories(directory / "bin");
+    const std::string chosen = std::string(ZEPHYRA_SOURCE_DIR) + "/tests/e2e/blank_moves.rep";
+    const auto chooser = directory / "bin" / "zenity";
+    std::ofstream(chooser) << "#!/bin/sh\necho '" << chosen << "'\n";
+    std::filesystem::permissions(chooser, std::filesystem::perms::owner_all);
+    // The stand-in chooser, and no session bus whose portal would come first.
+    const std::string path = std::getenv("PATH");
+    setenv("PATH", ((directory / "bin").string() + ":" + path).c_str(), 1);
+    setenv("XDG_STATE_HOME", (directory / "state").c_str(), 1);
+    const char* bus = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    const std::string kept_bus = bus != nullptr ? bus : "";
+    const std::string kept_runtime = runtime != nullptr ? runtime : "";
+    unsetenv("DBUS_SESSION_BUS_ADDRESS");
+    unsetenv("XDG_RUNTIME_DIR");
+    Child program;
+    const std::string window = open_window(program, display, directory.string(),
+                                           {"--speed", "max", "--mute", "--window", "1024x800"});
+    setenv("PATH", path.c_str(), 1);
+    unsetenv("XDG_STATE_HOME");
+    if (!kept_bus.empty()) {
+        setenv("DBUS_SESSION_BUS_ADDRESS", kept_bus.c_str(), 1);
+    }
+    if (!kept_runtime.empty()) {
+        setenv("XDG_RUNTIME_DIR", kept_runtime.c_str(), 1);
+    }
+    ASSERT_FALSE(window.empty()) << test::read_file(directory / "zephyra.log");
+    EXPECT_EQ(run_tool(display, "xdotool getwindowname " + window), "Zephyra\n");
+    run_tool(display, "xdotool windowfocus --sync " + window);
+
+    // The examples, sorted: auto-draw, converge, ... below the heading in row 5.
+    run_tool(display, "xdotool mousemove --window " + window + " 100 " +
+                          std::to_string(start_row_y(7)) + " click 1");
+    EXPECT_NE(wait_for_title(display, window, "converge.rep").find("converge.rep"),
+              std::string::npos);
+    // The replay over, the next key ends the run; Esc leaves its last picture.
+    std::this_thread::sleep_for(1s);
+    run_tool(display, "xdotool key x");
+    EXPECT_NE(wait_for_title(display, window, "the end").find("the end"), std::string::npos);
+    run_tool(display, "xdotool key Escape");
+    EXPECT_EQ(wait_for_title(display, window, "Zephyra\n"), "Zephyra\n") << "back at the start";
+    std::string recent = test::read_file(directory / "state" / "zephyra" / "recent");
+    ASSERT_TRUE(recent.ends_with(".rep\n")) << recent;
+    recent.pop_back();
+    std::error_code error;
+    EXPECT_TRUE(std::filesystem::equivalent(
+        recent, std::string(ZEPHYRA_SOURCE_DIR) + "/examples/converge.rep", error))
+        << recent << " is remembered";
+
+    run_tool(display, "xdotool key Return");  // "Open a replay..." is chosen first
+    EXPECT_NE(wait_for_title(display, window, "blank_moves.rep").find("blank_moves.rep"),
+              std::string::npos)
+        << test::read_file(directory / "zephyra.log");
+    kill(program.pid, SIGTERM);
+    EXPECT_EQ(wait_for_exit(program, std::chrono::seconds(20)), 143)
+        << test::read_file(directory / "zephyra.log");
+}
+
+// Pressed on the timeline and dragged, the run follows the pointer: while the
+// button is held and after it is let go, the picture is a straight run's at the
+// pass under the pointer, and a paused run stays paused.
+TEST(WindowEndToEnd, DraggingAlongTheTimelineScrubs) {
+    Child server;
+    const int number = start_xvfb(server);
+    ASSERT_GE(number, 0) << "Xvfb did not start (scripts/setup.sh installs it)";
+    const std::string display = ":" + std::to_string(number);
+    const std::string replay = std::string(ZEPHYRA_SOURCE_DIR) + "/examples/freehand.rep";
+    const auto directory = std::filesystem::path(test::temp_dir()) / "scrub";
+    std::filesystem::remove_all(directory);
+    std::filesystem::create_directories(directory);
+    Child program;
+    const std::string window =
+        open_window(program, display, directory.string(),
+                    {"--seed", "1", "--start-at", "200", "--mute", "--window", "1280x992", replay});
+    ASSERT_FALSE(window.empty()) << test::read_file(directory / "zephyra.log");
+    ASSERT_TRUE(title_shows(display, window, "paused"));
+    run_tool(display, "xdotool windowfocus --sync " + window);
+    // The bar runs from 12 points in from each side, at 966 points down; the
+    // replay is 290 passes long.
+    const auto pass_at = [](int x) { return 290 * (x - 12) / 1256; };
+    struct Step {
+        const char* name;
+        std::string action;
+        int pass;
+    };
+    const std::vector<Step> steps = {
+        {"pressed", "mousemove --window " + window + " 900 966 mousedown 1", pass_at(900)},
+        {"dragged", "mousemove --window " + window + " 640 966", pass_at(640)},
+        {"dragged below the bar", "mousemove --window " + window + " 400 985", pass_at(400)},
+        {"let go", "mouseup 1", pass_at(400)},
+    };
+    int shots = 0;
+    for (const Step& step : steps) {
+        run_tool(display, "xdotool " + step.action);
+        const std::string expected = straight_run(replay, step.pass);
+        int differences = -1;
+        for (int tries = 0; tries < 20 && differences != 0; ++tries) {
+            run_tool(display, "xdotool key ctrl+F5");
+            char name[32];
+            std::snprintf(name, sizeof name, "zephyra-%04d.png", ++shots);
+            differences =
+                differences_from(wait_for_screenshot((directory / name).string()), expected);
+        }
+        EXPECT_EQ(differences, 0) << step.name << " (pass " << step.pass << ")";
+    }
+    EXPECT_TRUE(title_shows(display, window, "paused")) << "a paused run stays paused";
+    EXPECT_TRUE(title_shows(display, window, "pass " + std::to_string(pass_at(400))));
+    kill(program.pid, SIGTERM);
+    EXPECT_EQ(wait_for_exit(program, std::chrono::seconds(20)), 143);
+}
+
+}  // namespace
+}  // namespace zephyra
+
+namespace zephyra {
+namespace {
+
+// A file manager's drop, as the X drag-and-drop protocol (XDnD) has it: the
+// source offers the file as a text/uri-list over the target window, drops it,
+// and hands the list over when the target asks for it. True once the target
+// said it had finished.
+class XDrop {
+public:
+    explicit XDrop(const std::string& display) : x_(XOpenDisplay(display.c_str())) {}
+    ~XDrop() {
+        if (x_ != nullptr) {
+            XCloseDisplay(x_);
+        }
+    }
+    XDrop(const XDrop&) = delete;
+    XDrop& operator=(const XDrop&) = delete;
+
+    bool drop(Window target, const std::string& file) {
+        if (x_ == nullptr) {
+            return false;
+        }
+        source_ = XCreateSimpleWindow(x_, DefaultRootWindow(x_), 0, 0, 1, 1, 0, 0, 0);
+        XSetSelectionOwner(x_, atom("XdndSelection"), source_, CurrentTime);
+        uri_ = "file://" + file + "\r\n";
+        int x = 0;
+        int y = 0;
+        Window child = 0;
+        XTranslateCoordinates(x_, target, DefaultRootWindow(x_), 200, 200, &x, &y, &child);
+        send(
+            target, "XdndEnter",
+            {static_cast<long>(source_), 5L << 24, static_cast<long>(atom("text/uri-list")), 0, 0});
+        send(target, "XdndPosition",
+             {static_cast<long>(source_), 0, (x << 16) | y, CurrentTime,
+              static_cast<long>(atom("XdndActionCopy"))});
+        if (!await("XdndStatus", nullptr)) {
+            return false;
+        }
+        send(target, "XdndDrop", {static_cast<long>(source_), 0, CurrentTime, 0, 0});
+        return await("XdndFinished", &uri_);
+    }
+
+private:
+    Atom atom(const char* name) { return XInternAtom(x_, name, False); }
+
+    void send(Window target, const char* type, std::array<long, 5> data) {
+        XEvent event{};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = target;
+        event.xclient.message_type = atom(type);
+        event.xclient.format = 32;
+        for (std::size_t i = 0; i < data.size(); ++i) {
+            event.xclient.data.l[i] = data[i];
+        }
+        XSendEvent(x_, target, False, NoEventMask, &event);
+        XFlush(x_);
+    }
+
+    // Waits up to ten seconds for the target's message, answering its requests
+    // for the selection with `offered`.
+    bool await(const char* type, const std::string* offered) {
+        const auto end = std::chrono::steady_clock::now() + 10s;
+        while (std::chrono::steady_clock::now() < end) {
+            while (XPending(x_) > 0) {
+                XEvent event{};
+                XNextEvent(x_, &event);
+                if (event.type == ClientMessage && event.xclient.message_type == atom(type)) {
+                    return true;
+                }
+                if (event.type == SelectionRequest && offered != nullptr) {
+                    answer(event.xselectionrequest, *offered);
+                }
+            }
+            std::this_thread::sleep_for(10ms);
+        }
+        return false;
+    }
+
+    void answer(const XSelectionRequestEvent& request, const std::string& offered) {
+        XChangeProperty(x_, request.requestor, request.property, request.target, 8, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(offered.data()),
+                        static_cast<int>(offered.size()));
+        XEvent reply{};
+        reply.xselection.type = SelectionNotify;
+        reply.xselection.requestor = request.requestor;
+        reply.xselection.selection = request.selection;
+        reply.xselection.target = request.target;
+        reply.xselection.property = request.property;
+        reply.xselection.time = request.time;
+        XSendEvent(x_, request.requestor, False, NoEventMask, &reply);
+        XFlush(x_);
+    }
+
+    Display* x_ = nullptr;
+    Window source_ = 0;
+    std::string uri_;
+};
+
+// A replay file dropped on the window plays: on the start screen, and while
+// another plays (which ends, and the dropped one starts in the same window).
+TEST(WindowEndToEnd, AReplayDroppedOnTheWindowPlays) {
+    Child server;
+    const int number = start_xvfb(server);
+    ASSERT_GE(number, 0) << "Xvfb did not start (scripts/setup.sh installs it)";
+    const std::string display = ":" + std::to_string(number);
+    const auto directory = std::filesystem::path(test::temp_dir()) / "drop";
+    std::filesystem::remove_all(directory);
+    std::filesystem::create_directories(directory);
+    setenv("XDG_STATE_HOME", (directory / "state").c_str(), 1);
+    Child program;
+    const std::string window = open_window(program, display, directory.string(), {"--mute"});
+    unsetenv("XDG_STATE_HOME");
+    ASSERT_FALSE(window.empty()) << test::read_file(directory / "zephyra.log");
+    const std::string examples = std::string(ZEPHYRA_SOURCE_DIR) + "/examples/";
+    struct Case {
+        const char* name;
+        std::string file;
+    };
+    const std::vector<Case> cases = {{"on the start screen", examples + "ribbon.rep"},
+                                     {"while another plays", examples + "freehand.rep"}};
+    for (const Case& c : cases) {
+        XDrop source(display);
+        EXPECT_TRUE(source.drop(std::stoul(window), c.file)) << c.name << ": the drop finished";
+        const std::string name = std::filesystem::path(c.file).filename().string();
+        EXPECT_NE(wait_for_title(display, window, name).find(name), std::string::npos)
+            << c.name << ": " << test::read_file(directory / "zephyra.log");
+    }
+    kill(program.pid, SIGTERM);
+    EXPECT_EQ(wait_for_exit(program, std::chrono::seconds(20)), 143);
 }
 
 }  // namespace

@@ -10,11 +10,13 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "backends/window/window_display.h"
 #include "backends/window/window_host.h"
+#include "backends/window/window_session.h"
 #include "host/host.h"
 #include "host/host_settings.h"
 #include "host/program_end.h"
@@ -245,9 +247,10 @@ TEST_F(WindowHost, DrawsTheDriversCursorOverThePresentedPicture) {
     EXPECT_EQ(shown_pixel(presented(), 314, 100), 0xFF000000u) << "hidden again";
 }
 
-void push_key(SDL_Keycode key, std::uint16_t modifiers, bool down = true) {
+void push_key(SDL_Keycode key, std::uint16_t modifiers, bool down = true, bool repeat = false) {
     SDL_Event event{};
     event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    event.key.repeat = repeat ? 1 : 0;
     event.key.windowID = display_window_id();
     event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
     event.key.keysym.sym = key;
@@ -287,31 +290,6 @@ TEST_F(WindowHost, KeysReachTheKeyboardBufferAsTheBiosGaveThem) {
     EXPECT_FALSE(key_ready());
 }
 
-TEST_F(WindowHost, HotkeysChangeThePaceAndStayOutOfTheBuffer) {
-    SDL_Window* window = SDL_GetWindowFromID(display_window_id());
-    EXPECT_STREQ(SDL_GetWindowTitle(window), "Zephyra - 12 passes/s");
-    push_key(SDLK_F12, KMOD_LCTRL);
-    let_host_run();
-    EXPECT_STREQ(SDL_GetWindowTitle(window), "Zephyra - 20 passes/s");
-    push_key(SDLK_F11, KMOD_LCTRL);
-    push_key(SDLK_F11, KMOD_LCTRL);
-    let_host_run();
-    EXPECT_STREQ(SDL_GetWindowTitle(window), "Zephyra - 8 passes/s");
-    push_key(SDLK_F12, KMOD_LALT);
-    let_host_run();
-    EXPECT_STREQ(SDL_GetWindowTitle(window), "Zephyra - fast forward");
-    push_key(SDLK_F12, KMOD_LALT, false);
-    let_host_run();
-    EXPECT_STREQ(SDL_GetWindowTitle(window), "Zephyra - 8 passes/s");
-    push_key(SDLK_PAUSE, 0);
-    let_host_run();
-    EXPECT_STREQ(SDL_GetWindowTitle(window), "Zephyra - paused (Pause resumes)");
-    push_key(SDLK_PAUSE, KMOD_LALT);
-    let_host_run();
-    EXPECT_STREQ(SDL_GetWindowTitle(window), "Zephyra - 8 passes/s");
-    EXPECT_FALSE(key_ready()) << "the program saw a hotkey";
-}
-
 TEST_F(WindowHost, CtrlCEndsTheProgramAtTheNextKeyTest) {
     push_key(SDLK_c, KMOD_LCTRL);
     let_host_run();
@@ -339,6 +317,68 @@ void push_button(std::uint8_t button, bool down) {
     event.button.button = button;
     event.button.state = down ? SDL_PRESSED : SDL_RELEASED;
     SDL_PushEvent(&event);
+}
+
+// Every control shows its effect where the person looks, in fullscreen with the
+// mouse captured too: the strip comes up with it and says what changed, as the
+// title does. A held key repeats the speed steps, never the switches. Hotkeys
+// never reach the program.
+TEST(WindowFeedback, EveryControlShowsItsEffectInTheStripAndTheTitle) {
+    open_window(ScaleFilter::sharp, WINDOW_W, WINDOW_H, true);
+    SDL_Window* window = SDL_GetWindowFromID(display_window_id());
+    const std::string folder = std::filesystem::current_path().string();
+    const std::string shots = test::temp_dir() + "/feedback-shots";
+    std::filesystem::remove_all(shots);
+    std::filesystem::create_directories(shots);
+    std::filesystem::current_path(shots);
+    push_button(SDL_BUTTON_LEFT, true);
+    push_button(SDL_BUTTON_LEFT, false);
+    let_host_run();
+    ASSERT_TRUE(window_session.captured);
+    struct Case {
+        const char* name;
+        SDL_Keycode key;
+        std::uint16_t modifiers;
+        bool repeat;
+        bool down;
+        const char* title;  // a part of it
+        const char* strip;  // the strip's right-hand text
+    };
+    const std::vector<Case> cases = {
+        {"faster", SDLK_F12, KMOD_LCTRL, false, true, "- 20 passes/s",
+         "20 passes/s - Ctrl+F10 frees the mouse"},
+        {"held, faster again", SDLK_F12, KMOD_LCTRL, true, true, "- 30 passes/s",
+         "30 passes/s - Ctrl+F10 frees the mouse"},
+        {"slower", SDLK_F11, KMOD_LCTRL, false, true, "- 20 passes/s",
+         "20 passes/s - Ctrl+F10 frees the mouse"},
+        {"fast forward", SDLK_F12, KMOD_LALT, false, true, "- fast forward",
+         "fast forward - Ctrl+F10 frees the mouse"},
+        {"fast forward let go", SDLK_F12, KMOD_LALT, false, false, "- 20 passes/s",
+         "20 passes/s - Ctrl+F10 frees the mouse"},
+        {"pause", SDLK_PAUSE, 0, false, true, "- paused (Pause resumes)",
+         "paused: Pause plays - Ctrl+F10 frees the mouse"},
+        {"Pause held does not resume", SDLK_PAUSE, 0, true, true, "- paused (Pause resumes)",
+         "paused: Pause plays - Ctrl+F10 frees the mouse"},
+        {"Alt+Pause resumes", SDLK_PAUSE, KMOD_LALT, false, true, "- 20 passes/s",
+         "20 passes/s - Ctrl+F10 frees the mouse"},
+        {"screenshot", SDLK_F5, KMOD_LCTRL, false, true, "- 20 passes/s", "saved zephyra-0001.png"},
+    };
+    for (const Case& c : cases) {
+        window_session.timeline_until = {};
+        window_session.message_until = {};
+        push_key(c.key, c.modifiers, c.down, c.repeat);
+        let_host_run();  // takes the key
+        let_host_run();  // shows the strip
+        const std::string title = SDL_GetWindowTitle(window);
+        EXPECT_NE(title.find(c.title), std::string::npos) << c.name << ": " << title;
+        EXPECT_NE(title.find("mouse captured, Ctrl+F10 releases"), std::string::npos) << c.name;
+        EXPECT_TRUE(window_session.shown.timeline.shown) << c.name;
+        EXPECT_EQ(window_session.shown.timeline.text.right, c.strip) << c.name;
+    }
+    EXPECT_TRUE(std::filesystem::exists(shots + "/zephyra-0001.png"));
+    EXPECT_FALSE(key_ready()) << "the program saw a hotkey";
+    std::filesystem::current_path(folder);
+    close_window();
 }
 
 // In fullscreen the pointer rests over the window all the time: the strip comes
@@ -469,15 +509,22 @@ TEST(WindowEnd, ClosingOrSignalsEndTheProgram) {
     }
 }
 
-// The adapter test fails without a desktop, and standard error says why.
+// The adapter test fails without a desktop, and standard error says why; with no
+// replay named, or one that cannot be loaded, too (no start screen without a
+// display: the console's messages and statuses stay).
 TEST(WindowEnd, WithoutADisplayTheAdapterTestFails) {
     struct Case {
         const char* x_display;  // nullptr: not set
         const char* why;
+        std::vector<std::string> arguments;
     };
     const std::vector<Case> cases = {
-        {nullptr, "no display found (neither DISPLAY nor WAYLAND_DISPLAY is set)"},
-        {":9876", "no display found (the X display :9876 did not answer)"},
+        {nullptr,
+         "no display found (neither DISPLAY nor WAYLAND_DISPLAY is set)",
+         {"whatever.rep"}},
+        {":9876", "no display found (the X display :9876 did not answer)", {"whatever.rep"}},
+        {nullptr, "no display found (neither DISPLAY nor WAYLAND_DISPLAY is set)", {}},
+        {":9876", "no display found (the X display :9876 did not answer)", {}},
     };
     unsetenv("SDL_VIDEODRIVER");
     unsetenv("WAYLAND_DISPLAY");
@@ -494,7 +541,7 @@ TEST(WindowEnd, WithoutADisplayTheAdapterTestFails) {
         } else {
             unsetenv("DISPLAY");
         }
-        const auto result = test::run_zephyra({"whatever.rep"}, true);
+        const auto result = test::run_zephyra(c.arguments, true);
         EXPECT_EQ(result.exit_status, 1) << c.why;
         EXPECT_EQ(result.out, "\nIBM Graphics display required!\n") << c.why;
         EXPECT_NE(result.err.find(c.why), std::string::npos) << result.err;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The zephyra executable: reads the command line, picks the back end (the
-// headless one for --headless, the window otherwise) and runs the program once.
+// headless one for --headless, the window otherwise) and runs the program: once
+// headless, and in the window as often as the person asks (window_runs.h).
 #include <array>
 #include <cerrno>
 #include <cstdio>
@@ -12,7 +13,7 @@
 #include "app/options.h"
 #include "app/output_clash.h"
 #include "app/replay_decode.h"
-#include "backends/window/window_host.h"
+#include "app/window_runs.h"
 #include "outputs/export/run_export.h"
 #include "outputs/replay_recorder.h"
 #include "outputs/run_outputs.h"
@@ -76,14 +77,8 @@ int main(int argc, char** argv) {
         options.seed = clock_seed();
     }
     if (!options.headless) {
-        options.host.replay_passes = count_replay_passes(options, script);
+        return play_in_window(options, script);
     }
-    // A drawing session ends with its recording written: the window closes rather
-    // than keep the picture, from where a seek would compute the session again.
-    if (!options.record_path.empty()) {
-        options.host.exit_at_end = true;
-    }
-    const Host& back_end = options.headless ? headless_host() : window_host();
     const std::array consumers = {file_outputs(), export_output(), replay_recorder()};
-    return run_program(options, script, back_end, consumers);
+    return run_program(options, script, headless_host(), consumers);
 }

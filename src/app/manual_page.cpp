@@ -105,7 +105,7 @@ std::string heading(const ManualSettings& settings) {
            "zephyra \\- play replay files of line-art drawing, exact to the pixel and the tone\n"
            ".SH SYNOPSIS\n"
            ".B zephyra\n"
-           "[\\fIoptions\\fR] \\fIREPLAY\\fR\n"
+           "[\\fIoptions\\fR] [\\fIREPLAY\\fR]\n"
            ".br\n"
            ".B zephyra \\-\\-record\n"
            "\\fIFILE\\fR [\\fIoptions\\fR] [\\fIREPLAY\\fR]\n"
@@ -132,7 +132,14 @@ std::string description() {
            "picture shows how far the run is (click it to seek), and when the run ends the\n"
            "window keeps the last picture:\n"
            ".B Alt+Home\n"
-           "plays it again, Esc or closing the window quits.\n"
+           "plays it again, Esc or closing the window quits. Dragged, the timeline scrubs;\n"
+           "a long seek shows its progress and Esc stops it. A replay file dropped on the\n"
+           "window plays next.\n"
+           ".PP\n"
+           "Started with a display but without a replay it can play (from the desktop's\n"
+           "menu), the window opens on a start screen: open a replay through the desktop's\n"
+           "file chooser (its portal's, zenity or kdialog) or a typed path, draw a new one,\n"
+           "or play one of the examples or of the replays played lately.\n"
            "With\n"
            ".B \\-\\-headless\n"
            "it plays without a window or sound, and can leave the final picture as PNG,\n"
@@ -222,6 +229,9 @@ std::string files_section(const ManualSettings& settings) {
                   "a file; each 3200 x 2400 pixels, every pixel of the picture a 5 x 12 block") +
            tagged(italic(std::string(settings.examples_dir) + "/"),
                   "example replays; demo.rep shows every tool") +
+           tagged(italic("$XDG_STATE_HOME/zephyra/recent"),
+                  "the replays played lately, one path a line, for the start screen (without "
+                  "XDG_STATE_HOME: ~/.local/state/zephyra/recent)") +
            tagged(italic(readme),
                   "the replay codes, input scripts (--input), the trace (--trace) and what "
                   "Zephyra does with bad input");

@@ -647,12 +647,13 @@ CommandLine parse_command_line(std::span<const std::string_view> arguments) {
 
 std::string help_text() {
     std::string text =
-        "Usage: zephyra [options] REPLAY\n"
+        "Usage: zephyra [options] [REPLAY]\n"
         "       zephyra --record FILE [options] [REPLAY]\n"
         "       zephyra --decode [--json] REPLAY\n"
         "Plays a replay file of line-art drawing: the recorded keys and mouse actions\n"
         "draw, scroll and sound again, exact to the pixel and the tone. --record makes\n"
-        "one from the keyboard and mouse; --decode lists one, event by event.\n\nOptions:\n";
+        "one from the keyboard and mouse; --decode lists one, event by event. Without\n"
+        "a REPLAY it can play, the window opens on a start screen.\n\nOptions:\n";
     for (const Option& option : OPTIONS) {
         append_help_row(text, option_synopsis(option), option.text, HELP_TEXT_COLUMN);
     }

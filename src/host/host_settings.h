@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace zephyra {
 
@@ -51,6 +52,9 @@ struct HostSettings {
     // Passes the replay makes before auto-draw or live input take over, reckoned
     // ahead by the shell (the timeline's length and Alt+End's goal); 0: unknown.
     std::uint64_t replay_passes = 0;
+    // The replay's (or the recording's) file name without its folder, for the
+    // window's title; empty: none.
+    std::string replay_name;
 };
 
 void set_host_settings(const HostSettings& settings);

@@ -24,6 +24,7 @@ enum class PlayerAction : std::uint8_t {
     to_replay_end,  // to where the replay ends
     step_back,      // one pass back, while paused
     step_forward,   // one pass on, while paused
+    stop_seek,      // a seek under way stops where it stands and holds there
 };
 
 }  // namespace zephyra

@@ -36,4 +36,16 @@ constexpr std::array HOTKEYS = {
 
 std::span<const HotkeyRow> hotkey_table() { return HOTKEYS; }
 
+bool hotkey_repeats(PlayerAction action) {
+    switch (action) {
+        case PlayerAction::slower:
+        case PlayerAction::faster:
+        case PlayerAction::seek_back:
+        case PlayerAction::seek_forward:
+        case PlayerAction::step_back:
+        case PlayerAction::step_forward: return true;
+        default: return false;
+    }
+}
+
 }  // namespace zephyra

@@ -30,4 +30,9 @@ struct HotkeyRow {
 // Every hotkey, in the order --help lists them.
 std::span<const HotkeyRow> hotkey_table();
 
+// Whether a held key asks for the action again with each of the keyboard's
+// repeats, as a media player's keys do: the speed steps, seeks and steps, not
+// the switches (pause, fullscreen, the mouse), the screenshot or the jumps.
+bool hotkey_repeats(PlayerAction action);
+
 }  // namespace zephyra

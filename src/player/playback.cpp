@@ -50,6 +50,15 @@ void after_turn() {
     if (player.asked_end && !player.ended) {
         end_program(*player.asked_end);
     }
+    // A seek stops at the end of the pass that the run has just finished: it
+    // has reached its pass, and holds there.
+    if (player.asked_stop) {
+        player.asked_stop = false;
+        if (seeking()) {
+            seek_goal.passes = passes_finished();
+            seek_goal.after = AfterSeek::hold;
+        }
+    }
     if (player.asked_seek) {
         const std::uint64_t passes = *player.asked_seek;
         player.asked_seek.reset();
@@ -187,7 +196,10 @@ void player_wait_for_input() {
 void player_after_pass() {
     if (player_check_seek() == SeekProgress::under_way) {
         keep_face_alive_while_seeking();
-        return;
+        // A seek stopped meanwhile has reached the pass just finished.
+        if (player_check_seek() != SeekProgress::arrived) {
+            return;
+        }
     }
     // Flat out, no pass waits for another: the clock is read only every few
     // passes, to give the face its turn once per display refresh.

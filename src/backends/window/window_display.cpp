@@ -21,9 +21,11 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <memory>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -33,6 +35,7 @@
 #include "platform/palette.h"
 #include "platform/video.h"
 #include "shared/frame_layout.h"
+#include "shared/number_text.h"
 #include "view/picture_scale.h"
 
 namespace zephyra {
@@ -54,6 +57,13 @@ struct TextureDeleter {
 };
 using TexturePtr = std::unique_ptr<SDL_Texture, TextureDeleter>;
 
+// A line of text in our console font, and the line it shows.
+struct TextTexture {
+    TexturePtr texture;
+    std::string made;
+};
+enum TextSlot : std::uint8_t { STRIP_LEFT, STRIP_RIGHT, PREVIEW_LABEL, TEXT_SLOTS };
+
 struct Display {
     std::unique_ptr<SDL_Window, WindowDeleter> window;
     std::unique_ptr<SDL_Renderer, RendererDeleter> renderer;
@@ -68,9 +78,10 @@ struct Display {
     std::optional<Rgb> shades_for;
     // The frame buffer as last shown, with the driver's cursor drawn in.
     std::array<std::uint8_t, ADAPTER_MEMORY_BYTES> shown_frame{};
-    // The timeline's line of text as a texture, and the line it shows.
-    TexturePtr text;
-    std::string text_made;
+    // The strip's texts (left, right) and the preview's label as textures.
+    std::array<TextTexture, TEXT_SLOTS> texts;
+    // The start screen's rows of text.
+    std::vector<TextTexture> menu_texts;
     // Whether the last picture showed the timeline.
     bool strip_shown = false;
     // 640 x 200: the picture at the pass under the pointer.
@@ -84,6 +95,14 @@ constexpr Rgb TRACK_RGB = RGBI_PALETTE[8];
 constexpr Rgb DONE_RGB = RGBI_PALETTE[7];
 constexpr Rgb MARK_RGB = RGBI_PALETTE[14];
 constexpr Rgb TEXT_RGB = RGBI_PALETTE[7];
+constexpr Rgb WHITE_RGB = RGBI_PALETTE[15];
+// The start screen's colours: its title, headings, notes.
+constexpr Rgb TITLE_RGB = RGBI_PALETTE[14];
+constexpr Rgb HEADING_RGB = RGBI_PALETTE[11];
+constexpr Rgb NOTE_RGB = RGBI_PALETTE[12];
+// The start screen's rows, in window points: at most this tall, and the margins.
+constexpr int MENU_ROW_POINTS = 20;
+constexpr int MENU_MARGIN_POINTS = 16;
 // The band under the strip in fullscreen, where it lies over the picture.
 constexpr Uint8 OVERLAY_ALPHA = 0xC0;
 // The bar's place in the strip, in window points.
@@ -218,12 +237,13 @@ void fill(Rgb colour, int x, int y, int w, int h) {
 }
 
 // The line of text as a texture, one 8 x 8 cell of our console font a character,
-// made again only when the text changes.
-SDL_Texture* text_texture(const std::string& text) {
-    if (display->text && display->text_made == text) {
-        return display->text.get();
+// in white (drawn in its colour by the renderer's colour modulation), made again
+// only when the text changes.
+SDL_Texture* text_texture(TextTexture& made, const std::string& text) {
+    if (made.texture && made.made == text) {
+        return made.texture.get();
     }
-    constexpr int CELL = 8;
+    constexpr int CELL = STRIP_FONT_CELL;
     const int width = std::max<int>(1, static_cast<int>(text.size()) * CELL);
     std::vector<std::uint32_t> cells(static_cast<std::size_t>(width * CELL), 0);
     for (std::size_t i = 0; i < text.size(); ++i) {
@@ -232,21 +252,40 @@ SDL_Texture* text_texture(const std::string& text) {
             for (int column = 0; column < CELL; ++column) {
                 if (((glyph[static_cast<std::size_t>(row)] << column) & 0x80) != 0) {
                     cells[static_cast<std::size_t>(row * width) + i * CELL +
-                          static_cast<std::size_t>(column)] = argb(TEXT_RGB);
+                          static_cast<std::size_t>(column)] = argb(WHITE_RGB);
                 }
             }
         }
     }
-    display->text.reset(SDL_CreateTexture(display->renderer.get(), SDL_PIXELFORMAT_ARGB8888,
-                                          SDL_TEXTUREACCESS_STATIC, width, CELL));
-    if (display->text) {
-        SDL_SetTextureBlendMode(display->text.get(), SDL_BLENDMODE_BLEND);
-        SDL_SetTextureScaleMode(display->text.get(), SDL_ScaleModeNearest);
-        SDL_UpdateTexture(display->text.get(), nullptr, cells.data(),
+    made.texture.reset(SDL_CreateTexture(display->renderer.get(), SDL_PIXELFORMAT_ARGB8888,
+                                         SDL_TEXTUREACCESS_STATIC, width, CELL));
+    if (made.texture) {
+        SDL_SetTextureBlendMode(made.texture.get(), SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(made.texture.get(), SDL_ScaleModeNearest);
+        SDL_UpdateTexture(made.texture.get(), nullptr, cells.data(),
                           width * static_cast<int>(sizeof(std::uint32_t)));
     }
-    display->text_made = text;
-    return display->text.get();
+    made.made = text;
+    return made.texture.get();
+}
+
+// Draws a line of text `zoom` times the font's size with its top left corner at
+// (x, y), or with its top right corner there when `from_right`.
+void draw_text(TextTexture& made, const std::string& text, int x, int y, int zoom, bool from_right,
+               Rgb colour = TEXT_RGB) {
+    if (text.empty()) {
+        return;
+    }
+    SDL_Texture* texture = text_texture(made, text);
+    if (texture == nullptr) {
+        return;
+    }
+    SDL_SetTextureColorMod(texture, colour.r, colour.g, colour.b);
+    int text_w = 0;
+    int text_h = 0;
+    SDL_QueryTexture(texture, nullptr, nullptr, &text_w, &text_h);
+    const SDL_Rect where{from_right ? x - text_w * zoom : x, y, text_w * zoom, text_h * zoom};
+    SDL_RenderCopy(display->renderer.get(), texture, nullptr, &where);
 }
 
 struct BarPlace {
@@ -269,6 +308,20 @@ int share_of(std::uint64_t part, std::uint64_t whole, int span) {
     }
     const double share = std::min(1.0, static_cast<double>(part) / static_cast<double>(whole));
     return static_cast<int>(share * span);
+}
+
+// The pass under the pointer, on a band along the preview's bottom edge.
+void draw_preview_label(std::uint64_t pass, int x, int bottom, int w, double scale) {
+    const int zoom = std::max(1, static_cast<int>(scale));
+    const int band = (STRIP_FONT_CELL + 4) * zoom;
+    SDL_SetRenderDrawBlendMode(display->renderer.get(), SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(display->renderer.get(), BACKGROUND_RGB.r, BACKGROUND_RGB.g,
+                           BACKGROUND_RGB.b, OVERLAY_ALPHA);
+    const SDL_Rect under{x, bottom - band, w, band};
+    SDL_RenderFillRect(display->renderer.get(), &under);
+    SDL_SetRenderDrawBlendMode(display->renderer.get(), SDL_BLENDMODE_NONE);
+    draw_text(display->texts[PREVIEW_LABEL], "pass " + with_thousands(pass), x + 2 * zoom,
+              bottom - band + 2 * zoom, zoom, false);
 }
 
 // The picture at the pass under the pointer, above the bar where the pointer
@@ -305,6 +358,7 @@ void draw_preview(const TimelineView& timeline, int bar_x, int bar_y, int bar_w,
     SDL_RenderCopy(display->renderer.get(), display->preview.get(), nullptr, &where);
     fill(MARK_RGB, at, bar_y - border, border,
          static_cast<int>(BAR_HEIGHT_POINTS * scale) + 2 * border);
+    draw_preview_label(*timeline.hover_pass, x, y + h, w, scale);
 }
 
 void draw_timeline(const TimelineView& timeline, int width) {
@@ -335,18 +389,11 @@ void draw_timeline(const TimelineView& timeline, int width) {
         fill(MARK_RGB, x + share_of(timeline.replay_passes, timeline.length, w), y - h / 2,
              std::max(1, h / 2), 2 * h);
     }
-    SDL_Texture* text = text_texture(timeline.text);
-    if (text != nullptr) {
-        int text_w = 0;
-        int text_h = 0;
-        SDL_QueryTexture(text, nullptr, nullptr, &text_w, &text_h);
-        const int zoom = std::max(1, static_cast<int>(scale * 2));
-        const SDL_Rect where{
-            x,
-            static_cast<int>((points_h - TIMELINE_STRIP_POINTS) * scale + TEXT_TOP_POINTS * scale),
-            text_w * zoom, text_h * zoom};
-        SDL_RenderCopy(display->renderer.get(), text, nullptr, &where);
-    }
+    const int zoom = strip_text_zoom(timeline.text, w) * std::max(1, static_cast<int>(scale));
+    const int text_y =
+        static_cast<int>((points_h - TIMELINE_STRIP_POINTS) * scale + TEXT_TOP_POINTS * scale);
+    draw_text(display->texts[STRIP_LEFT], timeline.text.left, x, text_y, zoom, false);
+    draw_text(display->texts[STRIP_RIGHT], timeline.text.right, x + w, text_y, zoom, true);
     draw_preview(timeline, x, y, w, scale);
 }
 
@@ -449,7 +496,6 @@ bool display_open(const HostSettings& settings, const std::string& title, std::s
     }
     opened->picture_format = picture_format(opened->renderer.get());
     display = std::move(opened);
-    SDL_ShowCursor(SDL_DISABLE);
     SDL_ShowWindow(display->window.get());
     // Set once shown: showing the window hands the desktop fresh size hints.
     keep_minimum_size();
@@ -458,12 +504,7 @@ bool display_open(const HostSettings& settings, const std::string& title, std::s
     return true;
 }
 
-void display_close() {
-    if (display) {
-        SDL_ShowCursor(SDL_ENABLE);
-    }
-    display.reset();
-}
+void display_close() { display.reset(); }
 
 void display_abandon() {
     if (!display) {
@@ -471,7 +512,12 @@ void display_abandon() {
     }
     // Destroying the window waits for the server to confirm it, which a dead
     // connection never does; the host's objects are left to the process's end.
-    static_cast<void>(display->text.release());
+    for (TextTexture& text : display->texts) {
+        static_cast<void>(text.texture.release());
+    }
+    for (TextTexture& text : display->menu_texts) {
+        static_cast<void>(text.texture.release());
+    }
     static_cast<void>(display->preview.release());
     static_cast<void>(display->picture.release());
     static_cast<void>(display->renderer.release());
@@ -481,7 +527,7 @@ void display_abandon() {
 
 bool display_is_open() { return display != nullptr; }
 
-void display_present(const CursorView& cursor, const TimelineView& timeline) {
+void display_present(const std::optional<CursorView>& cursor, const TimelineView& timeline) {
     if (!display) {
         return;
     }
@@ -490,7 +536,9 @@ void display_present(const CursorView& cursor, const TimelineView& timeline) {
     int height = 0;
     SDL_GetRendererOutputSize(renderer, &width, &height);
     const int area_height = picture_area_height(height);
-    update_picture(cursor, width, area_height);
+    if (cursor) {
+        update_picture(*cursor, width, area_height);
+    }
     // The picture covers its rectangle; only the rest of the window is cleared,
     // which on a renderer without a graphics card saves filling it twice.
     const Rect picture = letterbox(width, area_height);
@@ -523,6 +571,102 @@ std::optional<double> display_timeline_at(std::int32_t x, std::int32_t y) {
     return std::clamp(static_cast<double>(x - bar.x) / bar.w, 0.0, 1.0);
 }
 
+namespace {
+
+struct MenuLayout {
+    int row_points = MENU_ROW_POINTS;
+    int zoom = 2;  // of the font, in points
+    int columns = 0;
+};
+
+// The rows as tall as fits the window, the font halved where rows of twice its
+// size do not fit.
+MenuLayout menu_layout(std::size_t rows) {
+    int width = 0;
+    int height = 0;
+    SDL_GetWindowSize(display->window.get(), &width, &height);
+    MenuLayout layout;
+    const int room = std::max(1, height - 2 * MENU_MARGIN_POINTS);
+    layout.row_points =
+        std::clamp(room / std::max<int>(1, static_cast<int>(rows)), 1, MENU_ROW_POINTS);
+    layout.zoom = layout.row_points >= 2 * STRIP_FONT_CELL + 2 ? 2 : 1;
+    layout.columns =
+        std::max(4, (width - 2 * MENU_MARGIN_POINTS) / (STRIP_FONT_CELL * layout.zoom));
+    return layout;
+}
+
+// A text longer than the row keeps its end (a path's file name), after "...".
+std::string fitted(const std::string& text, int columns) {
+    const auto room = static_cast<std::size_t>(columns);
+    if (text.size() <= room) {
+        return text;
+    }
+    return "..." + text.substr(text.size() - (room - 3));
+}
+
+Rgb menu_colour(const MenuRow& row) {
+    switch (row.kind) {
+        case MenuRow::Kind::title: return TITLE_RGB;
+        case MenuRow::Kind::heading: return HEADING_RGB;
+        case MenuRow::Kind::note: return NOTE_RGB;
+        case MenuRow::Kind::choice: return row.selected ? WHITE_RGB : TEXT_RGB;
+        case MenuRow::Kind::text: return TEXT_RGB;
+    }
+    return TEXT_RGB;
+}
+
+}  // namespace
+
+void display_present_menu(std::span<const MenuRow> rows) {
+    if (!display) {
+        return;
+    }
+    SDL_Renderer* renderer = display->renderer.get();
+    int width = 0;
+    int height = 0;
+    SDL_GetRendererOutputSize(renderer, &width, &height);
+    fill(BACKGROUND_RGB, 0, 0, width, height);
+    const double scale = pixels_per_point();
+    const MenuLayout layout = menu_layout(rows.size());
+    display->menu_texts.resize(rows.size());
+    const int zoom = std::max(1, static_cast<int>(layout.zoom * scale));
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const MenuRow& row = rows[i];
+        const int top = MENU_MARGIN_POINTS + static_cast<int>(i) * layout.row_points;
+        if (row.selected) {
+            fill(TRACK_RGB, static_cast<int>((MENU_MARGIN_POINTS / 2) * scale),
+                 static_cast<int>(top * scale),
+                 width - static_cast<int>(MENU_MARGIN_POINTS * scale),
+                 static_cast<int>(layout.row_points * scale));
+        }
+        const int text_top = top + (layout.row_points - STRIP_FONT_CELL * layout.zoom) / 2;
+        draw_text(display->menu_texts[i], fitted(row.text, layout.columns),
+                  static_cast<int>(MENU_MARGIN_POINTS * scale), static_cast<int>(text_top * scale),
+                  zoom, false, menu_colour(row));
+    }
+    SDL_RenderPresent(renderer);
+}
+
+std::optional<std::size_t> display_menu_row_at(std::int32_t y, std::size_t rows) {
+    if (!display || y < MENU_MARGIN_POINTS) {
+        return std::nullopt;
+    }
+    const MenuLayout layout = menu_layout(rows);
+    const auto row = static_cast<std::size_t>((y - MENU_MARGIN_POINTS) / layout.row_points);
+    return row < rows ? std::optional<std::size_t>(row) : std::nullopt;
+}
+
+double display_timeline_share(std::int32_t x) {
+    if (!display) {
+        return 0.0;
+    }
+    int width = 0;
+    int height = 0;
+    SDL_GetWindowSize(display->window.get(), &width, &height);
+    const BarPlace bar = bar_in_points(width, height);
+    return std::clamp(static_cast<double>(x - bar.x) / bar.w, 0.0, 1.0);
+}
+
 double display_refresh_hz() { return display ? display->refresh_hz : FALLBACK_REFRESH_HZ; }
 
 void display_toggle_fullscreen() {
@@ -539,6 +683,8 @@ void display_toggle_fullscreen() {
 }
 
 bool display_is_fullscreen() { return display && is_fullscreen(); }
+
+bool display_has_pointer() { return display && SDL_GetMouseFocus() == display->window.get(); }
 
 void display_set_title(const std::string& title) {
     if (display) {
@@ -559,9 +705,27 @@ Rect display_picture_in_window() {
 void display_textures_lost() {
     if (display) {
         display->picture.reset();
-        display->text.reset();
+        for (TextTexture& text : display->texts) {
+            text.texture.reset();
+        }
+        display->menu_texts.clear();
         display->preview.reset();
     }
+}
+
+std::string display_parent_handle() {
+    if (!display) {
+        return "";
+    }
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(display->window.get(), &info) != SDL_TRUE ||
+        info.subsystem != SDL_SYSWM_X11) {
+        return "";
+    }
+    std::array<char, 32> handle{};
+    std::snprintf(handle.data(), handle.size(), "x11:%lx", info.info.x11.window);
+    return handle.data();
 }
 
 std::uint32_t display_window_id() { return display ? SDL_GetWindowID(display->window.get()) : 0; }

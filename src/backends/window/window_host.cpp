@@ -8,7 +8,9 @@
 #include <SDL.h>
 
 #include <cstdio>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "backends/window/window_audio.h"
 #include "backends/window/window_display.h"
@@ -23,6 +25,7 @@
 namespace zephyra {
 
 WindowSession window_session;
+WindowRuns window_runs;
 
 namespace {
 
@@ -114,6 +117,20 @@ bool has_display() {
     return true;
 }
 
+// Closes the window and ends the host library (which a lost display is left to).
+void close_window_now() {
+    audio_close();
+    display_close();
+    window_runs.kept_open = false;
+    // After the display was lost the host library is left as it is: ending it
+    // would talk to the dead server on connections of its own, which Xlib would
+    // answer by ending the process.
+    if (window_session.video_ready && !display_lost()) {
+        SDL_Quit();
+    }
+    window_session.video_ready = false;
+}
+
 constexpr Face WINDOW_FACE{
     .present = present,
     .stale = picture_stale,
@@ -126,63 +143,79 @@ constexpr Face WINDOW_FACE{
     .holds_after_interrupt = false,
 };
 
+// A new run in the window: the player's session starts afresh (its speed, its
+// replay's length, its settings); the window's own state too, but for the host
+// library's video and the session's note (set before the window opened), which
+// outlast it.
+void start_window_session(const HostSettings& settings) {
+    const bool video_ready = window_session.video_ready;
+    std::string note = std::move(window_session.note);
+    window_session = WindowSession{};
+    window_session.video_ready = video_ready;
+    window_session.note = std::move(note);
+    window_session.esc_returns = window_runs.keep_between_runs;
+    // A window kept open from the last run hears of no pointer entering it.
+    window_session.pointer_over = display_has_pointer();
+    player.replay_passes = settings.replay_passes;
+    player.loop = settings.loop;
+    player.exit_at_end = settings.exit_at_end;
+    start_player(WINDOW_FACE, settings.passes_per_second);
+}
+
+void open_window(const HostSettings& settings) {
+    if (!has_display()) {
+        end_program(EXIT_NO_WINDOW);
+    }
+    std::string reason;
+    if (!display_open(settings, "Zephyra", reason)) {
+        std::fprintf(stderr, "zephyra: cannot open the window: %s\n", reason.c_str());
+        end_program(EXIT_NO_WINDOW);
+    }
+    SDL_StopTextInput();
+}
+
 // The window opens once; a run computed again (a seek back) finds it open and
-// keeps it, with its speed, pause and mouse as they were.
+// keeps it, with its speed, pause and mouse as they were. A window kept open
+// from an earlier run (the start screen, a replay dropped on it) takes the new
+// run as a fresh one.
 void enter_graphics() {
-    if (display_is_open()) {
+    const HostSettings& settings = host_settings();
+    if (display_is_open() && !window_runs.kept_open) {
         // The platform's reset left the speaker silent; so must the sound be.
         audio_tone(false, 0);
         window_session.shown.valid = false;
         player_run_entered();
         return;
     }
-    if (!has_display()) {
-        end_program(EXIT_NO_WINDOW);
+    const bool reopened = window_runs.kept_open;
+    window_runs.kept_open = false;
+    start_window_session(settings);
+    if (!reopened) {
+        open_window(settings);
     }
-    const HostSettings& settings = host_settings();
-    // The host's video and the session's note (shown before the window opened)
-    // outlast the window.
-    const bool video_ready = window_session.video_ready;
-    std::string note = std::move(window_session.note);
-    window_session = WindowSession{};
-    window_session.video_ready = video_ready;
-    window_session.note = std::move(note);
-    player.replay_passes = settings.replay_passes;
-    player.loop = settings.loop;
-    player.exit_at_end = settings.exit_at_end;
-    start_player(WINDOW_FACE, settings.passes_per_second);
-    window_session.title =
-        window_title(TitleView{pace_label(player.pace), false, window_session.note});
-    std::string reason;
-    if (!display_open(settings, window_session.title, reason)) {
-        std::fprintf(stderr, "zephyra: cannot open the window: %s\n", reason.c_str());
-        end_program(EXIT_NO_WINDOW);
-    }
-    SDL_StopTextInput();
+    window_session.title.clear();
     // The picture first: opening the sound device can take a while (the host
     // library asks its sound servers in turn), and nothing sounds before the
     // first pass anyway.
     player_run_entered();
-    if (!settings.mute) {
+    if (!settings.mute && audio_format().sample_rate_hz == 0) {
         audio_open(settings.volume_percent);
     }
     show_player_state();
 }
 
+// The window closes with the run, unless another run is to follow in it.
 void leave_graphics() {
-    audio_close();
     if (window_session.captured && !display_lost()) {
         SDL_SetRelativeMouseMode(SDL_FALSE);
     }
     window_session.captured = false;
-    display_close();
-    // After the display was lost the host library is left as it is: ending it
-    // would talk to the dead server on connections of its own, which Xlib would
-    // answer by ending the process.
-    if (window_session.video_ready && !display_lost()) {
-        SDL_Quit();
+    if (display_is_open() && (window_runs.keep_between_runs || window_runs.dropped)) {
+        audio_tone(false, 0);
+        window_runs.kept_open = true;
+        return;
     }
-    window_session.video_ready = false;
+    close_window_now();
 }
 
 // The driver's queries made while host events are handled must not take them
@@ -242,5 +275,41 @@ constexpr Host WINDOW{
 }  // namespace
 
 const Host& window_host() { return WINDOW; }
+
+void window_keep_between_runs(bool keep) { window_runs.keep_between_runs = keep; }
+
+void window_close() {
+    if (display_is_open() || window_session.video_ready) {
+        close_window_now();
+    }
+}
+
+bool window_open_between_runs() {
+    if (display_is_open()) {
+        window_runs.kept_open = true;
+        window_session.title = "Zephyra";
+        display_set_title(window_session.title);
+        return true;
+    }
+    if (!has_display()) {
+        return false;
+    }
+    const bool video_ready = window_session.video_ready;
+    window_session = WindowSession{};
+    window_session.video_ready = video_ready;
+    std::string reason;
+    if (!display_open(host_settings(), "Zephyra", reason)) {
+        std::fprintf(stderr, "zephyra: cannot open the window: %s\n", reason.c_str());
+        return false;
+    }
+    window_runs.kept_open = true;
+    return true;
+}
+
+bool window_was_closed() { return window_runs.closed; }
+
+std::optional<std::string> window_take_dropped_replay() {
+    return std::exchange(window_runs.dropped, std::nullopt);
+}
 
 }  // namespace zephyra
