@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Whole headless playback against its floor: one plain 16,000-byte memmove per
 // tracking pass, what a scroll that moved the shown picture would cost. Run with
 // several repetitions interleaved at random (as bench/run-benchmarks.sh does), so

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The raster primitives against their floor: a plain 16,000-byte memmove inside a
 // 16,384-byte buffer, the bulk of what a scroll has to move.
 #include <benchmark/benchmark.h>

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Prints Zephyra's speed figures from one run on this machine, each as a ratio to
 # its floor measured in the same run: a plain 16,000-byte memmove inside a
 # 16,384-byte buffer, what a scroll that moved the shown picture would cost.
@@ -7,15 +8,24 @@
 #   against one memmove per tracking pass;
 # - what the trace costs a pass (auto-draw traced, less auto-draw alone), and
 #   the frame checksum it takes each pass;
-# - the window's paced playback under Xvfb at the default pace (12 passes a
-#   second, sound on through SDL's dummy device): its CPU time per pass against
-#   one memmove, and its share of one core;
+# - the window under Xvfb (1920 x 1080, with openbox as its window manager) at
+#   the default pace (12 passes a second, sound on through SDL's dummy device):
+#   its share of one core over ten seconds of steady playing, at the default
+#   size, in fullscreen and paused, for the way it presents and for the other
+#   ways of presenting that SDL's environment settings choose (an OpenGL or
+#   OpenGL ES renderer, the software renderer's pixels through an OpenGL
+#   texture); with ZEPHYRA_WINDOW_BEFORE naming another build's zephyra, that
+#   one's figures too (before and after a change); its CPU time per pass
+#   against one memmove; the time from launch to the first picture;
 # - the demo exported to each format on one core (taskset): seconds of output
 #   made per second of wall-clock time and per second of the process's
-#   processor time (equal on an idle machine), and the file's size.
-# Times are CPU times, medians of 5 repetitions run in random order, so that a
-# figure and its floor are measured side by side and other load on the machine
-# disturbs the ratio less. Usage: bench/run-benchmarks.sh
+#   processor time (equal on an idle machine), and the file's size; and the
+#   videos at several --quality values: PSNR, bit rate and size.
+# Times are CPU times. The benchmarks against their floor are medians of 5
+# repetitions run in random order, so that a figure and its floor are measured
+# side by side; the window's and the export's are medians of 3. Other load on
+# the machine disturbs CPU times less than it would wall time.
+# Usage: bench/run-benchmarks.sh
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 "$root/scripts/setup.sh" release >/dev/null
@@ -77,50 +87,99 @@ awk -F, '$1 ~ /^"BM_Seek.*_median"$/ {
     printf "%-36s %12.2f ms\n", name, $3 * scale
 }' "$work/bench.csv"
 
-# The exports, on one core; each counter found by its column's name.
+# The exports, on one core; each counter found by its column's name. Then the
+# videos' quality: the demo at several --quality values, decoded again, its PSNR
+# against the pictures the export was given and its video's bit rate.
 exports() {
-    taskset -c 0 "$build/bench/zephyra_bench" --benchmark_filter=BM_Export \
+    taskset -c 0 "$build/bench/zephyra_bench" --benchmark_filter='BM_Export/' \
         --benchmark_format=csv > "$work/export.csv" 2> "$work/export.err"
     printf '\n%-8s %14s %14s %12s\n' export "x real time" "x processor" size
     awk -F, 'NR == 1 { for (i = 1; i <= NF; ++i) { gsub(/"/, "", $i); column[$i] = i }; next }
         { name = $1; gsub(/"/, "", name); sub(/^BM_Export\//, "", name); sub(/\/real_time$/, "", name)
           printf "%-8s %14.0f %14.0f %9.2f MB\n", name, $column["x_real_time"],
               $column["x_processor_time"], $column["bytes"] / 1e6 }' "$work/export.csv"
+    "$build/bench/zephyra_bench" --benchmark_filter=BM_ExportQuality \
+        --benchmark_format=csv > "$work/quality.csv" 2> "$work/quality.err"
+    printf '\n%-14s %10s %14s %12s\n' video PSNR "video kbit/s" size
+    awk -F, 'NR == 1 { for (i = 1; i <= NF; ++i) { gsub(/"/, "", $i); column[$i] = i }; next }
+        { name = $1; gsub(/"/, "", name); sub(/^BM_ExportQuality\//, "", name); sub(/\/iterations:1$/, "", name)
+          sub(/\//, " --quality ", name)
+          printf "%-20s %7.2f dB %10.0f %9.2f MB\n", name, $column["psnr_db"],
+              $column["video_kbit_s"], $column["bytes"] / 1e6 }' "$work/quality.csv"
+}
+        { name = $1; gsub(/"/, "", name); sub(/^BM_Export\//, "", name); sub(/\/real_time$/, "", name)
+          printf "%-8s %14.0f %14.0f %9.2f MB\n", name, $column["x_real_time"],
+              $column["x_processor_time"], $column["bytes"] / 1e6 }' "$work/export.csv"
 }
 
-# The paced window: auto-draw for 240 passes, 20 seconds at 12 passes a second.
-if ! command -v Xvfb >/dev/null; then
-    echo "window: Xvfb is not installed (scripts/setup.sh installs it)"
+# The window, on a virtual screen of 1920 x 1080 with a window manager (which
+# fullscreen needs).
+if ! command -v Xvfb >/dev/null || ! command -v openbox >/dev/null; then
+    echo "window: Xvfb or openbox is not installed (scripts/setup.sh installs them)"
     exports
     exit 0
 fi
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3> "$work/display" 2>/dev/null &
+Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3> "$work/display" 2>/dev/null &
 xvfb=$!
-trap 'kill "$xvfb" 2>/dev/null; rm -rf "$work"' EXIT
 for _ in $(seq 50); do [[ -s "$work/display" ]] && break; sleep 0.1; done
-window_passes=240
 export DISPLAY=":$(cat "$work/display")" SDL_AUDIODRIVER=dummy
-/usr/bin/time -f '%e %U %S' -o "$work/time" \
-    "$build/src/zephyra" --seed 1 --max-events "$window_passes" --exit-at-end \
-    "$root/examples/auto-draw.rep" > /dev/null 2> "$work/window.err" ||
-    { cat "$work/window.err" >&2; exit 1; }
-read -r wall user system < "$work/time"
-cpu_ns=$(awk -v u="$user" -v s="$system" -v p="$window_passes" 'BEGIN { print (u + s) * 1e9 / p }')
-row "window, paced, CPU per pass" "$cpu_ns" "$floor"
-awk -v w="$wall" -v u="$user" -v s="$system" -v p="$window_passes" \
-    'BEGIN { printf "window: %d passes in %.1f s (%.1f passes a second), %.1f%% of one core\n", p, w, p / w, 100 * (u + s) / w }'
+openbox > /dev/null 2>&1 &
+wm=$!
+trap 'kill "$wm" "$xvfb" 2>/dev/null; rm -rf "$work"' EXIT
+sleep 1
 
-# Paused: the window opens paused (--start-at) and is left alone for ten seconds.
-"$build/src/zephyra" --seed 1 --start-at 100 "$root/examples/demo.rep" > /dev/null 2>&1 &
-paused=$!
-sleep 2
-before=$(awk '{ print $14 + $15 }' "/proc/$paused/stat")
-sleep 10
-after=$(awk '{ print $14 + $15 }' "/proc/$paused/stat")
-kill "$paused"
-wait "$paused" 2>/dev/null || true
-awk -v t="$((after - before))" -v hz="$(getconf CLK_TCK)" \
-    'BEGIN { printf "window, paused: %.1f%% of one core\n", 100 * t / hz / 10 }'
+cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
+
+# window_share LABEL PROGRAM [NAME=VALUE ...] -- ARGUMENTS: the window's share of
+# one core over ten seconds, after three to open and settle.
+window_share() {
+    local label=$1 program=$2
+    shift 2
+    local settings=()
+    while [[ $1 != -- ]]; do settings+=("$1"); shift; done
+    shift
+    env "${settings[@]}" "$program" "$@" > /dev/null 2> "$work/window.err" &
+    local pid=$!
+    sleep 3
+    local before after
+    before=$(cpu_ticks "$pid" 2>/dev/null) || { cat "$work/window.err" >&2; exit 1; }
+    sleep 10
+    after=$(cpu_ticks "$pid" 2>/dev/null) || { cat "$work/window.err" >&2; exit 1; }
+    kill "$pid"
+    wait "$pid" 2>/dev/null || true
+    awk -v l="$label" -v t="$((after - before))" -v hz="$(getconf CLK_TCK)" \
+        'BEGIN { printf "%-52s %5.1f%% of one core\n", l, 100 * t / hz / 10 }'
+}
+
+# window_shares NAME PROGRAM [NAME=VALUE ...]: default size, fullscreen, paused.
+window_shares() {
+    local name=$1 program=$2
+    shift 2
+    local playing=(--seed 1 "$root/examples/auto-draw.rep")
+    window_share "window, $name, default size" "$program" "$@" -- "${playing[@]}"
+    window_share "window, $name, fullscreen 1920 x 1080" "$program" "$@" -- --fullscreen "${playing[@]}"
+    window_share "window, $name, paused" "$program" "$@" -- --start-at 100 "${playing[@]}"
+}
+
+echo
+window_shares "as built" "$build/src/zephyra" > "$work/shares.txt"
+cat "$work/shares.txt"
+share=$(awk '/default size/ { sub(/%/, "", $(NF - 3)); print $(NF - 3) }' "$work/shares.txt")
+# At 12 passes a second, a share s of one core is s / 12 seconds a pass.
+row "window, paced, CPU per pass" "$(awk -v s="$share" 'BEGIN { print s / 100 / 12 * 1e9 }')" "$floor"
+window_share "window, as built, --filter nearest" "$build/src/zephyra" -- \
+    --filter nearest --seed 1 "$root/examples/auto-draw.rep"
+for renderer in opengl opengles2; do
+    window_share "window, $renderer renderer, default size" "$build/src/zephyra" \
+        SDL_RENDER_DRIVER="$renderer" -- --seed 1 "$root/examples/auto-draw.rep"
+    window_share "window, $renderer renderer, fullscreen 1920 x 1080" "$build/src/zephyra" \
+        SDL_RENDER_DRIVER="$renderer" -- --fullscreen --seed 1 "$root/examples/auto-draw.rep"
+done
+window_share "window, software through an OpenGL texture, default size" "$build/src/zephyra" \
+    SDL_FRAMEBUFFER_ACCELERATION=1 -- --seed 1 "$root/examples/auto-draw.rep"
+if [[ -n "${ZEPHYRA_WINDOW_BEFORE:-}" ]]; then
+    window_shares "before ($ZEPHYRA_WINDOW_BEFORE)" "$ZEPHYRA_WINDOW_BEFORE"
+fi
 
 # Launch: a run that opens the window, shows its first picture, makes one pass
 # and closes; its whole time, the median of five, bounds the time to the first

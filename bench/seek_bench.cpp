@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // How long a seek takes to reach its pass, as the player makes it: from the
 // nearest checkpoint of the run (the window's and the page's way), or, for
 // comparison, with the run computed again from its start. A test back end makes

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The page's first picture on a cold load: the built site (build/web/site) served
 // on 127.0.0.1 and opened in headless Chromium (Debian's chromium), each time in a
 // new browser context, so with an empty cache; prints the median, the least and

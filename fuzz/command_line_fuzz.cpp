@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Arbitrary bytes as a command line: NUL bytes separate the arguments. The parser
 // must either refuse the line with a message or give options that hold together.
 #include <cstddef>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What the fuzz harnesses share: quiet standard output, scratch files for the
 // replays they feed through the loader, and checks that stop the fuzzer with a
 // report when a run breaks a promise of the program.

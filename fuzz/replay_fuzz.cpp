@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Arbitrary bytes as a replay file, loaded from disk under the text rules and
 // played headless twice: once with the mouse driver and once without. The event
 // limit lets every code of the replay be decoded and then gives auto-draw a few

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Arbitrary bytes as an input script, played headless against a small replay.
 // The first byte picks the replay from a few that hand over to live input in
 // different tools; the rest is the script. A script that does not parse must be

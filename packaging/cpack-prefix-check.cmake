@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Read by cpack before it packages: a Debian package installs under /usr, and
 # the manual page and desktop entry name the folder of the examples, so the build
 # must have been made for that prefix (scripts/build-package.sh makes it so).

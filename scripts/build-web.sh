@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Builds Zephyra for the browser with Debian's emscripten (the web preset): the
 # page, the player's module and script builds, the engine (zephyra.wasm) and the
 # example replays in build/web/site, a folder that any static web server can

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Every C++ source and header of the repository is formatted as .clang-format
 # says; prints the first differences and fails otherwise.
 set -euo pipefail

@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # The include rules of src/, as one table: for each folder, the folders whose
 # headers it may include besides its own, and the library or system headers it
 # may include (an angle-bracket include with ".h" or a "/" in its name; plain
 # standard C++ headers are everyone's). Dependencies point one way, and each
-# library is bound in one place: SDL in backends/window, emscripten in
-# backends/browser, libpng and zlib in outputs, giflib in outputs/export, and
-# FFmpeg only in the media module (outputs/export/media_writer.cpp). Nothing
-# includes app/. Prints each offending line and fails if there is one.
+# library is bound in one place: SDL, Xlib and the session bus's library
+# (libdbus) in backends/window, emscripten in backends/browser, libpng and zlib
+# in outputs, giflib in outputs/export, and FFmpeg only in the media module
+# (outputs/export/media_writer.cpp). Nothing includes app/. Prints each
+# offending line and fails if there is one.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/../src"
 
@@ -23,7 +25,7 @@ player           | shared host platform raster input tools shell                
 view             | shared host platform                                         |
 outputs          | shared host platform input shell view                        | png.h zlib.h fcntl.h stdlib.h sys/stat.h unistd.h
 outputs/export   | shared host platform input shell view outputs                | gif_lib.h dlfcn.h unistd.h libav*/* libsw*/*
-backends/window  | shared host platform shell player view outputs               | SDL.h SDL_*.h X11/* fcntl.h unistd.h
+backends/window  | shared host platform shell player view outputs               | SDL.h SDL_*.h X11/* dbus/* fcntl.h unistd.h signal.h spawn.h sys/wait.h
 backends/browser | shared host platform shell player view                       | emscripten.h
 app              | shared host platform raster input tools shell player view outputs outputs/export backends/window backends/browser | nlohmann/*
 '

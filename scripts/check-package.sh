@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Checks Zephyra as a desktop program once installed: builds the Debian package
-# (scripts/build-package.sh), then
+# (scripts/build-package.sh), and again from scratch in another folder, which
+# must give the same bytes; then
 #   - installs with `cmake --install` into a temporary DESTDIR, and under another
 #     prefix, and compares the files with packaging/installed-files.txt;
 #   - runs the installed program headless on an installed example: it draws what
@@ -14,6 +16,8 @@
 #   - finds the replay type by name and by content (and plain text not claimed),
 #     Zephyra offered as the replays' application, and the desktop entry opening
 #     a replay in a window (on a virtual X display);
+#   - the licence: a machine-readable copyright file naming GPL-2+ and Debian's
+#     copy of the GPL, the licence in --version, the metadata and the manual;
 #   - runs lintian: errors and warnings fail, the rest is printed.
 # Usage: scripts/check-package.sh
 set -euo pipefail
@@ -48,6 +52,12 @@ deb="$(scripts/build-package.sh)"
 version="$(dpkg-deb --field "$deb" Version)"
 step "built $(basename "$deb")"
 
+step "built again from scratch in another folder: the same bytes"
+again="$(scripts/build-package.sh "$work/package-again")"
+sha256sum "$deb" "$again" | sed "s#$work/##; s#$root/##; s#^#check-package:   #"
+cmp "$deb" "$again" || fail "two builds of the same commit made different packages"
+rm -rf "$work/package-again"
+
 expected="$work/expected.txt"
 grep -v -e '^#' -e '^$' packaging/installed-files.txt | sort >"$expected"
 
@@ -64,7 +74,9 @@ diff -u "$expected" <(files_under "$work/other-prefix") || fail "install under -
 
 step "the installed program plays an installed example, free of the build tree"
 installed="$stage/usr/bin/zephyra"
-[[ "$("$installed" --version)" == "zephyra $version" ]] || fail "--version does not say $version"
+version_text="$("$installed" --version)"
+[[ "${version_text%%$'\n'*}" == "zephyra $version" ]] || fail "--version does not say $version"
+[[ "$version_text" == *"License GPL-2.0-or-later"* ]] || fail "--version does not give the licence"
 run_args=(--headless --seed 1 --max-events 3000)
 (cd "$work" && "$installed" "${run_args[@]}" --png installed.png \
     "$stage/usr/share/zephyra/examples/demo.rep") || fail "the installed program failed"
@@ -211,6 +223,19 @@ window_pid="$(xdotool getwindowpid "$window")"
 [[ "$(xprop -id "$window" WM_CLASS)" == *'"zephyra"' ]] || fail "the window's class is not zephyra"
 kill "$window_pid"
 window_pid=""
+
+step "the licence: copyright file, metadata, manual page"
+copyright="$stage/usr/share/doc/zephyra/copyright"
+[[ "$(head -n 1 "$copyright")" == "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/" ]] ||
+    fail "the copyright file is not machine-readable"
+grep -q -x "License: GPL-2+" "$copyright" || fail "the copyright file does not name GPL-2+"
+grep -q -F "/usr/share/common-licenses/GPL-2" "$copyright" || fail "the copyright file does not point to the GPL"
+grep -q -F "<project_license>GPL-2.0-or-later</project_license>" "$metainfo" ||
+    fail "the AppStream metadata has no project_license"
+manual_roff="$(zcat "$share/man/man1/zephyra.1.gz")"
+for part in ".SH AUTHORS" ".SH COPYRIGHT" '.SH "SEE ALSO"' "License GPL-2.0-or-later"; do
+    [[ "$manual_roff" == *"$part"* ]] || fail "the manual page lacks $part"
+done
 
 step "lintian (errors and warnings fail; notes are listed)"
 lintian_status=0

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Runs clang-tidy with the checks of .clang-tidy over every source file: src/,
 # tests/ and bench/ as the release build compiles them, fuzz/ as the fuzz build
 # does. Both builds must have been configured. Fails on any finding.

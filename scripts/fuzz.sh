@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Runs every fuzz harness for a fixed time on the kept seed corpus and the inputs
 # of earlier findings (fuzz/corpus/HARNESS, fuzz/regressions/HARNESS); fails on
 # the first crash, hang, leak or sanitizer report, leaving the input that caused

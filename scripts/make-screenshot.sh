@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Makes the screenshot that the AppStream metadata shows (docs/screenshot.png)
 # with Zephyra itself: plays examples/rubber-band.rep in its window on a virtual
 # X display (Xvfb) and presses the screenshot hotkey Ctrl+F5 with xdotool. The

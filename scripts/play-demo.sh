@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Sets up and builds Zephyra, then plays the bundled demo in a window. Without a
 # display (a server or a remote shell) it renders the demo headless to a PNG.
 set -euo pipefail

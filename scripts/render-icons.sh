@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Renders the icon's PNGs from its SVG, once, after the SVG changes; the PNGs are
 # committed, so a build needs no SVG renderer. Uses rsvg-convert (Debian package
 # librsvg2-bin). Usage: scripts/render-icons.sh

@@ -1,17 +1,19 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Sets up and builds Zephyra, then runs the whole test suite twice: on the release
 # build, and on the AddressSanitizer + UndefinedBehaviorSanitizer build; then the
 # page built for browsers, driven in headless Chromium. Around them the static
 # checks (only src/platform includes SDL or system headers and dependencies point
-# one way; formatting; clang-tidy), then the Debian package and the installed
-# program (check-package.sh), and at the end every fuzz harness for a minute
-# (ZEPHYRA_FUZZ_SECONDS to change that).
+# one way; every source file names the licence; formatting; clang-tidy), then the
+# Debian package and the installed program (check-package.sh), and at the end
+# every fuzz harness for a minute (ZEPHYRA_FUZZ_SECONDS to change that).
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root"
 
 "$root/scripts/check-includes.sh"
+"$root/scripts/check-licence-lines.sh"
 
 "$root/scripts/setup.sh" release
 "$root/scripts/check-format.sh"

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Installs the Debian packages Zephyra needs (when run as root; otherwise prints
 # the apt-get line to run) and configures and builds one preset. A second run
 # skips what is already done. Usage: scripts/setup.sh [release|sanitize|debug|fuzz|web]
@@ -7,13 +8,13 @@ set -euo pipefail
 preset="${1:-release}"
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
-packages=(g++ cmake make pkg-config libsdl2-dev libx11-dev libpng-dev zlib1g-dev
-          libgtest-dev libbenchmark-dev xvfb xdotool xauth
+packages=(g++ cmake make pkg-config libsdl2-dev libx11-dev libdbus-1-dev libpng-dev zlib1g-dev
+          libgtest-dev libbenchmark-dev xvfb xdotool xauth dbus-daemon
           clang-14 libclang-rt-14-dev clang-tidy-14 clang-format-14 time
           libgif-dev libavcodec-dev libavformat-dev libavutil-dev libswscale-dev
           libswresample-dev
           dpkg-dev fakeroot lintian desktop-file-utils appstream libxml2-utils
-          shared-mime-info libglib2.0-bin x11-utils groff-base man-db)
+          shared-mime-info libglib2.0-bin x11-utils groff-base man-db openbox)
 packages+=(nlohmann-json3-dev)  # JSON lines of the replay listing (--decode --json)
 # The page for browsers, and its tests in Chromium, which need Node.js and npm (a
 # Node.js installed otherwise, with its own npm, is used as it is).

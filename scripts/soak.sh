@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Soak: auto-draw headless for 100,000, 1,000,000 and 10,000,000 events (the
 # release build, seed 1, examples/auto-draw.rep) under /usr/bin/time -v. Prints
 # each run's wall and CPU time, time per event and peak resident memory, and

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Builds the page and the player's npm package and drives them in headless
 # Chromium (tests/web/browser_test.mjs), comparing frames and pictures with the
 # headless desktop build's (built first with the release preset); the package is

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 # The browser build (emscripten): the core with the browser back end and its own
 # entry point, linked into the engine (its loader and zephyra.wasm), from which
 # web/assemble.cmake makes the player's two builds, zephyra.js (a classic script)

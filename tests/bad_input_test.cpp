@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Bad input, one case for each row of the README's table "Bad input": every one
 // ends with its message and its exit status, never with a crash, a hang or a
 // partial output file. Cases whose replay is too long or endless say what the
@@ -341,8 +342,10 @@ TEST(BadInput, OutputsThatCannotBeWritten) {
         {"output in a directory without write permission", "--trace", locked_dir + "/out.trace",
          "Permission denied", Limit::no_file_override},
         {"output path is a directory", "--dump-frame", locked_dir, "is a directory"},
-        {"output path is not a regular file (a FIFO, a device)", "--trace", fifo,
-         "not a regular file"},
+        {"output path is not a regular file (a FIFO, a socket; a device, but for the trace)",
+         "--trace", fifo, "not a regular file"},
+        {"output path is not a regular file (a FIFO, a socket; a device, but for the trace)",
+         "--png", "/dev/null", "not a regular file"},
     };
     for (const Case& c : cases) {
         const std::string other = dir + "/other.dump";
@@ -397,13 +400,25 @@ TEST(BadInput, ExportThatFailsWhileWritten) {
 TEST(BadInput, OutputThroughASymbolicLink) {
     const std::string dir = case_directory("link");
     const std::string replay = file_in(dir, "r.rep", "F^M^M");
-    const std::string real = file_in(dir, "real.dump", "old content");
-    const std::string link = dir + "/link.dump";
-    fs::create_symlink(real, link);
-    const auto result = run_limited({"--headless", "--dump-frame", link, replay}, Limit::none);
-    EXPECT_EQ(result.exit_status, 0) << "output path is a symbolic link: " << result.err;
-    EXPECT_TRUE(fs::is_symlink(link)) << "the link stays a link";
-    EXPECT_EQ(test::read_file(real).size(), 16384u) << "the file it points to is replaced";
+    struct Case {
+        const char* name;
+        std::string link;
+        std::string target;
+    };
+    const std::vector<Case> cases = {
+        {"to a file", dir + "/link.dump", file_in(dir, "real.dump", "old content")},
+        {"to nothing yet", dir + "/dangling.dump", dir + "/nothere.dump"},
+    };
+    for (const Case& c : cases) {
+        fs::create_symlink(c.target, c.link);
+        const auto result =
+            run_limited({"--headless", "--dump-frame", c.link, replay}, Limit::none);
+        EXPECT_EQ(result.exit_status, 0)
+            << "output path is a symbolic link " << c.name << ": " << result.err;
+        EXPECT_TRUE(fs::is_symlink(c.link)) << c.name << ": the link stays a link";
+        EXPECT_EQ(test::read_file(c.target).size(), 16384u)
+            << c.name << ": the file it points to is written";
+    }
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The page's keyboard events against the (character, scan code) pairs of the PC
 // BIOS, and the player's own hotkeys: each case is one keyboard event as the
 // browser reports it (code, key, modifiers).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The page's tone: the oscillator's frequency for each speaker setting at the
 // sample rates browsers use, silence where the window's synthesiser rests, and
 // the gain that matches the window's loudness.
@@ -6,6 +7,7 @@
 #include <vector>
 
 #include "backends/browser/browser_tone.h"
+#include "view/tone_synth.h"
 
 namespace zephyra {
 namespace {
@@ -44,8 +46,11 @@ TEST(BrowserTone, GainFollowsTheVolume) {
         double gain;
     };
     const std::vector<Case> cases = {
-        {"the default 30", 30, 0.15}, {"silent", 0, 0.0},   {"full", 100, 0.5},
-        {"above full", 150, 0.5},     {"below 0", -5, 0.0},
+        {"the default 30", 30, 0.15 * LOUDEST_SWING},
+        {"silent", 0, 0.0},
+        {"full", 100, 0.5 * LOUDEST_SWING},
+        {"above full", 150, 0.5 * LOUDEST_SWING},
+        {"below 0", -5, 0.0},
     };
     for (const Case& c : cases) {
         EXPECT_DOUBLE_EQ(browser_tone_gain(c.volume_percent), c.gain) << c.name;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The command loop: what it does with the event that ends a tracking call, and
 // the background colour step.
 #include <gtest/gtest.h>

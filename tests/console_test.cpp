@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Console text on the graphics screen and the one-character line input.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The help, the README and the manual page tell the same story: every row of the
 // option, hotkey and exit-status tables appears in the README's tables and in
 // the manual page the build wrote, as groff renders it for a reader, and the
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "app/exit_statuses.h"
+#include "app/licence.h"
 #include "app/manual_page.h"
 #include "app/options.h"
 #include "player/hotkeys.h"
@@ -155,10 +157,16 @@ TEST(Docs, ManualPageShowsEveryTableRow) {
                 << section.section << " lacks: " << row.name << " " << row.text;
         }
     }
-    EXPECT_NE(page.find(single_spaced(version_text())), std::string::npos)
-        << "the page does not name the version";
-    for (const char* heading :
-         {" NAME ", " SYNOPSIS ", " DESCRIPTION ", " ENVIRONMENT ", " FILES ", " EXAMPLES "}) {
+    const std::string version = version_text().substr(0, version_text().find('\n'));
+    EXPECT_NE(page.find(version), std::string::npos) << "the page does not name the version";
+    const std::size_t copyright = page.find(" COPYRIGHT ");
+    ASSERT_NE(copyright, std::string::npos) << "no section COPYRIGHT";
+    for (const std::string_view line : LICENCE_NOTICE) {
+        EXPECT_NE(page.find(single_spaced(std::string(line)), copyright), std::string::npos)
+            << "COPYRIGHT lacks: " << line;
+    }
+    for (const char* heading : {" NAME ", " SYNOPSIS ", " DESCRIPTION ", " ENVIRONMENT ", " FILES ",
+                                " EXAMPLES ", " AUTHORS ", " SEE ALSO "}) {
         EXPECT_NE(page.find(heading), std::string::npos) << "no section" << heading;
     }
 }

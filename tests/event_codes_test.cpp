@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The code a recording writes for each event, and what the decoder makes of it
 // again: the same event where the replay format has a code for it, the
 // documented stand-in where it has not.

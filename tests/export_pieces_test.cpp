@@ -1,10 +1,13 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The pieces of an export that are decisions rather than files: the export
 // options, the time axis, the sharp filter on the processor and its palettes,
 // and the progress text.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <numeric>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -18,7 +21,8 @@
 #include "platform/palette.h"
 #include "test_support.h"
 #include "view/picture_rgb.h"
-#include "view/sharp_scale.h"
+#include "view/picture_scale.h"
+#include "view/tone_synth.h"
 
 namespace zephyra {
 namespace {
@@ -32,7 +36,7 @@ std::vector<std::uint8_t> noise_frame(std::uint32_t seed) {
     return {image.begin(), image.end()};
 }
 
-std::vector<std::uint8_t> coverage_of(const SharpScale& scale,
+std::vector<std::uint8_t> coverage_of(const PictureScale& scale,
                                       const std::vector<std::uint8_t>& frame) {
     std::vector<std::uint8_t> coverage(static_cast<std::size_t>(scale.width) *
                                        static_cast<std::size_t>(scale.height));
@@ -51,12 +55,22 @@ TEST(ExportOptions, AreReadAndChecked) {
         {"extension in capitals", {"--export=OUT.WebM", "r.rep"}, ""},
         {"unknown extension",
          {"--export", "out.avi", "r.rep"},
-         "--export needs a file name ending in .gif, .mp4, .webm, .wav or .png, not 'out.avi'"},
+         "--export needs a file name ending in .gif, .mp4, .webm, .wav or .png (frames: a name "
+         "with %05d), not 'out.avi'"},
         {"no extension", {"--export", "dir/.gif", "r.rep"}, "--export needs a file name"},
+        {"a second export",
+         {"--export", "a.gif", "--export", "b.mp4", "r.rep"},
+         "--export names one file: make each export in a run of its own"},
+        {"frames", {"--export", "frames/%05d.png", "r.rep"}, ""},
+        {"frames with a percent sign", {"--export", "100%%-%d.PNG", "r.rep"}, ""},
+        {"frame number in a folder", {"--export", "f%d/a.png", "r.rep"}, "--export needs"},
+        {"not a frame number", {"--export", "f%s.png", "r.rep"}, "--export needs"},
+        {"two frame numbers", {"--export", "%d-%d.png", "r.rep"}, "--export needs"},
         {"size", {"--export", "a.mp4", "--export-size", "1920x1440", "r.rep"}, ""},
+        {"thumbnail", {"--export", "a.gif", "--export-size", "160x120", "r.rep"}, ""},
         {"size too small",
-         {"--export", "a.mp4", "--export-size", "320x240", "r.rep"},
-         "--export-size needs WIDTHxHEIGHT from 640x480 to 8192x8192, not '320x240'"},
+         {"--export", "a.mp4", "--export-size", "159x120", "r.rep"},
+         "--export-size needs WIDTHxHEIGHT from 160x120 to 8192x8192, not '159x120'"},
         {"size without a height",
          {"--export", "a.mp4", "--export-size", "800", "r.rep"},
          "--export-size needs"},
@@ -66,6 +80,14 @@ TEST(ExportOptions, AreReadAndChecked) {
         {"size without an export",
          {"--export-size", "800x600", "r.rep"},
          "--export-size needs --export"},
+        {"size that takes too much memory",
+         {"--export", "a.webm", "--export-size", "8192x8192", "r.rep"},
+         "--export-size 8192x8192 would take about 7.9 GB of memory for this export (at most "
+         "4.0 GB): choose a smaller size"},
+        {"a large WebM", {"--export", "a.webm", "--export-size", "5760x4320", "r.rep"}, ""},
+        {"the same size as a GIF",
+         {"--export", "a.gif", "--export-size", "8192x8192", "r.rep"},
+         ""},
         {"duration", {"--export", "a.gif", "--duration", "2.5", "r.rep"}, ""},
         {"duration without an export", {"--duration", "2", "r.rep"}, "--duration needs --export"},
         {"duration zero",
@@ -80,6 +102,72 @@ TEST(ExportOptions, AreReadAndChecked) {
         {"export at no pace",
          {"--export", "a.gif", "--speed", "max", "r.rep"},
          "--export needs a pace: --speed N, not max"},
+        {"clip", {"--export", "a.gif", "--from", "700", "--to", "1:05.5", "r.rep"}, ""},
+        {"clip in seconds",
+         {"--export", "a.gif", "--from", "58.25s", "--to", "1:02:05", "r.rep"},
+         ""},
+        {"clip backwards",
+         {"--export", "a.gif", "--from", "58s", "--to", "50s", "r.rep"},
+         "the export would begin at pass 697 and end before it, at pass 600 (--from, --to, "
+         "--duration, --passes)"},
+        {"clip past --passes",
+         {"--export", "a.gif", "--from", "700", "--passes", "600", "r.rep"},
+         "the export would begin at pass 700"},
+        {"clip without an export", {"--from", "7", "r.rep"}, "--from needs --export"},
+        {"clip's seconds past a minute",
+         {"--export", "a.gif", "--to", "1:60", "r.rep"},
+         "--to needs a pass (800) or a time (65s, 1:05), not '1:60'"},
+        {"clip's seconds of one figure",
+         {"--export", "a.gif", "--to", "1:5", "r.rep"},
+         "--to needs"},
+        {"clip's minutes past an hour",
+         {"--export", "a.gif", "--to", "1:60:00", "r.rep"},
+         "--to needs"},
+        {"clip of words", {"--export", "a.gif", "--from", "start", "r.rep"}, "--from needs"},
+        {"loop count", {"--export", "a.gif", "--loop-count", "65536", "r.rep"}, ""},
+        {"loop count too large",
+         {"--export", "a.gif", "--loop-count", "65537", "r.rep"},
+         "--loop-count needs a number from 0 (for ever) to 65536, not '65537'"},
+        {"loop count of a video",
+         {"--export", "a.mp4", "--loop-count", "2", "r.rep"},
+         "--loop-count goes with a .gif export"},
+        {"hold", {"--export", "a.mp4", "--hold", "2.5", "r.rep"}, ""},
+        {"hold too long",
+         {"--export", "a.gif", "--hold", "600.001", "r.rep"},
+         "--hold needs seconds from 0 to 600, not '600.001'"},
+        {"hold of a sound",
+         {"--export", "a.wav", "--hold", "1", "r.rep"},
+         "--hold goes with a .gif, .mp4 or .webm export"},
+        {"quality", {"--export", "a.webm", "--quality", "0", "r.rep"}, ""},
+        {"quality out of range",
+         {"--export", "a.mp4", "--quality", "52", "r.rep"},
+         "--quality needs a number from 0 (best) to 51 (smallest), not '52'"},
+        {"quality of a GIF",
+         {"--export", "a.gif", "--quality", "20", "r.rep"},
+         "--quality goes with a .mp4 or .webm export"},
+        {"filter", {"--export", "a.gif", "--filter", "nearest", "r.rep"}, ""},
+        {"window option: loop",
+         {"--export", "a.gif", "--loop", "r.rep"},
+         "--loop is for the window; an export renders one run headless"},
+        {"window option: size",
+         {"--window", "800x600", "--export", "a.gif", "r.rep"},
+         "--window is"},
+        {"window option: fullscreen",
+         {"--export", "a.gif", "--fullscreen", "r.rep"},
+         "--fullscreen is"},
+        {"window option: exit at end",
+         {"--export", "a.gif", "--exit-at-end", "r.rep"},
+         "--exit-at-end is"},
+        {"decode with an export",
+         {"--decode", "--export", "a.gif", "r.rep"},
+         "--decode and --export do not go together"},
+        {"decode with a PNG", {"--decode", "--png", "a.png", "r.rep"}, "--decode and --png do not"},
+        {"decode with a trace",
+         {"--decode", "--trace", "t", "r.rep"},
+         "--decode and --trace do not"},
+        {"decode with a dump",
+         {"--dump-frame", "d", "--decode", "r.rep"},
+         "--decode and --dump-frame"},
         {"help still wins", {"--help", "--duration", "2"}, ""},
     };
     for (const Case& c : cases) {
@@ -107,10 +195,12 @@ TEST(ExportFormat, FollowsTheExtension) {
         ExportFormat format;
     };
     const std::vector<Case> cases = {
-        {"a.gif", ExportFormat::gif},   {"dir.mp4/a.MP4", ExportFormat::mp4},
-        {"a.webm", ExportFormat::webm}, {"a.b.wav", ExportFormat::wav},
-        {"a.png", ExportFormat::png},   {"a.gif.txt", ExportFormat::none},
-        {".gif", ExportFormat::none},   {"gif", ExportFormat::none},
+        {"a.gif", ExportFormat::gif},         {"dir.mp4/a.MP4", ExportFormat::mp4},
+        {"a.webm", ExportFormat::webm},       {"a.b.wav", ExportFormat::wav},
+        {"a.png", ExportFormat::png},         {"a.gif.txt", ExportFormat::none},
+        {".gif", ExportFormat::none},         {"gif", ExportFormat::none},
+        {"f/%05d.png", ExportFormat::frames}, {"%d.PNG", ExportFormat::frames},
+        {"%.png", ExportFormat::none},        {"a%%.png", ExportFormat::none},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(export_format_for(c.path), c.format) << c.path;
@@ -168,10 +258,61 @@ TEST(ExportTimeline, FramesAndDurations) {
     }
 }
 
+// A clip's passes: a pass number as it is, a time the pass whose stretch holds
+// it (pass k's is (k - 1) / pace to k / pace); --duration counts from the first
+// pass; the earliest end wins.
+TEST(ExportTimeline, ClipsCountPassesOrTime) {
+    struct Case {
+        const char* name;
+        std::vector<std::string_view> arguments;
+        std::uint64_t first;
+        std::optional<std::uint64_t> last;
+    };
+    const std::vector<Case> cases = {
+        {"the whole run", {}, 1, std::nullopt},
+        {"passes", {"--from", "700", "--to", "800"}, 700, 800},
+        {"from pass 0: the start", {"--from", "0"}, 1, std::nullopt},
+        {"times", {"--from", "58s", "--to", "1:05"}, 697, 780},
+        {"from the start of time", {"--from", "0s", "--to", "10s"}, 1, 120},
+        {"times between passes", {"--from", "0.1s", "--to", "0.1s"}, 2, 2},
+        {"hours", {"--to", "1:00:00.5"}, 1, 43206},
+        {"another pace", {"--speed", "50", "--from", "2s", "--to", "3s"}, 101, 150},
+        {"duration from the first", {"--from", "100", "--duration", "1"}, 100, 111},
+        {"--to before the duration's end",
+         {"--from", "100", "--duration", "5", "--to", "105"},
+         100,
+         105},
+        {"--passes before --to", {"--to", "50", "--passes", "40"}, 1, 40},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string_view> arguments = {"--export", "a.gif", "r.rep"};
+        arguments.insert(arguments.begin(), c.arguments.begin(), c.arguments.end());
+        const CommandLine line = parse(arguments);
+        ASSERT_EQ(line.action, CommandAction::run) << c.name << ": " << line.error;
+        const ExportClip clip = export_clip(line.options, line.options.host.passes_per_second);
+        EXPECT_EQ(clip.first, c.first) << c.name;
+        EXPECT_EQ(clip.last, c.last) << c.name;
+    }
+}
+
+TEST(ExportFormat, FrameFileNames) {
+    struct Case {
+        const char* pattern;
+        std::uint64_t number;
+        const char* name;
+    };
+    for (const Case& c :
+         {Case{"frames/%05d.png", 7, "frames/00007.png"},
+          Case{"frames/%05d.png", 1234567, "frames/1234567.png"}, Case{"a%d.png", 12, "a12.png"},
+          Case{"a%3d.png", 5, "a  5.png"}, Case{"100%%-%02d.png", 3, "100%-03.png"}}) {
+        EXPECT_EQ(frame_file_name(c.pattern, c.number), c.name) << c.pattern;
+    }
+}
+
 // At the screenshot's exact 5 x 12 blocks the filter has nothing to smooth: it is
 // the screenshot's picture.
-TEST(SharpScale, WholeBlocksAreTheScreenshot) {
-    const SharpScale scale = plan_sharp_scale(3200, 2400);
+TEST(PictureScale, WholeBlocksAreTheScreenshot) {
+    const PictureScale scale = plan_picture_scale(3200, 2400);
     EXPECT_EQ(coverage_levels(scale), (std::vector<std::uint8_t>{0, COVERAGE_FULL}));
     const auto frame = noise_frame(3);
     const auto coverage = coverage_of(scale, frame);
@@ -182,19 +323,34 @@ TEST(SharpScale, WholeBlocksAreTheScreenshot) {
     }
 }
 
+// The share of light that an output pixel's coverage stands for: the coverage
+// itself, or for the area filter its sRGB encoding undone.
+double light_of(const PictureScale& scale, std::uint8_t coverage) {
+    const double level = static_cast<double>(coverage) / COVERAGE_FULL;
+    if (!scale.linear_light) {
+        return level;
+    }
+    return level <= 0.04045 ? level / 12.92 : std::pow((level + 0.055) / 1.055, 2.4);
+}
+
 // Every picture pixel keeps its share of the output: one lit pixel covers, in
-// sum, the area of its block, wherever it lies and whatever the size; bars
-// beside a picture of another shape stay background.
-TEST(SharpScale, EachPixelKeepsItsArea) {
+// sum, the area of its block (as light, for the thumbnails' area filter),
+// wherever it lies and whatever the size; bars beside a picture of another shape
+// stay background.
+TEST(PictureScale, EachPixelKeepsItsArea) {
     struct Case {
         std::int32_t width;
         std::int32_t height;
+        double tolerance;  // of a block, besides a pixel's worth at the picture's edge
     };
-    for (const Case c : {Case{640, 480}, Case{1280, 960}, Case{1000, 750}, Case{1920, 1080}}) {
-        const SharpScale scale = plan_sharp_scale(c.width, c.height);
+    for (const Case c : {Case{640, 480, 0.03}, Case{1280, 960, 0.03}, Case{1000, 750, 0.03},
+                         Case{1920, 1080, 0.03}, Case{160, 120, 0.03}, Case{320, 240, 0.03},
+                         Case{501, 377, 0.03}, Case{200, 400, 0.03}}) {
+        const PictureScale scale = plan_picture_scale(c.width, c.height);
         const Rect picture = scale.picture;
         const double block = static_cast<double>(picture.w) / PICTURE_WIDTH *
-                             static_cast<double>(picture.h) / PICTURE_HEIGHT * COVERAGE_FULL;
+                             static_cast<double>(picture.h) / PICTURE_HEIGHT;
+        const double edge = scale.linear_light ? 0.0 : 1.0;
         for (const auto& [x, y] : {test::Pixel{0, 0}, test::Pixel{321, 77}, test::Pixel{639, 199},
                                    test::Pixel{100, 150}}) {
             test::reset_world();
@@ -202,8 +358,11 @@ TEST(SharpScale, EachPixelKeepsItsArea) {
             const FrameImage image = frame_image();
             const std::vector<std::uint8_t> frame(image.begin(), image.end());
             const auto coverage = coverage_of(scale, frame);
-            const double sum = std::accumulate(coverage.begin(), coverage.end(), 0.0);
-            EXPECT_NEAR(sum, block, block * 0.03 + COVERAGE_FULL)
+            double sum = 0.0;
+            for (const std::uint8_t level : coverage) {
+                sum += light_of(scale, level);
+            }
+            EXPECT_NEAR(sum, block, block * c.tolerance + edge)
                 << c.width << "x" << c.height << " pixel " << x << "," << y;
             for (std::int32_t row = 0; row < c.height; ++row) {
                 for (std::int32_t column = 0; column < c.width; ++column) {
@@ -219,9 +378,80 @@ TEST(SharpScale, EachPixelKeepsItsArea) {
     }
 }
 
+// For every one-pixel line of the picture (down a column, or across a row), the
+// brightest output pixel where it lies. Lines eight apart are drawn together:
+// their output pixels never meet, even at the smallest size.
+std::vector<std::uint8_t> brightest_of_lines(const PictureScale& scale, bool across) {
+    constexpr int APART = 8;
+    const int lines = across ? PICTURE_HEIGHT : PICTURE_WIDTH;
+    const Rect& picture = scale.picture;
+    const int size = across ? picture.h : picture.w;
+    std::vector<std::uint8_t> brightest(static_cast<std::size_t>(lines));
+    for (int first = 0; first < APART; ++first) {
+        test::reset_world();
+        test::PixelSet drawn;
+        for (int at = first; at < lines; at += APART) {
+            for (int i = 0; i < (across ? PICTURE_WIDTH : PICTURE_HEIGHT); ++i) {
+                drawn.insert(across ? test::Pixel{i, at} : test::Pixel{at, i});
+            }
+        }
+        test::light(drawn);
+        const std::vector<std::uint8_t> frame(adapter_memory.begin(), adapter_memory.end());
+        const auto coverage = coverage_of(scale, frame);
+        for (int at = first; at < lines; at += APART) {
+            // The output columns (rows) that the line's span reaches, with one
+            // to spare each side.
+            const int from = std::max(0, at * size / lines - 1);
+            const int to = std::min(size - 1, (at + 1) * size / lines + 1);
+            std::uint8_t most = 0;
+            for (int out = from; out <= to; ++out) {
+                for (int along = 0; along < (across ? picture.w : picture.h); ++along) {
+                    const int x = picture.x + (across ? along : out);
+                    const int y = picture.y + (across ? out : along);
+                    most = std::max(most, coverage[static_cast<std::size_t>(y * scale.width + x)]);
+                }
+            }
+            brightest[static_cast<std::size_t>(at)] = most;
+        }
+    }
+    return brightest;
+}
+
+// Below 640 columns every one-pixel line, across or down, stays visible at
+// least at the brightness of its share of light; sampling the pixel under each
+// output pixel's centre would drop most of the columns. At sizes just above
+// the picture's, nearest keeps every line at full strength.
+TEST(PictureScale, OnePixelLinesStayVisible) {
+    struct Case {
+        std::int32_t width;
+        std::int32_t height;
+        ScaleFilter filter;
+        std::uint8_t faintest;  // the least that every line must reach
+    };
+    for (const Case c :
+         {Case{160, 120, ScaleFilter::sharp, 128}, Case{200, 150, ScaleFilter::sharp, 96},
+          Case{320, 240, ScaleFilter::sharp, 180}, Case{641, 481, ScaleFilter::nearest, 255}}) {
+        const PictureScale scale = plan_picture_scale(c.width, c.height, c.filter);
+        for (const bool across : {false, true}) {
+            const auto brightest = brightest_of_lines(scale, across);
+            for (std::size_t at = 0; at < brightest.size(); ++at) {
+                ASSERT_GE(brightest[at], c.faintest)
+                    << c.width << "x" << c.height << ": the line "
+                    << (across ? "across row " : "down column ") << at;
+            }
+        }
+    }
+    const auto sampled =
+        brightest_of_lines(plan_picture_scale(160, 120, ScaleFilter::nearest), false);
+    EXPECT_EQ(std::count(sampled.begin(), sampled.end(), 0), PICTURE_WIDTH * 3 / 4)
+        << "nearest at 160 wide keeps a column in four";
+    EXPECT_EQ(coverage_levels(plan_picture_scale(641, 481, ScaleFilter::nearest)),
+              (std::vector<std::uint8_t>{0, COVERAGE_FULL}));
+}
+
 // The palette of a GIF is exact when the levels the filter can produce are few:
 // every level a picture shows is among them.
-TEST(SharpScale, ProducesOnlyItsLevels) {
+TEST(PictureScale, ProducesOnlyItsLevels) {
     struct Case {
         std::int32_t width;
         std::int32_t height;
@@ -229,7 +459,7 @@ TEST(SharpScale, ProducesOnlyItsLevels) {
     };
     for (const Case c :
          {Case{640, 480, 16}, Case{1280, 960, 16}, Case{3200, 2400, 2}, Case{1000, 750, 256}}) {
-        const SharpScale scale = plan_sharp_scale(c.width, c.height);
+        const PictureScale scale = plan_picture_scale(c.width, c.height);
         const auto levels = coverage_levels(scale);
         EXPECT_LE(levels.size(), c.most_levels) << c.width << "x" << c.height;
         const std::set<std::uint8_t> allowed(levels.begin(), levels.end());
@@ -245,8 +475,8 @@ TEST(SharpScale, ProducesOnlyItsLevels) {
     }
 }
 
-TEST(SharpScale, PalettesOfFewLevels) {
-    const SharpScale odd = plan_sharp_scale(1000, 750);
+TEST(PictureScale, PalettesOfFewLevels) {
+    const PictureScale odd = plan_picture_scale(1000, 750);
     const auto sixteen = palette_levels(odd, 16);
     ASSERT_EQ(sixteen.size(), 16u);
     EXPECT_EQ(sixteen.front(), 0);
@@ -261,11 +491,11 @@ TEST(SharpScale, PalettesOfFewLevels) {
                          Case{246, 14}, Case{255, 15}}) {
         EXPECT_EQ(nearest[c.coverage], c.index) << "coverage " << int{c.coverage};
     }
-    const SharpScale gif = plan_sharp_scale(640, 480);
+    const PictureScale gif = plan_picture_scale(640, 480);
     EXPECT_EQ(palette_levels(gif, 16), coverage_levels(gif)) << "few enough: kept exactly";
 }
 
-TEST(SharpScale, ShadesBlendTowardsTheForeground) {
+TEST(PictureScale, ShadesBlendTowardsTheForeground) {
     const Rgb red = RGBI_PALETTE[4];
     struct Case {
         std::uint8_t coverage;
@@ -277,6 +507,36 @@ TEST(SharpScale, ShadesBlendTowardsTheForeground) {
         EXPECT_EQ(shade.r, c.colour.r) << int{c.coverage};
         EXPECT_EQ(shade.g, c.colour.g) << int{c.coverage};
         EXPECT_EQ(shade.b, c.colour.b) << int{c.coverage};
+    }
+}
+
+// A file's tone swells in where it starts and dies away where it stops, each
+// over the fade, and is silent after: no step, and none of the coupling filter's
+// slow return to zero, is heard. A synthesiser without the fade (the window's)
+// starts and stops at the wave's own edges.
+TEST(ToneSynth, FadesInAndOut) {
+    constexpr double RATE_HZ = 48000.0;
+    const auto fade = static_cast<std::size_t>(TONE_FADE_SECONDS * RATE_HZ);
+    for (const std::uint16_t divisor :
+         {std::uint16_t{400}, std::uint16_t{8000}, std::uint16_t{60000}}) {
+        ToneSynth synth;
+        synth_start(synth, RATE_HZ, LOUDEST_SWING, TONE_FADE_SECONDS);
+        std::vector<float> on(9600);
+        synth_set(synth, true, divisor);
+        synth_render(synth, on);
+        // The wave never strays further than this from its centre (tone_synth.h).
+        const double loudest = LOUDEST_SWING * 1.2;
+        for (std::size_t i = 0; i < fade; ++i) {
+            ASSERT_LE(std::abs(on[i]), loudest * static_cast<double>(i + 1) / fade)
+                << divisor << ": sample " << i << " of the start";
+        }
+        std::vector<float> off(9600);
+        synth_set(synth, false, divisor);
+        synth_render(synth, off);
+        for (std::size_t i = 0; i < off.size(); ++i) {
+            const double most = i < fade ? loudest * static_cast<double>(fade - i) / fade : 0.0;
+            ASSERT_LE(std::abs(off[i]), most) << divisor << ": sample " << i << " after the stop";
+        }
     }
 }
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Whole exports, decoded again with the libraries that wrote them: every frame
 // of a GIF against the picture after its pass, the videos' frames and times and
 // their last frame against the final picture, the tone's pitch and timing in
@@ -26,6 +27,8 @@ extern "C" {
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <numeric>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -42,7 +45,8 @@ extern "C" {
 #include "shell/run.h"
 #include "test_support.h"
 #include "view/picture_rgb.h"
-#include "view/sharp_scale.h"
+#include "view/picture_scale.h"
+#include "view/tone_synth.h"
 
 namespace zephyra {
 namespace {
@@ -141,7 +145,7 @@ std::size_t stretches(const Recording& run) {
            (run.after_pass.empty() || !same(run.at_end, run.after_pass.back()) ? 1 : 0);
 }
 
-std::vector<std::uint8_t> coverage_of(const Shown& shown, const SharpScale& scale) {
+std::vector<std::uint8_t> coverage_of(const Shown& shown, const PictureScale& scale) {
     std::vector<std::uint8_t> coverage(static_cast<std::size_t>(scale.width) *
                                        static_cast<std::size_t>(scale.height));
     render_coverage(scale, shown.memory, coverage);
@@ -152,7 +156,7 @@ using RgbPicture = std::vector<std::uint8_t>;  // rows of RGB bytes
 
 // The picture as a GIF of this size shows it: each coverage as the nearest of
 // the palette's levels, in the colours of the moment.
-RgbPicture gif_rendering(const Shown& shown, const SharpScale& scale) {
+RgbPicture gif_rendering(const Shown& shown, const PictureScale& scale) {
     const auto levels = palette_levels(scale, 16);
     const auto nearest = nearest_level(levels);
     const Rgb foreground = foreground_rgb(shown.colour);
@@ -164,7 +168,7 @@ RgbPicture gif_rendering(const Shown& shown, const SharpScale& scale) {
     return rgb;
 }
 
-RgbPicture exact_rendering(const Shown& shown, const SharpScale& scale) {
+RgbPicture exact_rendering(const Shown& shown, const PictureScale& scale) {
     const Rgb foreground = foreground_rgb(shown.colour);
     RgbPicture rgb;
     for (const std::uint8_t coverage : coverage_of(shown, scale)) {
@@ -203,8 +207,26 @@ struct GifMovie {
     std::vector<RgbPicture> frames;  // the canvas after each frame
     std::vector<int> delays_cs;
     std::size_t stored_pixels = 0;  // in all the frames' rectangles
-    bool loops = false;
+    std::optional<int> repeats;     // the loop extension's: none, the GIF plays once
+    std::string comment;
 };
+
+// The loop extension (the application block, then its sub-block: 1, the repeats
+// low byte first) and comments, among a frame's extension blocks.
+void read_extensions(GifMovie& movie, const SavedImage& image) {
+    for (int e = 0; e < image.ExtensionBlockCount; ++e) {
+        const ExtensionBlock& block = image.ExtensionBlocks[e];
+        const std::string bytes(reinterpret_cast<char*>(block.Bytes),
+                                static_cast<std::size_t>(block.ByteCount));
+        if (block.Function == APPLICATION_EXT_FUNC_CODE && bytes == "NETSCAPE2.0" &&
+            e + 1 < image.ExtensionBlockCount && image.ExtensionBlocks[e + 1].ByteCount == 3) {
+            const GifByteType* loop = image.ExtensionBlocks[e + 1].Bytes;
+            movie.repeats = loop[1] | (loop[2] << 8);
+        } else if (block.Function == COMMENT_EXT_FUNC_CODE) {
+            movie.comment += bytes;
+        }
+    }
+}
 
 GifMovie decode_gif(const std::string& path) {
     GifMovie movie;
@@ -237,23 +259,22 @@ GifMovie decode_gif(const std::string& path) {
         GraphicsControlBlock control{};
         DGifSavedExtensionToGCB(gif, i, &control);
         movie.delays_cs.push_back(control.DelayTime);
-        for (int e = 0; e < image.ExtensionBlockCount; ++e) {
-            const ExtensionBlock& block = image.ExtensionBlocks[e];
-            movie.loops = movie.loops ||
-                          (block.Function == APPLICATION_EXT_FUNC_CODE && block.ByteCount == 11 &&
-                           std::string(reinterpret_cast<char*>(block.Bytes), 11) == "NETSCAPE2.0");
-        }
+        read_extensions(movie, image);
     }
     DGifCloseFile(gif, &error);
     return movie;
 }
 
+// Frames a decoding keeps, the last ones: enough for a second of hold.
+constexpr std::size_t KEPT_FRAMES = 16;
+
 struct DecodedMedia {
     int width = 0;
     int height = 0;
     std::vector<double> frame_seconds;
-    RgbPicture last_frame;
-    std::vector<float> sound;  // mono at EXPORT_SAMPLE_RATE_HZ, from time 0
+    std::vector<RgbPicture> last_frames;  // up to KEPT_FRAMES, oldest first
+    std::vector<float> sound;             // mono at EXPORT_SAMPLE_RATE_HZ, from time 0
+    std::string comment;                  // the file's metadata
 };
 
 void take_picture(DecodedMedia& media, const AVFrame* frame, double seconds) {
@@ -265,8 +286,11 @@ void take_picture(DecodedMedia& media, const AVFrame* frame, double seconds) {
         frame->height, AV_PIX_FMT_RGB24, SWS_POINT, nullptr, nullptr, nullptr);
     const int* bt709 = sws_getCoefficients(SWS_CS_ITU709);
     sws_setColorspaceDetails(converter, bt709, 0, bt709, 1, 0, 1 << 16, 1 << 16);
-    media.last_frame.assign(static_cast<std::size_t>(frame->width * frame->height) * 3, 0);
-    std::array<std::uint8_t*, 1> planes = {media.last_frame.data()};
+    if (media.last_frames.size() == KEPT_FRAMES) {
+        media.last_frames.erase(media.last_frames.begin());
+    }
+    media.last_frames.emplace_back(static_cast<std::size_t>(frame->width * frame->height) * 3, 0);
+    std::array<std::uint8_t*, 1> planes = {media.last_frames.back().data()};
     const std::array<int, 1> strides = {frame->width * 3};
     sws_scale(converter, frame->data, frame->linesize, 0, frame->height, planes.data(),
               strides.data());
@@ -306,6 +330,9 @@ DecodedMedia decode_media(const std::string& path) {
         ADD_FAILURE() << path << " does not open";
         avformat_close_input(&format);
         return media;
+    }
+    if (const AVDictionaryEntry* comment = av_dict_get(format->metadata, "comment", nullptr, 0)) {
+        media.comment = comment->value;
     }
     std::vector<AVCodecContext*> decoders(format->nb_streams);
     for (unsigned i = 0; i < format->nb_streams; ++i) {
@@ -353,16 +380,26 @@ double loudness(const std::vector<float>& sound, std::uint64_t begin, std::uint6
 }
 
 // From the first to the last rising zero crossing, each placed between samples.
+// A crossing counts once the wave has been well below zero since the last one,
+// so that a lossy codec's ripple around a slow wave's edge is not taken for a
+// period of its own.
 double pitch_hz(const std::vector<float>& sound, std::uint64_t begin, std::uint64_t end) {
+    float loudest = 0.0f;
+    for (std::uint64_t i = begin; i < end && i < sound.size(); ++i) {
+        loudest = std::max(loudest, std::abs(sound[i]));
+    }
     double first = -1.0;
     double last = -1.0;
     int crossings = 0;
+    bool below = false;
     for (std::uint64_t i = begin + 1; i < end && i < sound.size(); ++i) {
-        if (sound[i - 1] < 0.0f && sound[i] >= 0.0f) {
+        below = below || sound[i] < -loudest / 4;
+        if (below && sound[i - 1] < 0.0f && sound[i] >= 0.0f) {
             const double at = static_cast<double>(i - 1) + sound[i - 1] / (sound[i - 1] - sound[i]);
             first = first < 0.0 ? at : first;
             last = at;
             ++crossings;
+            below = false;
         }
     }
     return crossings < 2 ? 0.0 : (crossings - 1) * double{EXPORT_SAMPLE_RATE_HZ} / (last - first);
@@ -420,8 +457,8 @@ TEST(Export, GifFramesArePassesAtTheRunsPace) {
     ASSERT_EQ(movie.width, 640);
     ASSERT_EQ(movie.height, 480);
     ASSERT_EQ(movie.frames.size(), stretches(run)) << "a frame a pass, then the final picture";
-    EXPECT_TRUE(movie.loops);
-    const SharpScale scale = plan_sharp_scale(640, 480);
+    EXPECT_EQ(movie.repeats, 0) << "it loops for ever";
+    const PictureScale scale = plan_picture_scale(640, 480);
     for (std::size_t k = 1; k <= run.after_pass.size(); ++k) {
         EXPECT_EQ(
             first_difference(movie.frames[k - 1], gif_rendering(run.after_pass[k - 1], scale), 640),
@@ -437,20 +474,36 @@ TEST(Export, GifFramesArePassesAtTheRunsPace) {
         << "frames keep only what changed";
 }
 
+// Above 50 passes a second a frame takes a few passes; a frame shorter than
+// 2/100 s (the rest of the passes, the final picture) gives its time to the next,
+// and the last picture is always shown, for at least 2/100 s, the frame before
+// it giving up its time: at 1000 passes a second the 22 passes and the final
+// picture are one frame of 2/100 s.
 TEST(Export, GifAtAnotherSizeAndPace) {
-    const std::string path = output_path("fast.gif");
-    const Recording run = export_run(SHAPES, path, {"--speed", "100", "--export-size", "1000x750"});
-    const GifMovie movie = decode_gif(path);
-    ASSERT_EQ(movie.width, 1000);
-    // 100 passes a second: a frame every other pass (22 passes), then the final
-    // picture for one pass.
-    ASSERT_EQ(movie.frames.size(), 12u);
-    const SharpScale scale = plan_sharp_scale(1000, 750);
-    EXPECT_EQ(first_difference(movie.frames[0], gif_rendering(run.after_pass[1], scale), 1000), "");
-    EXPECT_EQ(first_difference(movie.frames[10], gif_rendering(run.after_pass[21], scale), 1000),
-              "");
-    EXPECT_EQ(first_difference(movie.frames[11], gif_rendering(run.at_end, scale), 1000), "");
-    EXPECT_EQ(movie.delays_cs, (std::vector<int>{2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 1}));
+    struct Case {
+        const char* speed;
+        std::vector<std::size_t> passes;  // of the pictures shown, after pass k; 0: the final
+        std::vector<int> delays_cs;
+    };
+    const std::vector<Case> cases = {
+        {"100", {2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 0}, {2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 3}},
+        {"1000", {0}, {2}},
+    };
+    for (const Case& c : cases) {
+        const std::string path = output_path(std::string("fast-") + c.speed + ".gif");
+        const Recording run =
+            export_run(SHAPES, path, {"--speed", c.speed, "--export-size", "1000x750"});
+        const GifMovie movie = decode_gif(path);
+        ASSERT_EQ(movie.width, 1000);
+        const PictureScale scale = plan_picture_scale(1000, 750);
+        const std::size_t shown = std::min(c.passes.size(), movie.frames.size());
+        for (std::size_t i = 0; i < shown; ++i) {
+            const Shown& expected = c.passes[i] == 0 ? run.at_end : run.after_pass[c.passes[i] - 1];
+            EXPECT_EQ(first_difference(movie.frames[i], gif_rendering(expected, scale), 1000), "")
+                << c.speed << " passes a second, frame " << i;
+        }
+        EXPECT_EQ(movie.delays_cs, c.delays_cs) << c.speed << " passes a second";
+    }
 }
 
 // How far the second sound strays from the first, as a share of the first's
@@ -485,10 +538,12 @@ TEST(Export, VideosShowThePicturesAndSoundTheTone) {
                         static_cast<double>(k) / PACE, 0.001)
                 << name << " frame " << k;
         }
-        const SharpScale scale = plan_sharp_scale(1280, 960);
-        const double final_quality = psnr(media.last_frame, exact_rendering(run.at_end, scale));
-        const double wrong_quality = psnr(
-            media.last_frame, exact_rendering(run.after_pass[run.after_pass.size() - 3], scale));
+        const PictureScale scale = plan_picture_scale(1280, 960);
+        const double final_quality =
+            psnr(media.last_frames.back(), exact_rendering(run.at_end, scale));
+        const double wrong_quality =
+            psnr(media.last_frames.back(),
+                 exact_rendering(run.after_pass[run.after_pass.size() - 3], scale));
         EXPECT_GT(final_quality, 40.0) << name << ": the last frame is the final picture";
         EXPECT_LT(wrong_quality, final_quality - 6.0) << name << ": and not an earlier one";
         expect_tone(media.sound, run, name);
@@ -544,7 +599,7 @@ TEST(Export, PngIsTheFinalPictureInWholeBlocks) {
         const RgbPicture expected =
             c.width == 3200
                 ? picture_rgb(run.at_end.memory, foreground_rgb(run.at_end.colour), 5, 12)
-                : exact_rendering(run.at_end, plan_sharp_scale(c.width, c.height));
+                : exact_rendering(run.at_end, plan_picture_scale(c.width, c.height));
         EXPECT_EQ(first_difference(rgb, expected, c.width), "") << c.width;
     }
 }
@@ -574,13 +629,15 @@ TEST(Export, TellsWhatItDid) {
     EXPECT_EQ(result.exit_status, 0);
     const std::string note =
         "zephyra: auto-draw goes on until a key, so the export ends after 30 s of it; "
-        "--duration, --passes or --max-events choose another end\n";
+        "--duration, --to, --passes or --max-events choose another end\n";
     ASSERT_TRUE(result.err.starts_with(note)) << result.err;
     const std::string summary = result.err.substr(note.size());
     EXPECT_TRUE(
         summary.starts_with("zephyra: " + path + " (2.8 MiB): 363 passes, 30.2 s of output in "))
         << summary;
-    EXPECT_TRUE(summary.ends_with("x real time\n")) << summary;
+    EXPECT_TRUE(
+        summary.ends_with("x real time; replay auto-draw.rep, seed 1, 12 passes a second\n"))
+        << summary;
     EXPECT_EQ(std::count(summary.begin(), summary.end(), '\n'), 1);
 }
 
@@ -626,19 +683,7 @@ TEST(Export, StopSignalCompletesTheFile) {
     const std::string path = (dir / "out.mp4").string();
     const auto child =
         test::spawn_zephyra({"--seed", "1", "--duration", "100000", "--export", path, replay});
-    const auto started = std::chrono::steady_clock::now();
-    const auto under_way = [&dir] {
-        for (const auto& entry : fs::directory_iterator(dir)) {
-            if (entry.path().filename().string().starts_with(".out.mp4.") &&
-                entry.file_size() > 100000) {
-                return true;
-            }
-        }
-        return false;
-    };
-    while (!under_way() && std::chrono::steady_clock::now() - started < std::chrono::seconds(60)) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+    EXPECT_TRUE(test::wait_for_open_files(child.pid, dir.string(), 1, 100000));
     kill(child.pid, SIGINT);
     const auto result = test::wait_for(child);
     EXPECT_EQ(result.exit_status, 130) << result.err;
@@ -650,6 +695,346 @@ TEST(Export, StopSignalCompletesTheFile) {
     const DecodedMedia media = decode_media(path);
     EXPECT_GT(media.frame_seconds.size(), 12u);
     EXPECT_GT(media.sound.size(), EXPORT_SAMPLE_RATE_HZ / 2);
+}
+
+// The picture after `passes` of a headless run of the replay (its frame dump),
+// as the export's runs make it: without a mouse, seed 1.
+std::vector<std::uint8_t> headless_picture(const std::string& replay, std::uint64_t passes) {
+    const std::string replay_path = test::write_temp_file("headless.rep", replay);
+    const std::string dump = output_path("headless.dump");
+    const auto result =
+        test::run_zephyra({"--headless", "--no-mouse", "--seed", "1", "--passes",
+                           std::to_string(passes), "--dump-frame", dump, replay_path});
+    EXPECT_EQ(result.exit_status, 0) << result.err;
+    const std::string bytes = test::read_file(dump);
+    return {bytes.begin(), bytes.end()};
+}
+
+// A clip shows its passes and nothing else: its first frame is the picture of a
+// headless run ended at its first pass, its last the picture after its last (or
+// the final one, when it reaches the run's end), each for its stretch at the
+// pace; times name the passes whose stretches hold them, so a clip between two
+// times lasts their difference, picture and sound alike.
+TEST(Export, ClipsShowThePassesAsked) {
+    // 86 passes, and the final picture after them.
+    const std::string replay = TONES + SHAPES;
+    struct Case {
+        const char* name;
+        std::vector<std::string_view> options;
+        std::uint64_t first;
+        std::uint64_t last;
+        bool closing;                   // the final picture ends it
+        std::optional<double> seconds;  // the length the options name
+    };
+    const std::vector<Case> cases = {
+        {"passes", {"--from", "5", "--to", "12"}, 5, 12, false, std::nullopt},
+        {"times", {"--from", "1s", "--to", "0:03"}, 13, 36, false, 2.0},
+        {"to the end", {"--from", "70"}, 70, 86, true, std::nullopt},
+        {"from the start", {"--to", "2.5s"}, 1, 30, false, 2.5},
+        {"a duration", {"--from", "30", "--duration", "0.5"}, 30, 35, false, 0.5},
+    };
+    const PictureScale scale = plan_picture_scale(640, 480);
+    for (const Case& c : cases) {
+        const std::string gif = output_path("clip.gif");
+        const Recording run = export_run(replay, gif, c.options);
+        ASSERT_EQ(run.after_pass.size(), c.last) << c.name << ": the run ends with the clip";
+        const std::uint64_t stretches = c.last - c.first + 1 + (c.closing ? 1 : 0);
+        const GifMovie movie = decode_gif(gif);
+        ASSERT_EQ(movie.frames.size(), stretches) << c.name;
+        EXPECT_EQ(headless_picture(replay, c.first), run.after_pass[c.first - 1].memory) << c.name;
+        EXPECT_EQ(first_difference(movie.frames.front(),
+                                   gif_rendering(run.after_pass[c.first - 1], scale), 640),
+                  "")
+            << c.name << ": the first frame";
+        const Shown& last = c.closing ? run.at_end : run.after_pass[c.last - 1];
+        EXPECT_EQ(first_difference(movie.frames.back(), gif_rendering(last, scale), 640), "")
+            << c.name << ": the last frame";
+        const int delays = std::accumulate(movie.delays_cs.begin(), movie.delays_cs.end(), 0);
+        EXPECT_EQ(static_cast<std::uint64_t>(delays), centiseconds_at_pass_end(stretches, PACE))
+            << c.name;
+        const std::string wav = output_path("clip.wav");
+        export_run(replay, wav, c.options);
+        const std::size_t samples = decode_media(wav).sound.size();
+        EXPECT_EQ(samples, sample_at_pass_end(stretches, PACE)) << c.name;
+        if (c.seconds) {
+            EXPECT_EQ(delays, std::lround(*c.seconds * 100)) << c.name;
+            EXPECT_EQ(samples, std::lround(*c.seconds * EXPORT_SAMPLE_RATE_HZ)) << c.name;
+        }
+    }
+}
+
+TEST(Export, ClipAfterTheRunIsRefused) {
+    const std::string replay = test::write_temp_file("short.rep", SHAPES);
+    const std::string path = output_path("late.gif");
+    const auto result =
+        test::run_zephyra({"--no-mouse", "--from", "500", "--export", path, replay});
+    EXPECT_EQ(result.exit_status, 1);
+    EXPECT_NE(
+        result.err.find("cannot write '" + path +
+                        "': the run ended after pass 22, before the export's first pass, 500"),
+        std::string::npos)
+        << result.err;
+    EXPECT_FALSE(fs::exists(path));
+}
+
+// How often a GIF plays, how long its last picture stays, and where it came
+// from, as a viewer reads them.
+TEST(Export, GifLoopsHoldsAndSaysWhereItCameFrom) {
+    struct Case {
+        const char* name;
+        std::vector<std::string_view> options;
+        std::optional<int> repeats;
+        int held_cs;
+    };
+    const std::vector<Case> cases = {
+        {"for ever", {}, 0, 0},
+        {"once", {"--loop-count", "1"}, std::nullopt, 0},
+        {"three times", {"--loop-count", "3"}, 2, 0},
+        {"held", {"--hold", "2.5"}, 0, 250},
+    };
+    std::optional<int> last_delay;
+    for (const Case& c : cases) {
+        const std::string path = output_path("loop.gif");
+        export_run(SHAPES, path, c.options);
+        const GifMovie movie = decode_gif(path);
+        ASSERT_FALSE(movie.delays_cs.empty()) << c.name;
+        EXPECT_EQ(movie.repeats, c.repeats) << c.name;
+        last_delay = last_delay.value_or(movie.delays_cs.back());
+        EXPECT_EQ(movie.delays_cs.back(), *last_delay + c.held_cs) << c.name;
+        EXPECT_TRUE(
+            movie.comment.starts_with("replay export.rep, seed 1, 12 passes a second; "
+                                      "Zephyra "))
+            << c.name << ": " << movie.comment;
+    }
+}
+
+// Without --seed the clock's seed is chosen, and the export names it.
+TEST(Export, NamesTheSeedTheClockChose) {
+    const std::string replay = test::write_temp_file("auto.rep", "F1A");
+    const std::string path = output_path("clock.gif");
+    const auto result = test::run_zephyra({"--passes", "30", "--export", path, replay});
+    ASSERT_EQ(result.exit_status, 0) << result.err;
+    const std::size_t at = result.err.find(", seed ");
+    ASSERT_NE(at, std::string::npos) << result.err;
+    const std::string seed = result.err.substr(at + 7, result.err.find(',', at + 7) - at - 7);
+    EXPECT_NE(decode_gif(path).comment.find(", seed " + seed + ","), std::string::npos);
+    const auto again = test::run_zephyra(
+        {"--passes", "30", "--seed", seed, "--export", output_path("again.gif"), replay});
+    EXPECT_EQ(again.exit_status, 0);
+    EXPECT_TRUE(test::read_file(path) == test::read_file(output_path("again.gif")))
+        << "the seed named makes the same file";
+}
+
+// The top-level boxes of an MP4, in their order.
+std::vector<std::string> mp4_boxes(const std::string& path) {
+    const std::string bytes = test::read_file(path);
+    std::vector<std::string> boxes;
+    for (std::size_t at = 0; at + 8 <= bytes.size();) {
+        const auto byte = [&](std::size_t i) {
+            return static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + i]));
+        };
+        const std::uint32_t size = byte(0) << 24 | byte(1) << 16 | byte(2) << 8 | byte(3);
+        boxes.push_back(bytes.substr(at + 4, 4));
+        if (size < 8) {
+            break;
+        }
+        at += size;
+    }
+    return boxes;
+}
+
+// --hold pads a video with frames of its last picture, at its frame rate, in
+// silence; the file names where it came from, and an MP4 has its index first,
+// so that it plays while it downloads.
+TEST(Export, VideoHeldWithItsLastPicture) {
+    for (const char* name : {"held.mp4", "held.webm"}) {
+        const std::string path = output_path(name);
+        const Recording run = export_run(TONES + SHAPES, path, {"--hold", "1"});
+        const DecodedMedia media = decode_media(path);
+        const std::size_t shown = stretches(run);
+        ASSERT_EQ(media.frame_seconds.size(), shown + PACE) << name << ": a second of frames more";
+        for (std::size_t k = 0; k < media.frame_seconds.size(); ++k) {
+            EXPECT_NEAR(media.frame_seconds[k] - media.frame_seconds[0],
+                        static_cast<double>(k) / PACE, 0.001)
+                << name << " frame " << k;
+        }
+        const RgbPicture final_picture = exact_rendering(run.at_end, plan_picture_scale(1280, 960));
+        ASSERT_EQ(media.last_frames.size(), KEPT_FRAMES);
+        for (std::size_t k = KEPT_FRAMES - PACE - 1; k < KEPT_FRAMES; ++k) {
+            EXPECT_GT(psnr(media.last_frames[k], final_picture), 40.0)
+                << name << ": frame " << k << " of the last " << KEPT_FRAMES;
+        }
+        const std::uint64_t hold_start =
+            sample_at_pass_end(shown, PACE) + static_cast<std::uint64_t>(TONE_FADE_SECONDS * 48000);
+        EXPECT_GE(media.sound.size(), sample_at_pass_end(shown + PACE, PACE)) << name;
+        EXPECT_LT(loudness(media.sound, hold_start + 1000, sample_at_pass_end(shown + PACE, PACE)),
+                  0.002)
+            << name << ": the hold is silent";
+        EXPECT_TRUE(media.comment.starts_with("replay export.rep, seed 1, 12 passes a second"))
+            << name << ": " << media.comment;
+    }
+    const std::vector<std::string> boxes = mp4_boxes(output_path("held.mp4"));
+    const auto box = [&boxes](const char* type) {
+        return std::find(boxes.begin(), boxes.end(), type) - boxes.begin();
+    };
+    ASSERT_LT(box("moov"), static_cast<std::ptrdiff_t>(boxes.size()));
+    EXPECT_LT(box("moov"), box("mdat")) << "the index before the data";
+}
+
+// The tone fades where it stops and at the end of the file, and is silent in
+// between: no click at a stop, at the end, or where a loop starts again. At full
+// volume it never reaches the top of the 16-bit range.
+TEST(Export, ToneFadesAndNeverClips) {
+    const std::string path = output_path("fades.wav");
+    const Recording run = export_run(TONES, path);
+    const std::vector<float> sound = decode_media(path).sound;
+    const auto fade = static_cast<std::uint64_t>(TONE_FADE_SECONDS * EXPORT_SAMPLE_RATE_HZ);
+    ASSERT_GE(sound.size(), fade);
+    EXPECT_EQ(sound.back(), 0.0f) << "the file ends in silence";
+    for (std::uint64_t i = 0; i < fade; ++i) {
+        const std::uint64_t at = sound.size() - fade + i;
+        EXPECT_LE(std::abs(sound[at]), static_cast<double>(fade - i) / fade)
+            << "sample " << at << " of the end's fade";
+    }
+    int silences = 0;
+    for (std::size_t pass = 2; pass <= run.sounding.size(); ++pass) {
+        if (run.sounding[pass - 2] && !run.sounding[pass - 1]) {
+            std::size_t end = pass;
+            while (end < run.sounding.size() && !run.sounding[end]) {
+                ++end;
+            }
+            const std::uint64_t from = sample_at_pass_end(pass - 1, PACE) + fade + 1;
+            const std::uint64_t to = sample_at_pass_end(end, PACE);
+            const auto loudest =
+                std::max_element(sound.begin() + static_cast<std::ptrdiff_t>(from),
+                                 sound.begin() + static_cast<std::ptrdiff_t>(to),
+                                 [](float a, float b) { return std::abs(a) < std::abs(b); });
+            EXPECT_EQ(*loudest, 0.0f) << "passes " << pass << " to " << end << " are silent";
+            ++silences;
+        }
+    }
+    EXPECT_GE(silences, 1);
+    const std::string demo = std::string(ZEPHYRA_SOURCE_DIR) + "/examples/demo.rep";
+    const std::string loud = output_path("loud.wav");
+    const auto result =
+        test::run_zephyra({"--seed", "1", "--volume", "100", "--export", loud, demo});
+    ASSERT_EQ(result.exit_status, 0) << result.err;
+    const std::vector<float> full = decode_media(loud).sound;
+    const auto clipped = std::count_if(full.begin(), full.end(),
+                                       [](float sample) { return std::abs(sample) >= 0.99997f; });
+    EXPECT_EQ(clipped, 0) << "samples at the top of the range";
+    EXPECT_GT(*std::max_element(full.begin(), full.end()), 0.5f) << "and still loud";
+}
+
+// A WAV keeps room for the larger header that more than 4 GiB of sound needs
+// (RF64, which it becomes when it grows that large).
+TEST(Export, WavHasRoomForALargeHeader) {
+    const std::string path = output_path("room.wav");
+    export_run(SHAPES, path);
+    const std::string header = test::read_file(path).substr(0, 16);
+    EXPECT_EQ(header.substr(0, 4), "RIFF");
+    EXPECT_EQ(header.substr(8, 8), "WAVEJUNK") << "a chunk that becomes the RF64 sizes";
+}
+
+// --filter nearest and thumbnails: each frame is the picture as that filter
+// scales it (in the GIF's palette), and nearest is not the sharp filter's file.
+TEST(Export, GifScaledByTheFilterAsked) {
+    struct Case {
+        std::int32_t width;
+        std::int32_t height;
+        ScaleFilter filter;
+    };
+    for (const Case c : {Case{641, 481, ScaleFilter::nearest}, Case{160, 120, ScaleFilter::sharp},
+                         Case{320, 240, ScaleFilter::nearest}}) {
+        const std::string size = std::to_string(c.width) + "x" + std::to_string(c.height);
+        const char* filter = c.filter == ScaleFilter::nearest ? "nearest" : "sharp";
+        const std::string path = output_path("scaled.gif");
+        const Recording run = export_run(SHAPES, path, {"--export-size", size, "--filter", filter});
+        const GifMovie movie = decode_gif(path);
+        ASSERT_EQ(movie.width, c.width);
+        const PictureScale scale = plan_picture_scale(c.width, c.height, c.filter);
+        for (std::size_t k = 1; k <= run.after_pass.size(); ++k) {
+            EXPECT_EQ(first_difference(movie.frames[k - 1],
+                                       gif_rendering(run.after_pass[k - 1], scale), c.width),
+                      "")
+                << size << " " << filter << ", frame " << k;
+        }
+        if (c.filter == ScaleFilter::nearest) {
+            const std::string sharp = output_path("sharp.gif");
+            export_run(SHAPES, sharp, {"--export-size", size});
+            EXPECT_FALSE(test::read_file(path) == test::read_file(sharp)) << size;
+        }
+    }
+}
+
+struct PngRead {
+    int width = 0;
+    int height = 0;
+    RgbPicture rgb;
+    std::string comment;  // the Comment text chunk
+};
+
+PngRead read_png(const std::string& path) {
+    PngRead read;
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) {
+        ADD_FAILURE() << path << " does not open";
+        return read;
+    }
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    png_init_io(png, file);
+    png_read_png(png, info, PNG_TRANSFORM_EXPAND | PNG_TRANSFORM_STRIP_ALPHA, nullptr);
+    read.width = static_cast<int>(png_get_image_width(png, info));
+    read.height = static_cast<int>(png_get_image_height(png, info));
+    png_bytepp rows = png_get_rows(png, info);
+    for (int y = 0; y < read.height; ++y) {
+        read.rgb.insert(read.rgb.end(), rows[y], rows[y] + read.width * 3);
+    }
+    png_textp texts = nullptr;
+    const int count = png_get_text(png, info, &texts, nullptr);
+    for (int i = 0; i < count; ++i) {
+        if (std::string_view(texts[i].key) == "Comment") {
+            read.comment = texts[i].text;
+        }
+    }
+    png_destroy_read_struct(&png, &info, nullptr);
+    std::fclose(file);
+    return read;
+}
+
+// A sequence of pictures: one file a pass of the clip, numbered from 1, then the
+// final picture, each as a video's frame shows it; each says where it came from.
+TEST(Export, PngSequenceIsAPictureAPass) {
+    struct Case {
+        std::vector<std::string_view> options;
+        std::uint64_t first;
+        std::size_t files;
+    };
+    for (const Case& c : {Case{{}, 1, 23}, Case{{"--from", "5", "--to", "8"}, 5, 4}}) {
+        const fs::path dir = fs::path(test::temp_dir()) / "sequence";
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        const Recording run = export_run(SHAPES, (dir / "%03d.png").string(), c.options);
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(dir)) {
+            names.push_back(entry.path().filename().string());
+        }
+        std::sort(names.begin(), names.end());
+        ASSERT_EQ(names.size(), c.files);
+        const PictureScale scale = plan_picture_scale(1280, 960);
+        for (std::size_t i = 0; i < c.files; ++i) {
+            const std::string number = std::to_string(i + 1);
+            ASSERT_EQ(names[i], std::string(3 - number.size(), '0') + number + ".png");
+            const PngRead picture = read_png((dir / names[i]).string());
+            const std::size_t pass = c.first + i;
+            const Shown& shown =
+                pass <= run.after_pass.size() ? run.after_pass[pass - 1] : run.at_end;
+            EXPECT_EQ(first_difference(picture.rgb, exact_rendering(shown, scale), 1280), "")
+                << names[i];
+            EXPECT_TRUE(picture.comment.starts_with("replay export.rep, seed 1")) << names[i];
+        }
+    }
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Golden replays: the example replays played headless with a fixed seed and
 // event limit, compared exactly with the checksums recorded next to them in
 // tests/golden/expected.txt. A change of these figures changes what users see:

@@ -1,9 +1,11 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Input scripts: the key names a script may use and every way a line can be
 // refused, each case named.
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/input_script.h"
@@ -95,9 +97,36 @@ TEST(InputScript, ReadsEntriesSkippingBlanksAndComments) {
     EXPECT_EQ(parsed.entries[2].key.scan_code, SCAN_F2);
 }
 
+// Some editors begin a UTF-8 file with a byte-order mark: it is skipped there,
+// and only there.
+TEST(InputScript, AByteOrderMarkBeforeTheFirstLineIsSkipped) {
+    struct Case {
+        const char* name;
+        const char* script;
+        std::size_t entries;
+        const char* error;
+    };
+    const std::vector<Case> cases = {
+        {"before an entry",
+         "\xEF\xBB\xBF"
+         "1 key a\n2 key b\n",
+         2, ""},
+        {"before a comment", "\xEF\xBB\xBF# keys\n1 key a\n", 1, ""},
+        {"later in the file",
+         "1 key a\n\xEF\xBB\xBF"
+         "2 key b\n",
+         0, "line 2: the request number must be a decimal number of at least 1"},
+    };
+    for (const Case& c : cases) {
+        const ScriptParse parsed = parse_input_script(c.script);
+        EXPECT_EQ(parsed.error, c.error) << c.name;
+        EXPECT_EQ(parsed.entries.size(), c.entries) << c.name;
+    }
+}
+
 TEST(InputScript, RefusedLinesAreNamedWithTheirReason) {
     struct Case {
-        const char* script;
+        std::string_view script;
         const char* error;
     };
     const std::vector<Case> cases = {
@@ -116,6 +145,13 @@ TEST(InputScript, RefusedLinesAreNamedWithTheirReason) {
         {"1 mouse 1 2 8", "line 1: mouse buttons must be a number from 0 to 7"},
         {"1 mouse 1 2 -1", "line 1: mouse buttons must be a number from 0 to 7"},
         {"1 click 1 2", "line 1: unknown entry 'click' (expected 'key' or 'mouse')"},
+        // What a terminal would obey or cut short is shown as bytes.
+        {"1 key \x1b[31mred", "line 1: unknown key '\\x1b[31mred'"},
+        {std::string_view("1 key a\0b\n", 10), "line 1: unknown key 'a\\x00b'"},
+        {"1 \x9b"
+         "2J 1 2",
+         "line 1: unknown entry '\\x9b2J' (expected 'key' or 'mouse')"},
+        {"1 key \xc3\xa9t\xc3\xa9", "line 1: unknown key '\xc3\xa9t\xc3\xa9'"},
         {"# fine\n2 key a\n1 key b", "line 3: request numbers must not decrease (1 after 2)"},
     };
     for (const Case& c : cases) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The event source, the count prefix and auto-draw.
 #include <gtest/gtest.h>
 

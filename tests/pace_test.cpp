@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The player's pace machine, rule by rule: each case starts a run at a pace,
 // feeds inputs at given times and checks when the next pass may run.
 #include <gtest/gtest.h>
@@ -156,23 +157,51 @@ TEST(Pace, StepsSlowerAndFaster) {
     }
 }
 
-TEST(Pace, TitleShowsTheSpeedCaptureAndNote) {
+TEST(Pace, TitleShowsTheFileThePassTheSpeedCaptureAndNote) {
     struct Case {
         const char* name;
-        TitleView view;
+        const char* label;
+        bool captured;
+        const char* note;
+        const char* file;
+        std::optional<std::uint64_t> pass;
+        std::optional<std::uint64_t> seek_goal;
         const char* expected;
     };
-    const std::array<Case, 3> cases = {{
-        {"plain", {"12 passes/s", false, ""}, "Zephyra - 12 passes/s"},
+    const std::array<Case, 6> cases = {{
+        {"plain", "12 passes/s", false, "", "", {}, {}, "Zephyra - 12 passes/s"},
         {"captured",
-         {"50 passes/s", true, ""},
+         "50 passes/s",
+         true,
+         "",
+         "",
+         {},
+         {},
          "Zephyra - 50 passes/s - mouse captured, Ctrl+F10 releases"},
         {"with a note",
-         {"full speed", false, "room for 900 bytes"},
+         "full speed",
+         false,
+         "room for 900 bytes",
+         "",
+         {},
+         {},
          "Zephyra - full speed - room for 900 bytes"},
+        {"the file and the pass",
+         "12 passes/s",
+         false,
+         "",
+         "demo.rep",
+         1234567,
+         {},
+         "Zephyra - demo.rep - pass 1,234,567 - 12 passes/s"},
+        {"seeking", "12 passes/s", false, "", "auto-draw.rep", 25000000, 99999999,
+         "Zephyra - auto-draw.rep - seeking to pass 99,999,999 (25%)"},
+        {"seeking to the start", "full speed", false, "", "", 0, 0,
+         "Zephyra - seeking to pass 0 (100%)"},
     }};
     for (const Case& c : cases) {
-        EXPECT_EQ(window_title(c.view), c.expected) << c.name;
+        const TitleView view{c.label, c.captured, c.note, c.file, c.pass, c.seek_goal};
+        EXPECT_EQ(window_title(view), c.expected) << c.name;
     }
 }
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Seeking is exact: after a seek (back, forward, a step either way, or a start
 // at a pass), the picture, the tone and the program's values are those of a
 // straight run after that many passes, and a run that plays on from there ends
@@ -363,6 +364,130 @@ TEST(Player, PreviewsShowAStraightRunsPictureAndLeaveTheRunAlone) {
     EXPECT_EQ(previews[3].first, 900U) << "past the run so far, computed ahead";
     EXPECT_EQ(looked.dump, straight_end) << "the run went on as if nothing had been computed";
     set_checkpoint_spacing(CHECKPOINT_SPACING);
+}
+
+}  // namespace
+}  // namespace zephyra
+
+namespace zephyra {
+namespace {
+
+// A face of the player's own loop, as the window is one: a long seek gives it a
+// turn now and then, and what it does in its first turn during the seek is
+// this case's; once the run holds, the face notes where and ends the run.
+struct LongSeek {
+    const char* name;
+    // In the face's first turn during the seek, at pass `at`: returns the pass
+    // where the run is then to hold.
+    std::uint64_t (*first_turn)(std::uint64_t at);
+};
+
+const LongSeek* long_seek = nullptr;
+std::optional<std::uint64_t> held_at;      // where the run came to hold (or ended)
+std::optional<std::uint64_t> expected_at;  // where it should have
+std::uint64_t progress_shown = 0;          // the furthest pass show_state saw on the way
+
+void face_takes_events(PaceClock::duration /*wait*/) {
+    if (seeking()) {
+        if (!expected_at) {
+            expected_at = long_seek->first_turn(passes_finished());
+        }
+        return;
+    }
+    if (player.pace.paused && !held_at) {
+        held_at = passes_finished();
+        player_ask_end(0);
+    }
+}
+
+void face_shows_state() {
+    if (seeking()) {
+        progress_shown = std::max(progress_shown, passes_finished());
+    }
+}
+
+void face_does_nothing() {}
+bool face_never_stale() { return false; }
+void face_acts(PlayerAction /*action*/) {}
+PaceClock::duration face_refresh() { return std::chrono::milliseconds(16); }
+
+constexpr Face TEST_FACE{
+    .present = face_does_nothing,
+    .stale = face_never_stale,
+    .take_events = face_takes_events,
+    .show_state = face_shows_state,
+    .act = face_acts,
+    .frame_interval = face_refresh,
+    .poll_interval = NEVER_AT_LOOKS,
+    .shortest_wait = std::chrono::milliseconds(1),
+    .holds_after_interrupt = false,
+};
+
+void face_enters_graphics() {
+    if (player.face != &TEST_FACE) {
+        start_player(TEST_FACE, DEFAULT_PASSES_PER_SECOND);
+    }
+    player_run_entered();
+}
+
+void face_runs_ended(int status) { player_end_of_run(status); }
+
+// Auto-draw runs a few million passes a second: a seek a hundred million passes
+// ahead is a long one, stopped or replaced in its first turn, tens of
+// milliseconds in.
+TEST(Player, ALongSeekStopsWhereItStandsGivesWayToANewOneOrEndsWithTheWindow) {
+    const std::vector<LongSeek> cases = {
+        {"Esc stops it where it stands",
+         [](std::uint64_t at) {
+             player_act(PlayerAction::stop_seek);
+             return at;
+         }},
+        {"a new seek replaces it",
+         [](std::uint64_t at) {
+             player_ask_seek(at / 2, AfterSeek::hold);
+             return at / 2;
+         }},
+        {"stopped, then a new seek asked",
+         [](std::uint64_t at) {
+             player_act(PlayerAction::stop_seek);
+             player_ask_seek(at + 1000, AfterSeek::hold);
+             return at + 1000;
+         }},
+    };
+    Host host = headless_host();
+    host.seeks = true;
+    host.enter_graphics = face_enters_graphics;
+    host.poll_input = player_poll;
+    host.wait_for_input = player_wait_for_input;
+    host.present_and_pace = player_after_pass;
+    host.end_of_run = face_runs_ended;
+    RunOptions options;
+    options.headless = true;
+    options.has_replay = true;
+    options.replay_path = std::string(ZEPHYRA_SOURCE_DIR) + "/examples/auto-draw.rep";
+    options.seed = 5;
+    options.start_at = 100'000'000;
+    options.dump_path = test::temp_dir() + "/long-seek.dump";
+    for (const LongSeek& c : cases) {
+        long_seek = &c;
+        held_at.reset();
+        expected_at.reset();
+        progress_shown = 0;
+        player = PlayerState{};
+        const Played sought = play(options, host);
+        EXPECT_EQ(sought.status, 0) << c.name;
+        ASSERT_TRUE(expected_at.has_value()) << c.name << ": the face had no turn during the seek";
+        ASSERT_TRUE(held_at.has_value()) << c.name << ": the run never held";
+        EXPECT_EQ(*held_at, *expected_at) << c.name;
+        EXPECT_GT(progress_shown, 0U) << c.name << ": the face was shown how far the seek got";
+        RunOptions straight = options;
+        straight.start_at.reset();
+        straight.passes = *held_at;
+        straight.dump_path = test::temp_dir() + "/long-seek-straight.dump";
+        EXPECT_EQ(sought.dump, play(straight, headless_host()).dump)
+            << c.name << ": the picture where it holds is a straight run's";
+    }
+    player = PlayerState{};
 }
 
 }  // namespace

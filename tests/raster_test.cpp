@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The raster primitives against the pixel sets their definitions declare.
 #include <gtest/gtest.h>
 

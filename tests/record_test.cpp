@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Recording: a session recorded with --record plays back with the same picture
 // after every pass and the same tone, whatever the seed; the session's end, the
 // 32,000-byte limit and the output file's rules.
@@ -214,6 +215,56 @@ TEST(Record, AnExistingFileIsReplacedOnlyWithForce) {
     EXPECT_NE(lone_force.err.find("--force goes with --record"), std::string::npos);
 }
 
+// The recorder's messages name the file as it was given (not where its links
+// lead), and say at once what --force could not change.
+TEST(Record, MessagesNameTheFileAsItWasGiven) {
+    const auto dir = std::filesystem::path(test::temp_dir()) / "record-messages";
+    std::filesystem::create_directories(dir / "real");
+    std::filesystem::create_directories(dir / "folder");
+    std::filesystem::create_directory_symlink("real", dir / "link");
+    const std::string through_link = (dir / "link" / "out.rep").string();
+    const std::string folder = (dir / "folder").string();
+    // Finished before the recorder, it takes away the folder the recording goes
+    // to.
+    constexpr RunConsumer remover{
+        .name = "remover",
+        .open = [](const RunOptions&, std::string&) { return true; },
+        .finish =
+            [](std::string&) {
+                std::filesystem::remove(std::filesystem::path(test::temp_dir()) /
+                                        "record-messages" / "real");
+                return true;
+            },
+        .abandon = [] {},
+    };
+    struct Case {
+        const char* name;
+        std::string path;
+        bool force;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {"a folder", folder, false, "zephyra: cannot write '" + folder + "': is a directory\n"},
+        {"a folder, with --force", folder, true,
+         "zephyra: cannot write '" + folder + "': is a directory\n"},
+        {"a folder that goes during the session", through_link, false,
+         "zephyra: cannot write '" + through_link + "': No such file or directory\n"},
+    };
+    for (const Case& c : cases) {
+        RunOptions options;
+        options.headless = true;
+        options.record_path = c.path;
+        options.force = c.force;
+        const std::array consumers = {remover, replay_recorder()};
+        testing::internal::CaptureStderr();
+        const int status =
+            run_program(options, script_from("1 key F\n"), headless_host(), consumers);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.message) << c.name;
+        EXPECT_EQ(status, 1) << c.name;
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(folder));
+}
+
 // A file that appears at the recording's path during the session is left alone;
 // the recording stays whole in the temporary file that the message names.
 TEST(Record, AFileThatAppearsMeanwhileIsLeftAlone) {
@@ -302,6 +353,94 @@ TEST(Record, ASeekBackTakesTheRecordingANewWay) {
     EXPECT_EQ(run_program(options, {}, host, consumers), 0);
     EXPECT_TRUE(person.sought);
     EXPECT_EQ(test::read_file(options.record_path), "F^M^P%");
+}
+
+// A person at the window, acting in groups of input: a group arrives once the run
+// has made `after_passes` passes since the group before, between two looks for
+// input as while the window keeps the pace, or at once when the run waits for
+// input first.
+struct ClickGroup {
+    std::uint64_t after_passes;
+    std::vector<LiveInput> inputs;
+};
+
+struct ClickingPerson {
+    std::vector<ClickGroup> groups;
+    std::size_t next = 0;
+    std::uint64_t given_at_pass = 0;
+};
+
+ClickingPerson clicker;
+
+void give_next_group() {
+    for (const LiveInput& input : clicker.groups[clicker.next].inputs) {
+        take_live_input(input);
+    }
+    ++clicker.next;
+    clicker.given_at_pass = passes_finished();
+}
+
+void clicker_waits() {
+    if (clicker.next == clicker.groups.size()) {
+        end_program(0);
+    }
+    give_next_group();
+}
+
+void clicker_watches_pass() {
+    if (clicker.next < clicker.groups.size() &&
+        passes_finished() >= clicker.given_at_pass + clicker.groups[clicker.next].after_passes) {
+        give_next_group();
+    }
+}
+
+// Each press of a button is one event, however many passes it is held for, and a
+// press and its release that arrive together between two looks still make one.
+TEST(Record, EachClickIsOneEvent) {
+    using Kind = LiveInput::Kind;
+    const auto key = [](char c) {
+        return LiveInput{.kind = Kind::key, .key = KeyPress{static_cast<std::uint8_t>(c), 0}};
+    };
+    const auto down = [](std::uint16_t button) {
+        return LiveInput{.kind = Kind::button_down, .button = button};
+    };
+    const auto up = [](std::uint16_t button) {
+        return LiveInput{.kind = Kind::button_up, .button = button};
+    };
+    const LiveInput move{.kind = Kind::motion, .dx = 40, .dy = 10};
+    struct Case {
+        const char* name;
+        std::vector<ClickGroup> groups;
+        const char* recorded;
+    };
+    const std::vector<Case> cases = {
+        {"a right press held for three passes",
+         {{0, {down(2)}}, {3, {up(2)}}, {0, {key('%')}}},
+         "^R.%"},
+        {"a left press held for four passes finishes a line once",
+         {{0, {key('L')}}, {0, {move}}, {0, {down(1)}}, {4, {up(1)}}, {0, {key('%')}}},
+         "L^~360\n110\n^L.%"},
+        {"a click between two looks finishes a line",
+         {{0, {key('L')}}, {0, {move}}, {1, {down(1), up(1)}}, {0, {key('%')}}},
+         "L^~360\n110\n^L.%"},
+        {"two clicks between two looks are two colour steps",
+         {{0, {move}}, {1, {down(2), up(2), down(2), up(2)}}, {0, {key('%')}}},
+         "^~360\n110\n^R.^R.%"},
+    };
+    for (const Case& c : cases) {
+        clicker = ClickingPerson{};
+        clicker.groups = c.groups;
+        Host host = headless_host();
+        host.wait_for_input = clicker_waits;
+        host.present_and_pace = clicker_watches_pass;
+        RunOptions options;
+        options.record_path = test::temp_dir() + "/clicks.rep";
+        options.force = true;
+        const std::array consumers = {replay_recorder()};
+        EXPECT_EQ(run_program(options, {}, host, consumers), 0) << c.name;
+        EXPECT_EQ(clicker.next, c.groups.size()) << c.name << ": the whole plan was given";
+        EXPECT_EQ(test::read_file(options.record_path), c.recorded) << c.name;
+    }
 }
 
 // examples/ribbon.rep is what recording its session gives, byte for byte.

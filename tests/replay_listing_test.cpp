@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The replay listing: what each code is called, the warnings and where they
 // stand, agreement with what the loader and the decoder make of the same bytes,
 // and the --decode command (the reviewed listings of the examples, JSON lines,
@@ -113,13 +114,20 @@ TEST(ReplayListing, EachWarningWhereItApplies) {
          {"0 position position [^~12a\n\n]", "2 warning position_not_a_number",
           "6 warning position_not_a_number", "7 character q [q]", "8 end end []"},
          "the position's x line '12a' is not a number; read as 12"},
-        {"a position line without its newline in time",
+        {"an x line without its newline in time: the rest is the y line",
          "^~00000001\n9\n",
          false,
          {"0 position position [^~00000001\n]", "2 warning position_line_long",
           "10 warning position_not_a_number", "11 digit 9 [9]", "12 character 0x0A [\n]",
           "13 end end []"},
-         "has no newline within 8 bytes"},
+         "has no newline within 8 bytes; read as 1; the rest of the line is read as the y line"},
+        {"a y line without its newline in time: the rest is codes",
+         "^~1\n00000002\nq",
+         false,
+         {"0 position position [^~1\n00000002]", "4 warning position_line_long",
+          "12 character 0x0A [\n]", "13 character q [q]", "14 end end []"},
+         "'00000002' has no newline within 8 bytes; read as 2; the rest of the line is read as "
+         "codes"},
         {"a position beyond 16 bits",
          "^~70000\n1\n",
          false,
@@ -356,12 +364,24 @@ TEST(Decode, ExitStatuses) {
         {{"--decode", test::temp_dir()}, 1, "is a directory"},
         {{"--decode"}, 2, "--decode needs a replay file"},
         {{"--json", warned}, 2, "--json goes with --decode"},
-        {{"--decode", "--record", "x.rep", warned}, 2, "do not go together"},
+        {{"--decode", "--record", "x.rep", warned}, 2, "--decode and --record do not go together"},
+        {{"--decode", "--png", "x.png", warned}, 2, "--decode and --png do not go together"},
+        {{"--decode", "--export", "x.gif", warned}, 2, "--decode and --export do not go together"},
+        {{"--decode", "--input", "x.script", warned}, 2, "--decode and --input do not go together"},
+        {{"--headless", "--decode", "--json", warned},
+         2,
+         "--decode and --headless do not go together"},
+        {{"--decode", "--json", "--seed", "7", warned},
+         2,
+         "--decode and --seed do not go together"},
     };
     for (const Case& c : cases) {
         const auto result = test::run_zephyra(c.arguments);
-        EXPECT_EQ(result.exit_status, c.status) << c.arguments.back();
+        EXPECT_EQ(result.exit_status, c.status) << c.arguments[1];
         EXPECT_NE(result.err.find(c.error_part), std::string::npos) << result.err;
+        if (c.status == 2) {
+            EXPECT_EQ(result.out, "") << c.arguments[1] << ": nothing is listed";
+        }
     }
 }
 

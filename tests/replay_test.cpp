@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Loading replay files under the text rules, and decoding their codes.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Whole runs through the command line: start-up messages, exit statuses and the
 // files a run leaves behind.
 #include <gtest/gtest.h>
@@ -5,11 +6,14 @@
 #include <signal.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -18,6 +22,8 @@
 #include "app/options.h"
 #include "host/host.h"
 #include "host/program_end.h"
+#include "host/run_hook.h"
+#include "outputs/run_outputs.h"
 #include "shell/run.h"
 #include "test_support.h"
 
@@ -76,6 +82,8 @@ TEST(Run, UsageErrorsComeFirst) {
     const std::vector<Case> cases = {
         {{"--bogus", replay}, "unknown option '--bogus'"},
         {{"--seed", "x", replay}, "--seed"},
+        {{"--seed", "\x1b[2J7", replay}, "--seed needs a whole number, not '\\x1b[2J7'"},
+        {{"--\x1b]0;title\x07", replay}, "unknown option '--\\x1b]0;title\\x07'"},
         {{"--max-events", "-1", replay}, "--max-events"},
         {{replay, "--png"}, "--png needs a value"},
         {{"--headless=1", replay}, "takes no value"},
@@ -91,15 +99,53 @@ TEST(Run, UsageErrorsComeFirst) {
     }
 }
 
+// --help promises that any whole number is a seed, taken to its low 16 bits.
+TEST(Run, SeedsOfAnyLengthAreTakenTo16Bits) {
+    struct Case {
+        std::string_view seed;
+        std::optional<std::uint16_t> taken;
+    };
+    const std::vector<Case> cases = {
+        {"7", 7},
+        {"65536", 0},
+        {"-1", 65535},
+        {"99999999999999999999", 65535},
+        {"-99999999999999999999", 1},
+        {"123456789012345678901234567890", 2770},
+        {"1e3", std::nullopt},
+        {"-", std::nullopt},
+        {"+5", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        const std::vector<std::string_view> arguments = {"--seed", c.seed, "x.rep"};
+        const CommandLine line = parse_command_line(arguments);
+        EXPECT_EQ(line.options.seed, c.taken) << c.seed;
+        EXPECT_EQ(line.action == CommandAction::usage_error, !c.taken) << c.seed;
+    }
+}
+
 TEST(Run, HelpAndVersion) {
     const auto help = run_zephyra({"--help", "--bogus-ignored-after-help"});
     EXPECT_EQ(help.exit_status, 2) << "an unknown option is an error even after --help";
     const auto ok = run_zephyra({"x.rep", "--help"});
     EXPECT_EQ(ok.exit_status, 0);
     EXPECT_EQ(ok.out, help_text());
-    const auto version = run_zephyra({"--version"});
-    EXPECT_EQ(version.exit_status, 0);
-    EXPECT_EQ(version.out.rfind("zephyra ", 0), 0u);
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string out;
+    };
+    const std::vector<Case> cases = {
+        {{"-h"}, help_text()},
+        {{"--version"}, version_text()},
+        {{"-V", "x.rep"}, version_text()},
+    };
+    for (const Case& c : cases) {
+        const auto result = run_zephyra(c.arguments);
+        EXPECT_EQ(result.exit_status, 0) << c.arguments[0];
+        EXPECT_EQ(result.out, c.out) << c.arguments[0];
+    }
+    EXPECT_EQ(version_text().rfind("zephyra ", 0), 0u);
+    EXPECT_NE(version_text().find("\nLicense GPL-2.0-or-later: "), std::string::npos);
 }
 
 TEST(Run, ReadmeOptionsMatchHelp) {
@@ -202,51 +248,45 @@ TEST(Run, PngShowsThePictureInItsColour) {
     EXPECT_EQ(lit, 27u);
 }
 
-// A headless auto-draw never ends by itself; a stop signal must end it as it ends
-// a window run: its status, every output written whole, no temporary file left.
-TEST(Run, StopSignalsEndAHeadlessRunWithItsOutputs) {
-    const std::string replay = temp("endless.rep", "F1A");
+// A run computed again (a seek back) plays the replay as the session first
+// read it, whatever became of its file meanwhile.
+TEST(Run, ARunComputedAgainPlaysTheReplayAsFirstRead) {
+    const std::string bytes = "F^M^M^M^P^P";
+    const std::string straight = temp("straight.dump");
+    ASSERT_EQ(run_zephyra({"--headless", "--dump-frame", straight, temp("straight.rep", bytes)})
+                  .exit_status,
+              0);
     struct Case {
         const char* name;
-        int signal_number;
-        int status;
+        void (*change)(const std::string& path);
     };
-    const std::vector<Case> cases = {{"SIGINT", SIGINT, 130}, {"SIGTERM", SIGTERM, 143}};
+    const std::vector<Case> cases = {
+        {"the file removed", [](const std::string& path) { std::filesystem::remove(path); }},
+        {"the file rewritten",
+         [](const std::string& path) { std::ofstream(path, std::ios::binary) << "R^H^H^H"; }},
+    };
+    static std::string replay_path;
+    static void (*change)(const std::string&) = nullptr;
     for (const Case& c : cases) {
-        const auto dir = std::filesystem::path(test::temp_dir()) / c.name;
-        std::filesystem::create_directories(dir);
-        const auto child = test::spawn_zephyra(
-            {"--headless", "--seed", "1", "--png", (dir / "out.png").string(), "--trace",
-             (dir / "out.trace").string(), "--dump-frame", (dir / "out.dump").string(), replay});
-        // The trace's temporary file fills once the run is under way.
-        const auto started = std::chrono::steady_clock::now();
-        auto under_way = [&dir] {
-            for (const auto& entry : std::filesystem::directory_iterator(dir)) {
-                if (entry.path().filename().string().starts_with(".out.trace.") &&
-                    entry.file_size() > 0) {
-                    return true;
-                }
+        replay_path = temp("again.rep", bytes);
+        change = c.change;
+        // After its third pass the first run changes the file and is computed again.
+        Host seeking = headless_host();
+        seeking.present_and_pace = [] {
+            if (change != nullptr && passes_finished() == 3) {
+                change(replay_path);
+                change = nullptr;
+                throw RunRestart{};
             }
-            return false;
         };
-        while (!under_way() &&
-               std::chrono::steady_clock::now() - started < std::chrono::seconds(20)) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        kill(child.pid, c.signal_number);
-        const auto result = test::wait_for(child);
-        EXPECT_EQ(result.exit_status, c.status) << c.name << ": " << result.err;
-        std::vector<std::string> names;
-        for (const auto& entry : std::filesystem::directory_iterator(dir)) {
-            names.push_back(entry.path().filename().string());
-        }
-        std::sort(names.begin(), names.end());
-        EXPECT_EQ(names, (std::vector<std::string>{"out.dump", "out.png", "out.trace"})) << c.name;
-        EXPECT_EQ(test::read_file((dir / "out.dump").string()).size(), 16384u) << c.name;
-        EXPECT_EQ(test::read_file((dir / "out.png").string()).substr(1, 3), "PNG") << c.name;
-        const std::string trace = test::read_file((dir / "out.trace").string());
-        EXPECT_FALSE(trace.empty()) << c.name;
-        EXPECT_TRUE(trace.ends_with('\n')) << c.name << ": the last line is whole";
+        RunOptions options;
+        options.has_replay = true;
+        options.replay_path = replay_path;
+        options.dump_path = temp("again.dump");
+        const std::array consumers = {file_outputs()};
+        EXPECT_EQ(run_program(options, {}, seeking, consumers), 0) << c.name;
+        EXPECT_EQ(change, nullptr) << c.name << ": the run was computed again";
+        EXPECT_TRUE(test::read_file(options.dump_path) == test::read_file(straight)) << c.name;
     }
 }
 

@@ -1,10 +1,13 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "test_support.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -101,6 +104,44 @@ std::string read_file(const std::string& path) {
     std::ostringstream text;
     text << file.rdbuf();
     return text.str();
+}
+
+namespace {
+
+// The files in `folder` that process `pid` holds open, by their sizes.
+std::vector<std::uintmax_t> open_file_sizes(int pid, const std::filesystem::path& folder) {
+    namespace fs = std::filesystem;
+    std::vector<std::uintmax_t> sizes;
+    std::error_code error;
+    const std::string prefix = folder.string() + "/";
+    for (const auto& entry :
+         fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd", error)) {
+        const std::string target = fs::read_symlink(entry.path(), error).string();
+        if (!error && target.starts_with(prefix)) {
+            sizes.push_back(fs::file_size(entry.path(), error));
+        }
+    }
+    return sizes;
+}
+
+}  // namespace
+
+bool wait_for_open_files(int pid, const std::string& folder, std::size_t files,
+                         std::uintmax_t bytes) {
+    const auto real_folder = std::filesystem::canonical(folder);
+    const auto started = std::chrono::steady_clock::now();
+    while (std::chrono::steady_clock::now() - started < std::chrono::minutes(1)) {
+        const auto sizes = open_file_sizes(pid, real_folder);
+        std::uintmax_t total = 0;
+        for (const std::uintmax_t size : sizes) {
+            total += size;
+        }
+        if (sizes.size() >= files && total >= bytes) {
+            return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return false;
 }
 
 Child spawn_zephyra(const std::vector<std::string>& arguments, bool keep_display) {

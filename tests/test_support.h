@@ -1,7 +1,9 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Shared helpers for the tests: a clean program state and frame buffer, and the
 // picture read back as a set of lit pixels.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <set>
 #include <string>
@@ -51,6 +53,12 @@ Child spawn_zephyra(const std::vector<std::string>& arguments, bool keep_display
 ProcessResult wait_for(const Child& child);
 
 std::string read_file(const std::string& path);
+
+// Waits, for up to a minute, until process `pid` holds `files` files open in
+// `folder` (its outputs on their way, named or not) whose sizes add up to at
+// least `bytes`; false if that never came.
+bool wait_for_open_files(int pid, const std::string& folder, std::size_t files,
+                         std::uintmax_t bytes = 0);
 
 }  // namespace zephyra::test
 

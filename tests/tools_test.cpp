@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The tracking loop, the shape tools, the marker and the tone.
 #include <gtest/gtest.h>
 

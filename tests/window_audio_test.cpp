@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The tone: its pitch, its freedom from aliasing, silence where the speaker could
 // not follow, no clicks beyond the wave's own edges, and the whole path through
 // the host's sound device (its disk driver, which writes the samples to a file).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Zephyra in a real X server (Xvfb): a replay plays in a window, a key press
 // brings up "Stop re-play?", a screenshot taken meanwhile shows the expected
 // picture, and answering y ends the replay and the program.
@@ -9,9 +10,11 @@
 // (the window is up, and the key pressed, before the first pass has run).
 #include <gtest/gtest.h>
 
+#include <X11/Xlib.h>
 #include <fcntl.h>
 #include <png.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -21,6 +24,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -112,11 +116,12 @@ int start_xvfb(Child& server) {
     return -1;
 }
 
+// The program's standard input is `input` when one is given.
 void start_zephyra(Child& program, const std::string& display, const std::string& directory,
-                   std::vector<std::string> arguments) {
+                   std::vector<std::string> arguments, int input = -1) {
     program.pid = fork();
     if (program.pid == 0) {
-        if (chdir(directory.c_str()) != 0) {
+        if (chdir(directory.c_str()) != 0 || (input >= 0 && dup2(input, STDIN_FILENO) < 0)) {
             _exit(127);
         }
         setenv("DISPLAY", display.c_str(), 1);
@@ -496,6 +501,439 @@ TEST(WindowEndToEnd, RecordsWhatIsTypedIntoTheWindow) {
             << c.name << ": " << test::read_file(directory / "zephyra.log");
         EXPECT_EQ(test::read_file(directory / "sketch.rep"), "F^M^M^P%") << c.name;
     }
+}
+
+}  // namespace
+}  // namespace zephyra
+
+namespace zephyra {
+namespace {
+
+// Lines 1, 2, 3, ... each ending with its newline.
+bool trace_whole(const std::string& text) {
+    std::size_t expected = 1;
+    for (std::size_t at = 0; at < text.size(); ++expected) {
+        const std::string number = std::to_string(expected) + " ";
+        const std::size_t end = text.find('\n', at);
+        if (text.compare(at, number.size(), number) != 0 || end == std::string::npos) {
+            return false;
+        }
+        at = end + 1;
+    }
+    return expected > 1;
+}
+
+// The X server going away ends the run as a quit would, with status 1 and a
+// message: the outputs asked for are written whole, the recording too, and no
+// temporary file is left. The window may be in the middle of its run, keeping
+// its last picture, or only just open.
+TEST(WindowEndToEnd, ALostDisplayEndsTheRunWithItsOutputs) {
+    const std::string replay = std::string(ZEPHYRA_SOURCE_DIR) + "/examples/demo.rep";
+    struct Case {
+        const char* name;
+        std::vector<std::string> arguments;
+        std::string typed;     // keys given to the window first
+        std::string wait_for;  // in the title, before the display goes
+        std::vector<std::string> outputs;
+        bool at_once = false;  // the display goes as soon as the window shows
+    };
+    const std::vector<Case> cases = {
+        {"a drawing session",
+         {"--no-mouse", "--record", "s.rep", "--trace", "s.trace"},
+         "F Right Right Down",
+         "31,991 bytes left",
+         {"s.rep", "s.trace"}},
+        {"a playback",
+         {"--seed", "1", "--trace", "p.trace", "--png", "p.png", replay},
+         "",
+         "passes/s",
+         {"p.png", "p.trace"}},
+        {"a playback that keeps its last picture",
+         {"--seed", "1", "--passes", "3", "--trace", "e.trace", "--dump-frame", "e.dump", replay},
+         "",
+         "the end",
+         {"e.dump", "e.trace"}},
+        // The graphics library's last requests then meet a server that is going.
+        {"a window that has only just opened",
+         {"--seed", "1", "--png", "o.png", "--dump-frame", "o.dump", replay},
+         "",
+         "passes/s",
+         {"o.dump", "o.png"},
+         true},
+    };
+    for (const Case& c : cases) {
+        Child server;
+        const int number = start_xvfb(server);
+        ASSERT_GE(number, 0) << "Xvfb did not start (scripts/setup.sh installs it)";
+        const std::string display = ":" + std::to_string(number);
+        const auto directory = std::filesystem::path(test::temp_dir()) / "lost-display" / c.name;
+        std::filesystem::create_directories(directory);
+        Child program;
+        const std::string window = open_window(program, display, directory.string(), c.arguments);
+        ASSERT_FALSE(window.empty())
+            << c.name << ": " << test::read_file(directory / "zephyra.log");
+        if (!c.typed.empty()) {
+            std::this_thread::sleep_for(500ms);  // the window takes in its focus first
+            run_tool(display, "xdotool windowfocus --sync " + window + " key " + c.typed);
+        }
+        EXPECT_NE(wait_for_title(display, window, c.wait_for).find(c.wait_for), std::string::npos)
+            << c.name;
+        if (!c.at_once) {
+            std::this_thread::sleep_for(1s);  // passes go by
+        }
+        kill(server.pid, SIGKILL);
+        waitpid(server.pid, nullptr, 0);
+        server.pid = -1;
+        const std::string log = (directory / "zephyra.log").string();
+        EXPECT_EQ(wait_for_exit(program, std::chrono::seconds(20)), 1)
+            << c.name << ": " << test::read_file(log);
+        EXPECT_NE(test::read_file(log).find("zephyra: the connection to the display broke"),
+                  std::string::npos)
+            << c.name << ": " << test::read_file(log);
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(directory)) {
+            names.push_back(entry.path().filename().string());
+        }
+        std::sort(names.begin(), names.end());
+        std::vector<std::string> expected = c.outputs;
+        expected.push_back("zephyra.log");
+        EXPECT_EQ(names, expected) << c.name << ": no temporary file left";
+        for (const std::string& output : c.outputs) {
+            const std::string bytes = test::read_file((directory / output).string());
+            const std::string extension = std::filesystem::path(output).extension().string();
+            if (extension == ".rep") {
+                EXPECT_EQ(bytes, "F^M^M^P%") << c.name;
+            } else if (extension == ".trace") {
+                EXPECT_TRUE(trace_whole(bytes)) << c.name << ": " << bytes << test::read_file(log);
+            } else if (extension == ".png") {
+                EXPECT_FALSE(read_png((directory / output).string()).rgb.empty()) << c.name;
+            } else {
+                EXPECT_EQ(bytes.size(), 16384u) << c.name;
+            }
+        }
+    }
+}
+
+// A replay that can be read only once (a pipe) plays in the window as its file
+// plays headless: the window reckons the replay's length from the same bytes it
+// then plays.
+TEST(WindowEndToEnd, AReplayFromAPipePlaysAsFromItsFile) {
+    Child server;
+    const int number = start_xvfb(server);
+    ASSERT_GE(number, 0) << "Xvfb did not start (scripts/setup.sh installs it)";
+    const std::string display = ":" + std::to_string(number);
+    const std::string replay = std::string(ZEPHYRA_SOURCE_DIR) + "/examples/demo.rep";
+    const std::string bytes = test::read_file(replay);
+    const auto directory = std::filesystem::path(test::temp_dir()) / "piped-replay";
+    std::filesystem::create_directories(directory);
+    const std::vector<std::string> run = {"--seed", "1", "--passes", "300"};
+    const std::string expected_trace = (directory / "headless.trace").string();
+    std::vector<std::string> headless = {"--headless", "--trace", expected_trace, replay};
+    headless.insert(headless.begin(), run.begin(), run.end());
+    ASSERT_EQ(test::run_zephyra(headless).exit_status, 0);
+    const std::string expected = test::read_file(expected_trace);
+    const std::string fifo = (directory / "replay.fifo").string();
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    struct Case {
+        const char* name;
+        std::string replay;
+    };
+    const std::vector<Case> cases = {{"standard input from a pipe", "/dev/stdin"},
+                                     {"a named pipe", fifo}};
+    for (const Case& c : cases) {
+        std::array<int, 2> pipe_ends{};
+        ASSERT_EQ(pipe(pipe_ends.data()), 0);
+        ASSERT_EQ(write(pipe_ends[1], bytes.data(), bytes.size()),
+                  static_cast<ssize_t>(bytes.size()));
+        close(pipe_ends[1]);
+        std::thread writer([&] {
+            if (c.replay == fifo) {
+                std::ofstream(fifo, std::ios::binary) << bytes;
+            }
+        });
+        const std::string trace = (directory / "window.trace").string();
+        std::vector<std::string> arguments = {"--speed", "max", "--exit-at-end", "--mute",
+                                              "--trace", trace, c.replay};
+        arguments.insert(arguments.begin(), run.begin(), run.end());
+        Child program;
+        start_zephyra(program, display, directory.string(), arguments, pipe_ends[0]);
+        close(pipe_ends[0]);
+        EXPECT_EQ(wait_for_exit(program, std::chrono::seconds(60)), 0)
+            << c.name << ": " << test::read_file(directory / "zephyra.log");
+        // A writer still waiting for its reader (a program that never opened the
+        // pipe) is let go.
+        const int release = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+        writer.join();
+        close(release);
+        EXPECT_TRUE(test::read_file(trace) == expected) << c.name << ": plays as its file";
+    }
+}
+
+}  // namespace
+}  // namespace zephyra
+
+namespace zephyra {
+namespace {
+
+// The start screen's rows, in window points, in a window 800 points tall: each
+// 20 points from 16 points down.
+int start_row_y(int row) { return 16 + 20 * row + 10; }
+
+// Started without a replay, Zephyra opens its start screen: an example chosen
+// with the mouse plays; at its end Esc goes back to the start screen, which now
+// lists it among the replays played lately; "Open a replay..." asks the
+// desktop's file chooser (here a stand-in that answers with a file) and plays
+// what it chose. A stop signal ends the program with its status.
+TEST(WindowEndToEnd, TheStartScreenPlaysExamplesAndChosenFilesAndRemembersThem) {
+    Child server;
+    const int number = start_xvfb(server);
+    ASSERT_GE(number, 0) << "Xvfb did not start (scripts/setup.sh installs it)";
+    const std::string display = ":" + std::to_string(number);
+    const auto directory = std::filesystem::path(test::temp_dir()) / "start-screen";
+    std::filesystem::remove_all(directory);
+    std::filesystem::create_directories(directory / "bin");
+    const std::string chosen = std::string(ZEPHYRA_SOURCE_DIR) + "/tests/e2e/blank_moves.rep";
+    const auto chooser = directory / "bin" / "zenity";
+    std::ofstream(chooser) << "#!/bin/sh\necho '" << chosen << "'\n";
+    std::filesystem::permissions(chooser, std::filesystem::perms::owner_all);
+    // The stand-in chooser, and no session bus whose portal would come first.
+    const std::string path = std::getenv("PATH");
+    setenv("PATH", ((directory / "bin").string() + ":" + path).c_str(), 1);
+    setenv("XDG_STATE_HOME", (directory / "state").c_str(), 1);
+    const char* bus = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    const std::string kept_bus = bus != nullptr ? bus : "";
+    const std::string kept_runtime = runtime != nullptr ? runtime : "";
+    unsetenv("DBUS_SESSION_BUS_ADDRESS");
+    unsetenv("XDG_RUNTIME_DIR");
+    Child program;
+    const std::string window = open_window(program, display, directory.string(),
+                                           {"--speed", "max", "--mute", "--window", "1024x800"});
+    setenv("PATH", path.c_str(), 1);
+    unsetenv("XDG_STATE_HOME");
+    if (!kept_bus.empty()) {
+        setenv("DBUS_SESSION_BUS_ADDRESS", kept_bus.c_str(), 1);
+    }
+    if (!kept_runtime.empty()) {
+        setenv("XDG_RUNTIME_DIR", kept_runtime.c_str(), 1);
+    }
+    ASSERT_FALSE(window.empty()) << test::read_file(directory / "zephyra.log");
+    EXPECT_EQ(run_tool(display, "xdotool getwindowname " + window), "Zephyra\n");
+    run_tool(display, "xdotool windowfocus --sync " + window);
+
+    // The examples, sorted: auto-draw, converge, ... below the heading in row 5.
+    run_tool(display, "xdotool mousemove --window " + window + " 100 " +
+                          std::to_string(start_row_y(7)) + " click 1");
+    EXPECT_NE(wait_for_title(display, window, "converge.rep").find("converge.rep"),
+              std::string::npos);
+    // The replay over, the next key ends the run; Esc leaves its last picture.
+    std::this_thread::sleep_for(1s);
+    run_tool(display, "xdotool key x");
+    EXPECT_NE(wait_for_title(display, window, "the end").find("the end"), std::string::npos);
+    run_tool(display, "xdotool key Escape");
+    EXPECT_EQ(wait_for_title(display, window, "Zephyra\n"), "Zephyra\n") << "back at the start";
+    std::string recent = test::read_file(directory / "state" / "zephyra" / "recent");
+    ASSERT_TRUE(recent.ends_with(".rep\n")) << recent;
+    recent.pop_back();
+    std::error_code error;
+    EXPECT_TRUE(std::filesystem::equivalent(
+        recent, std::string(ZEPHYRA_SOURCE_DIR) + "/examples/converge.rep", error))
+        << recent << " is remembered";
+
+    run_tool(display, "xdotool key Return");  // "Open a replay..." is chosen first
+    EXPECT_NE(wait_for_title(display, window, "blank_moves.rep").find("blank_moves.rep"),
+              std::string::npos)
+        << test::read_file(directory / "zephyra.log");
+    kill(program.pid, SIGTERM);
+    EXPECT_EQ(wait_for_exit(program, std::chrono::seconds(20)), 143)
+        << test::read_file(directory / "zephyra.log");
+}
+
+// Pressed on the timeline and dragged, the run follows the pointer: while the
+// button is held and after it is let go, the picture is a straight run's at the
+// pass under the pointer, and a paused run stays paused.
+TEST(WindowEndToEnd, DraggingAlongTheTimelineScrubs) {
+    Child server;
+    const int number = start_xvfb(server);
+    ASSERT_GE(number, 0) << "Xvfb did not start (scripts/setup.sh installs it)";
+    const std::string display = ":" + std::to_string(number);
+    const std::string replay = std::string(ZEPHYRA_SOURCE_DIR) + "/examples/freehand.rep";
+    const auto directory = std::filesystem::path(test::temp_dir()) / "scrub";
+    std::filesystem::remove_all(directory);
+    std::filesystem::create_directories(directory);
+    Child program;
+    const std::string window =
+        open_window(program, display, directory.string(),
+                    {"--seed", "1", "--start-at", "200", "--mute", "--window", "1280x992", replay});
+    ASSERT_FALSE(window.empty()) << test::read_file(directory / "zephyra.log");
+    ASSERT_TRUE(title_shows(display, window, "paused"));
+    run_tool(display, "xdotool windowfocus --sync " + window);
+    // The bar runs from 12 points in from each side, at 966 points down; the
+    // replay is 290 passes long.
+    const auto pass_at = [](int x) { return 290 * (x - 12) / 1256; };
+    struct Step {
+        const char* name;
+        std::string action;
+        int pass;
+    };
+    const std::vector<Step> steps = {
+        {"pressed", "mousemove --window " + window + " 900 966 mousedown 1", pass_at(900)},
+        {"dragged", "mousemove --window " + window + " 640 966", pass_at(640)},
+        {"dragged below the bar", "mousemove --window " + window + " 400 985", pass_at(400)},
+        {"let go", "mouseup 1", pass_at(400)},
+    };
+    int shots = 0;
+    for (const Step& step : steps) {
+        run_tool(display, "xdotool " + step.action);
+        const std::string expected = straight_run(replay, step.pass);
+        int differences = -1;
+        for (int tries = 0; tries < 20 && differences != 0; ++tries) {
+            run_tool(display, "xdotool key ctrl+F5");
+            char name[32];
+            std::snprintf(name, sizeof name, "zephyra-%04d.png", ++shots);
+            differences =
+                differences_from(wait_for_screenshot((directory / name).string()), expected);
+        }
+        EXPECT_EQ(differences, 0) << step.name << " (pass " << step.pass << ")";
+    }
+    EXPECT_TRUE(title_shows(display, window, "paused")) << "a paused run stays paused";
+    EXPECT_TRUE(title_shows(display, window, "pass " + std::to_string(pass_at(400))));
+    kill(program.pid, SIGTERM);
+    EXPECT_EQ(wait_for_exit(program, std::chrono::seconds(20)), 143);
+}
+
+}  // namespace
+}  // namespace zephyra
+
+namespace zephyra {
+namespace {
+
+// A file manager's drop, as the X drag-and-drop protocol (XDnD) has it: the
+// source offers the file as a text/uri-list over the target window, drops it,
+// and hands the list over when the target asks for it. True once the target
+// said it had finished.
+class XDrop {
+public:
+    explicit XDrop(const std::string& display) : x_(XOpenDisplay(display.c_str())) {}
+    ~XDrop() {
+        if (x_ != nullptr) {
+            XCloseDisplay(x_);
+        }
+    }
+    XDrop(const XDrop&) = delete;
+    XDrop& operator=(const XDrop&) = delete;
+
+    bool drop(Window target, const std::string& file) {
+        if (x_ == nullptr) {
+            return false;
+        }
+        source_ = XCreateSimpleWindow(x_, DefaultRootWindow(x_), 0, 0, 1, 1, 0, 0, 0);
+        XSetSelectionOwner(x_, atom("XdndSelection"), source_, CurrentTime);
+        uri_ = "file://" + file + "\r\n";
+        int x = 0;
+        int y = 0;
+        Window child = 0;
+        XTranslateCoordinates(x_, target, DefaultRootWindow(x_), 200, 200, &x, &y, &child);
+        send(
+            target, "XdndEnter",
+            {static_cast<long>(source_), 5L << 24, static_cast<long>(atom("text/uri-list")), 0, 0});
+        send(target, "XdndPosition",
+             {static_cast<long>(source_), 0, (x << 16) | y, CurrentTime,
+              static_cast<long>(atom("XdndActionCopy"))});
+        if (!await("XdndStatus", nullptr)) {
+            return false;
+        }
+        send(target, "XdndDrop", {static_cast<long>(source_), 0, CurrentTime, 0, 0});
+        return await("XdndFinished", &uri_);
+    }
+
+private:
+    Atom atom(const char* name) { return XInternAtom(x_, name, False); }
+
+    void send(Window target, const char* type, std::array<long, 5> data) {
+        XEvent event{};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = target;
+        event.xclient.message_type = atom(type);
+        event.xclient.format = 32;
+        for (std::size_t i = 0; i < data.size(); ++i) {
+            event.xclient.data.l[i] = data[i];
+        }
+        XSendEvent(x_, target, False, NoEventMask, &event);
+        XFlush(x_);
+    }
+
+    // Waits up to ten seconds for the target's message, answering its requests
+    // for the selection with `offered`.
+    bool await(const char* type, const std::string* offered) {
+        const auto end = std::chrono::steady_clock::now() + 10s;
+        while (std::chrono::steady_clock::now() < end) {
+            while (XPending(x_) > 0) {
+                XEvent event{};
+                XNextEvent(x_, &event);
+                if (event.type == ClientMessage && event.xclient.message_type == atom(type)) {
+                    return true;
+                }
+                if (event.type == SelectionRequest && offered != nullptr) {
+                    answer(event.xselectionrequest, *offered);
+                }
+            }
+            std::this_thread::sleep_for(10ms);
+        }
+        return false;
+    }
+
+    void answer(const XSelectionRequestEvent& request, const std::string& offered) {
+        XChangeProperty(x_, request.requestor, request.property, request.target, 8, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(offered.data()),
+                        static_cast<int>(offered.size()));
+        XEvent reply{};
+        reply.xselection.type = SelectionNotify;
+        reply.xselection.requestor = request.requestor;
+        reply.xselection.selection = request.selection;
+        reply.xselection.target = request.target;
+        reply.xselection.property = request.property;
+        reply.xselection.time = request.time;
+        XSendEvent(x_, request.requestor, False, NoEventMask, &reply);
+        XFlush(x_);
+    }
+
+    Display* x_ = nullptr;
+    Window source_ = 0;
+    std::string uri_;
+};
+
+// A replay file dropped on the window plays: on the start screen, and while
+// another plays (which ends, and the dropped one starts in the same window).
+TEST(WindowEndToEnd, AReplayDroppedOnTheWindowPlays) {
+    Child server;
+    const int number = start_xvfb(server);
+    ASSERT_GE(number, 0) << "Xvfb did not start (scripts/setup.sh installs it)";
+    const std::string display = ":" + std::to_string(number);
+    const auto directory = std::filesystem::path(test::temp_dir()) / "drop";
+    std::filesystem::remove_all(directory);
+    std::filesystem::create_directories(directory);
+    setenv("XDG_STATE_HOME", (directory / "state").c_str(), 1);
+    Child program;
+    const std::string window = open_window(program, display, directory.string(), {"--mute"});
+    unsetenv("XDG_STATE_HOME");
+    ASSERT_FALSE(window.empty()) << test::read_file(directory / "zephyra.log");
+    const std::string examples = std::string(ZEPHYRA_SOURCE_DIR) + "/examples/";
+    struct Case {
+        const char* name;
+        std::string file;
+    };
+    const std::vector<Case> cases = {{"on the start screen", examples + "ribbon.rep"},
+                                     {"while another plays", examples + "freehand.rep"}};
+    for (const Case& c : cases) {
+        XDrop source(display);
+        EXPECT_TRUE(source.drop(std::stoul(window), c.file)) << c.name << ": the drop finished";
+        const std::string name = std::filesystem::path(c.file).filename().string();
+        EXPECT_NE(wait_for_title(display, window, name).find(name), std::string::npos)
+            << c.name << ": " << test::read_file(directory / "zephyra.log");
+    }
+    kill(program.pid, SIGTERM);
+    EXPECT_EQ(wait_for_exit(program, std::chrono::seconds(20)), 143);
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The window back end without a desktop: SDL's offscreen video driver and pushed
 // host events. What is presented must be the frame buffer in its colours, with the
 // driver's cursor over it; keys, mouse motion and buttons must reach the keyboard
@@ -9,11 +10,13 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "backends/window/window_display.h"
 #include "backends/window/window_host.h"
+#include "backends/window/window_session.h"
 #include "host/host.h"
 #include "host/host_settings.h"
 #include "host/program_end.h"
@@ -25,6 +28,8 @@
 #include "platform/video.h"
 #include "shared/program_state.h"
 #include "test_support.h"
+#include "view/picture.h"
+#include "view/picture_scale.h"
 
 namespace zephyra {
 namespace {
@@ -34,7 +39,8 @@ constexpr int WINDOW_W = 1280;
 constexpr int PICTURE_H = 960;
 constexpr int WINDOW_H = PICTURE_H + TIMELINE_STRIP_POINTS;
 
-void open_window(ScaleFilter filter = ScaleFilter::sharp) {
+void open_window(ScaleFilter filter = ScaleFilter::sharp, int width = WINDOW_W,
+                 int height = WINDOW_H, bool fullscreen = false) {
     // The software renderer on a plain memory framebuffer: pixels can be read back,
     // and no GL driver is loaded (Mesa's leave allocations behind for LeakSanitizer).
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
@@ -43,9 +49,10 @@ void open_window(ScaleFilter filter = ScaleFilter::sharp) {
     test::reset_world();
     set_video_mode(VIDEO_MODE_TEXT);
     HostSettings settings;
-    settings.window_width = WINDOW_W;
-    settings.window_height = WINDOW_H;
+    settings.window_width = width;
+    settings.window_height = height;
     settings.filter = filter;
+    settings.fullscreen = fullscreen;
     settings.mute = true;
     set_host_settings(settings);
     use_host(window_host());
@@ -135,6 +142,82 @@ TEST(WindowPresent, ShowsTheFrameBufferInItsColours) {
     }
 }
 
+// The picture area is the filter's rendering to the pixel, bars included: the
+// same enlargement as the exports', whatever the renderer.
+TEST(WindowPresent, ThePictureIsTheFiltersRenderingToThePixel) {
+    struct Case {
+        const char* name;
+        ScaleFilter filter;
+        int width, height;  // the window's, with the strip
+        int colour;
+    };
+    const std::vector<Case> cases = {
+        {"sharp, a whole enlargement", ScaleFilter::sharp, WINDOW_W, WINDOW_H, -1},
+        {"sharp, fractional, bars beside", ScaleFilter::sharp, 1000, 600 + TIMELINE_STRIP_POINTS,
+         6},
+        {"sharp, bars above and below", ScaleFilter::sharp, 700, 560 + TIMELINE_STRIP_POINTS, 9},
+        {"nearest, fractional", ScaleFilter::nearest, 1000, 600 + TIMELINE_STRIP_POINTS, 11},
+    };
+    for (const Case& c : cases) {
+        open_window(c.filter, c.width, c.height);
+        test::fill_frame_with_noise(5);
+        if (c.colour >= 0) {
+            set_background(static_cast<std::int16_t>(c.colour));
+        }
+        let_host_run();
+        const Screen screen = presented();
+        const int area_h = c.height - TIMELINE_STRIP_POINTS;
+        const PictureScale scale = plan_picture_scale(c.width, area_h, c.filter);
+        std::vector<std::uint8_t> coverage(static_cast<std::size_t>(c.width * area_h));
+        render_coverage(scale, adapter_memory, coverage);
+        const Rgb foreground = foreground_rgb(selected_foreground_colour());
+        int wrong = 0;
+        for (int y = 0; y < area_h; ++y) {
+            for (int x = 0; x < c.width; ++x) {
+                const Rgb rgb = coverage_colour(coverage[static_cast<std::size_t>(y * c.width + x)],
+                                                foreground);
+                wrong += screen.at(x, y) == argb(rgb) ? 0 : 1;
+            }
+        }
+        EXPECT_EQ(screen.width, c.width) << c.name;
+        EXPECT_EQ(wrong, 0) << c.name;
+        close_window();
+    }
+}
+
+// --window sizes the whole window, the strip's band included, down to the
+// smallest it takes, and the desktop is held to that smallest size (once the
+// window leaves fullscreen too: an end-to-end test, as only a window manager
+// keeps it). In fullscreen the picture takes the whole height; the strip lies
+// over it only while it shows.
+TEST(WindowSizes, WindowOptionFullscreenAndTheSmallestSize) {
+    SDL_Window* window = nullptr;
+    const auto size_of = [&window](void (*get)(SDL_Window*, int*, int*)) {
+        int width = 0;
+        int height = 0;
+        get(window, &width, &height);
+        return std::to_string(width) + "x" + std::to_string(height);
+    };
+    open_window(ScaleFilter::sharp, MIN_WINDOW_WIDTH, MIN_WINDOW_HEIGHT);
+    window = SDL_GetWindowFromID(display_window_id());
+    EXPECT_EQ(size_of(SDL_GetWindowSize), "640x480") << "--window 640x480";
+    EXPECT_EQ(size_of(SDL_GetWindowMinimumSize), "640x480");
+    close_window();
+
+    open_window(ScaleFilter::sharp, WINDOW_W, WINDOW_H, true);
+    window = SDL_GetWindowFromID(display_window_id());
+    adapter_memory.fill(0xFF);
+    let_host_run();
+    const Screen screen = presented();
+    const Rect picture = letterbox(screen.width, screen.height);
+    EXPECT_EQ(picture.h, screen.height) << "the picture takes the whole height";
+    EXPECT_EQ(screen.at(screen.width / 2, screen.height - 1), 0xFFFFFFFFu)
+        << "no strip over the picture while it is hidden";
+    EXPECT_FALSE(display_timeline_at(screen.width / 2, screen.height - 8).has_value())
+        << "a click where the hidden strip would be is no seek";
+    close_window();
+}
+
 TEST_F(WindowHost, LetterBoxesAWindowOfAnotherShape) {
     adapter_memory.stored.fill(0xFF);
     SDL_SetWindowSize(SDL_GetWindowFromID(display_window_id()), 1600, WINDOW_H);
@@ -164,9 +247,10 @@ TEST_F(WindowHost, DrawsTheDriversCursorOverThePresentedPicture) {
     EXPECT_EQ(shown_pixel(presented(), 314, 100), 0xFF000000u) << "hidden again";
 }
 
-void push_key(SDL_Keycode key, std::uint16_t modifiers, bool down = true) {
+void push_key(SDL_Keycode key, std::uint16_t modifiers, bool down = true, bool repeat = false) {
     SDL_Event event{};
     event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    event.key.repeat = repeat ? 1 : 0;
     event.key.windowID = display_window_id();
     event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
     event.key.keysym.sym = key;
@@ -206,31 +290,6 @@ TEST_F(WindowHost, KeysReachTheKeyboardBufferAsTheBiosGaveThem) {
     EXPECT_FALSE(key_ready());
 }
 
-TEST_F(WindowHost, HotkeysChangeThePaceAndStayOutOfTheBuffer) {
-    SDL_Window* window = SDL_GetWindowFromID(display_window_id());
-    EXPECT_STREQ(SDL_GetWindowTitle(window), "Zephyra - 12 passes/s");
-    push_key(SDLK_F12, KMOD_LCTRL);
-    let_host_run();
-    EXPECT_STREQ(SDL_GetWindowTitle(window), "Zephyra - 20 passes/s");
-    push_key(SDLK_F11, KMOD_LCTRL);
-    push_key(SDLK_F11, KMOD_LCTRL);
-    let_host_run();
-    EXPECT_STREQ(SDL_GetWindowTitle(window), "Zephyra - 8 passes/s");
-    push_key(SDLK_F12, KMOD_LALT);
-    let_host_run();
-    EXPECT_STREQ(SDL_GetWindowTitle(window), "Zephyra - fast forward");
-    push_key(SDLK_F12, KMOD_LALT, false);
-    let_host_run();
-    EXPECT_STREQ(SDL_GetWindowTitle(window), "Zephyra - 8 passes/s");
-    push_key(SDLK_PAUSE, 0);
-    let_host_run();
-    EXPECT_STREQ(SDL_GetWindowTitle(window), "Zephyra - paused (Pause resumes)");
-    push_key(SDLK_PAUSE, KMOD_LALT);
-    let_host_run();
-    EXPECT_STREQ(SDL_GetWindowTitle(window), "Zephyra - 8 passes/s");
-    EXPECT_FALSE(key_ready()) << "the program saw a hotkey";
-}
-
 TEST_F(WindowHost, CtrlCEndsTheProgramAtTheNextKeyTest) {
     push_key(SDLK_c, KMOD_LCTRL);
     let_host_run();
@@ -258,6 +317,86 @@ void push_button(std::uint8_t button, bool down) {
     event.button.button = button;
     event.button.state = down ? SDL_PRESSED : SDL_RELEASED;
     SDL_PushEvent(&event);
+}
+
+// Every control shows its effect where the person looks, in fullscreen with the
+// mouse captured too: the strip comes up with it and says what changed, as the
+// title does. A held key repeats the speed steps, never the switches. Hotkeys
+// never reach the program.
+TEST(WindowFeedback, EveryControlShowsItsEffectInTheStripAndTheTitle) {
+    open_window(ScaleFilter::sharp, WINDOW_W, WINDOW_H, true);
+    SDL_Window* window = SDL_GetWindowFromID(display_window_id());
+    const std::string folder = std::filesystem::current_path().string();
+    const std::string shots = test::temp_dir() + "/feedback-shots";
+    std::filesystem::remove_all(shots);
+    std::filesystem::create_directories(shots);
+    std::filesystem::current_path(shots);
+    push_button(SDL_BUTTON_LEFT, true);
+    push_button(SDL_BUTTON_LEFT, false);
+    let_host_run();
+    ASSERT_TRUE(window_session.captured);
+    struct Case {
+        const char* name;
+        SDL_Keycode key;
+        std::uint16_t modifiers;
+        bool repeat;
+        bool down;
+        const char* title;  // a part of it
+        const char* strip;  // the strip's right-hand text
+    };
+    const std::vector<Case> cases = {
+        {"faster", SDLK_F12, KMOD_LCTRL, false, true, "- 20 passes/s",
+         "20 passes/s - Ctrl+F10 frees the mouse"},
+        {"held, faster again", SDLK_F12, KMOD_LCTRL, true, true, "- 30 passes/s",
+         "30 passes/s - Ctrl+F10 frees the mouse"},
+        {"slower", SDLK_F11, KMOD_LCTRL, false, true, "- 20 passes/s",
+         "20 passes/s - Ctrl+F10 frees the mouse"},
+        {"fast forward", SDLK_F12, KMOD_LALT, false, true, "- fast forward",
+         "fast forward - Ctrl+F10 frees the mouse"},
+        {"fast forward let go", SDLK_F12, KMOD_LALT, false, false, "- 20 passes/s",
+         "20 passes/s - Ctrl+F10 frees the mouse"},
+        {"pause", SDLK_PAUSE, 0, false, true, "- paused (Pause resumes)",
+         "paused: Pause plays - Ctrl+F10 frees the mouse"},
+        {"Pause held does not resume", SDLK_PAUSE, 0, true, true, "- paused (Pause resumes)",
+         "paused: Pause plays - Ctrl+F10 frees the mouse"},
+        {"Alt+Pause resumes", SDLK_PAUSE, KMOD_LALT, false, true, "- 20 passes/s",
+         "20 passes/s - Ctrl+F10 frees the mouse"},
+        {"screenshot", SDLK_F5, KMOD_LCTRL, false, true, "- 20 passes/s", "saved zephyra-0001.png"},
+    };
+    for (const Case& c : cases) {
+        window_session.timeline_until = {};
+        window_session.message_until = {};
+        push_key(c.key, c.modifiers, c.down, c.repeat);
+        let_host_run();  // takes the key
+        let_host_run();  // shows the strip
+        const std::string title = SDL_GetWindowTitle(window);
+        EXPECT_NE(title.find(c.title), std::string::npos) << c.name << ": " << title;
+        EXPECT_NE(title.find("mouse captured, Ctrl+F10 releases"), std::string::npos) << c.name;
+        EXPECT_TRUE(window_session.shown.timeline.shown) << c.name;
+        EXPECT_EQ(window_session.shown.timeline.text.right, c.strip) << c.name;
+    }
+    EXPECT_TRUE(std::filesystem::exists(shots + "/zephyra-0001.png"));
+    EXPECT_FALSE(key_ready()) << "the program saw a hotkey";
+    std::filesystem::current_path(folder);
+    close_window();
+}
+
+// In fullscreen the pointer rests over the window all the time: the strip comes
+// up when it moves (the mouse not captured), and once shown takes a click on its
+// bar.
+TEST(WindowSizes, InFullscreenMovingThePointerBringsUpTheStrip) {
+    open_window(ScaleFilter::sharp, WINDOW_W, WINDOW_H, true);
+    let_host_run();
+    const Screen before = presented();
+    const int bar_y = before.height - TIMELINE_STRIP_POINTS + 6;
+    EXPECT_FALSE(display_timeline_at(before.width / 2, bar_y).has_value()) << "hidden at first";
+    push_motion(3, 2);
+    let_host_run();  // takes the move
+    let_host_run();  // shows the strip
+    EXPECT_TRUE(display_timeline_at(before.width / 2, bar_y).has_value()) << "after a move";
+    EXPECT_NE(presented().at(before.width / 2, bar_y - 2), before.at(before.width / 2, bar_y - 2))
+        << "the strip's bar is drawn over the picture";
+    close_window();
 }
 
 // The 1280 x 960 picture: a point across is half a screen pixel, 4.8 points down
@@ -290,34 +429,50 @@ TEST_F(WindowHost, MotionMovesTheDriversPointerAcrossTheScreen) {
     }
 }
 
-TEST_F(WindowHost, AClickCapturesThenButtonsReportTheirMasks) {
+// A person's press answers the driver's query once, however long it is held,
+// and also when it was let go before the query came: a click is one event.
+TEST_F(WindowHost, AClickCapturesThenEachPressAnswersOneQuery) {
     SDL_Window* window = SDL_GetWindowFromID(display_window_id());
-    struct Case {
-        const char* name;
+    struct Press {
         std::uint8_t button;
         bool down;
-        std::uint16_t mask;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Press> pushed;  // host events before the query
+        std::uint16_t mask;         // what the query answers
     };
     const std::vector<Case> cases = {
-        {"the capturing click", SDL_BUTTON_LEFT, true, 0},
-        {"its release", SDL_BUTTON_LEFT, false, 0},
-        {"left", SDL_BUTTON_LEFT, true, 1},
-        {"and right", SDL_BUTTON_RIGHT, true, 3},
-        {"and middle", SDL_BUTTON_MIDDLE, true, 7},
-        {"left let go", SDL_BUTTON_LEFT, false, 6},
-        {"right let go", SDL_BUTTON_RIGHT, false, 4},
-        {"middle let go", SDL_BUTTON_MIDDLE, false, 0},
-        {"right alone", SDL_BUTTON_RIGHT, true, 2},
+        {"the capturing click", {{SDL_BUTTON_LEFT, true}, {SDL_BUTTON_LEFT, false}}, 0},
+        {"left", {{SDL_BUTTON_LEFT, true}}, 1},
+        {"left still held", {}, 0},
+        {"left let go", {{SDL_BUTTON_LEFT, false}}, 0},
+        {"right, let go before the query",
+         {{SDL_BUTTON_RIGHT, true}, {SDL_BUTTON_RIGHT, false}},
+         2},
+        {"left and right together", {{SDL_BUTTON_LEFT, true}, {SDL_BUTTON_RIGHT, true}}, 3},
+        {"both let go", {{SDL_BUTTON_LEFT, false}, {SDL_BUTTON_RIGHT, false}}, 0},
+        {"middle twice before a query",
+         {{SDL_BUTTON_MIDDLE, true},
+          {SDL_BUTTON_MIDDLE, false},
+          {SDL_BUTTON_MIDDLE, true},
+          {SDL_BUTTON_MIDDLE, false}},
+         4},
+        {"... and its second press", {}, 4},
+        {"right alone", {{SDL_BUTTON_RIGHT, true}}, 2},
     };
     for (const Case& c : cases) {
-        push_button(c.button, c.down);
+        for (const Press& press : c.pushed) {
+            push_button(press.button, press.down);
+        }
         let_host_run();
         EXPECT_EQ(driver_status().buttons, c.mask) << c.name;
     }
     EXPECT_NE(std::string(SDL_GetWindowTitle(window)).find("mouse captured"), std::string::npos);
+    push_button(SDL_BUTTON_LEFT, true);
     push_key(SDLK_F10, KMOD_LCTRL);
     let_host_run();
-    EXPECT_EQ(driver_status().buttons, 0) << "releasing the mouse lets go of its buttons";
+    EXPECT_EQ(driver_status().buttons, 1) << "a press made before releasing the mouse counts";
     EXPECT_EQ(std::string(SDL_GetWindowTitle(window)).find("mouse captured"), std::string::npos);
     EXPECT_FALSE(key_ready()) << "Ctrl+F10 is the window's own";
 }
@@ -354,17 +509,48 @@ TEST(WindowEnd, ClosingOrSignalsEndTheProgram) {
     }
 }
 
+// The adapter test fails without a desktop, and standard error says why; with no
+// replay named, or one that cannot be loaded, too (no start screen without a
+// display: the console's messages and statuses stay).
 TEST(WindowEnd, WithoutADisplayTheAdapterTestFails) {
+    struct Case {
+        const char* x_display;  // nullptr: not set
+        const char* why;
+        std::vector<std::string> arguments;
+    };
+    const std::vector<Case> cases = {
+        {nullptr,
+         "no display found (neither DISPLAY nor WAYLAND_DISPLAY is set)",
+         {"whatever.rep"}},
+        {":9876", "no display found (the X display :9876 did not answer)", {"whatever.rep"}},
+        {nullptr, "no display found (neither DISPLAY nor WAYLAND_DISPLAY is set)", {}},
+        {":9876", "no display found (the X display :9876 did not answer)", {}},
+    };
     unsetenv("SDL_VIDEODRIVER");
-    unsetenv("DISPLAY");
     unsetenv("WAYLAND_DISPLAY");
-    const auto result = test::run_zephyra({"whatever.rep"});
-    EXPECT_EQ(result.exit_status, 1);
-    EXPECT_EQ(result.out, "\nIBM Graphics display required!\n");
-    EXPECT_NE(result.err.find("no display found"), std::string::npos) << result.err;
-    EXPECT_NE(result.err.find("--headless renders without a window"), std::string::npos)
-        << result.err;
-    EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
+#if defined(__SANITIZE_ADDRESS__)
+    // Trying an X display starts the session bus library, whose lifetime
+    // allocations are not ours.
+    const std::string suppressions = std::string("print_suppressions=0:suppressions=") +
+                                     ZEPHYRA_SOURCE_DIR + "/tests/e2e/lsan.supp";
+    setenv("LSAN_OPTIONS", suppressions.c_str(), 1);
+#endif
+    for (const Case& c : cases) {
+        if (c.x_display != nullptr) {
+            setenv("DISPLAY", c.x_display, 1);
+        } else {
+            unsetenv("DISPLAY");
+        }
+        const auto result = test::run_zephyra(c.arguments, true);
+        EXPECT_EQ(result.exit_status, 1) << c.why;
+        EXPECT_EQ(result.out, "\nIBM Graphics display required!\n") << c.why;
+        EXPECT_NE(result.err.find(c.why), std::string::npos) << result.err;
+        EXPECT_NE(result.err.find("--headless renders without a window"), std::string::npos)
+            << result.err;
+        EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
+    }
+    unsetenv("DISPLAY");
+    unsetenv("LSAN_OPTIONS");
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Host key presses against the (character, scan code) pairs of the PC BIOS, and
 // the window's own hotkeys.
 #include <gtest/gtest.h>

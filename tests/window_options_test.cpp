@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The window's command-line options, and screenshots that never replace a file.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The window's pure decisions: the picture's colours and the driver's cursor over
 // it, where the 4:3 picture sits, the sharp filter's whole-number enlargement,
 // the pace steps and title, and host mouse motion as screen pixels.

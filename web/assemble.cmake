@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Assembles the player's two builds from one source (cmake -P): the engine's
 # loader as emscripten wrote it (LOADER, less the lines with which it would
 # export itself to other module systems) and the player (BODY, web/player.js with

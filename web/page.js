@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The page around the player: plays the replay its address names
 // (?replay=URL, from this site only; the demo when none is named) with the
 // settings after '#' (seed, speed, passes, mouse, volume as the desktop's options

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Zephyra's player for web pages: the one source of both builds. The build puts
 // the engine's loader (createZephyraModule, emscripten's) and this file between a
 // few lines of its own: the script build wraps them in a function and defines the

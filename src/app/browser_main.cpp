@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The browser build's entry point: each replay the page loads is one run of the
 // program on the browser back end, exactly as the desktop program runs one. Seeks
 // and playing again happen inside the run (run_program computes it again); a new

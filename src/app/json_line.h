@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // JSON lines for scripts: one object a line, its members in the order given.
 #pragma once
 

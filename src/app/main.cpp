@@ -1,34 +1,64 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The zephyra executable: reads the command line, picks the back end (the
-// headless one for --headless, the window otherwise) and runs the program once.
+// headless one for --headless, the window otherwise) and runs the program: once
+// headless, and in the window as often as the person asks (window_runs.h).
 #include <array>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "app/options.h"
+#include "app/output_clash.h"
 #include "app/replay_decode.h"
-#include "backends/window/window_host.h"
+#include "app/window_runs.h"
 #include "outputs/export/run_export.h"
 #include "outputs/replay_recorder.h"
 #include "outputs/run_outputs.h"
 #include "shell/run.h"
+
+namespace {
+
+// What was printed on standard output must have got there: a full disk or
+// /dev/full fails the command as any output file that cannot be written does.
+int with_standard_output_written(int status) {
+    if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
+        std::fprintf(stderr, "zephyra: cannot write to standard output: %s\n",
+                     std::strerror(errno));
+        return zephyra::EXIT_FAILURE_STARTUP;
+    }
+    return status;
+}
+
+int print(const std::string& text) {
+    std::fputs(text.c_str(), stdout);
+    return with_standard_output_written(zephyra::EXIT_NORMAL);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     using namespace zephyra;
     const std::vector<std::string_view> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
     const CommandLine line = parse_command_line(arguments);
     switch (line.action) {
-        case CommandAction::help: std::fputs(help_text().c_str(), stdout); return EXIT_NORMAL;
-        case CommandAction::version: std::fputs(version_text().c_str(), stdout); return EXIT_NORMAL;
+        case CommandAction::help: return print(help_text());
+        case CommandAction::version: return print(version_text());
         case CommandAction::usage_error:
             std::fprintf(stderr, "zephyra: %s\nTry 'zephyra --help' for more information.\n",
                          line.error.c_str());
             return EXIT_USAGE;
         case CommandAction::run: break;
     }
+    if (const std::string clash = output_clash(line.options); !clash.empty()) {
+        std::fprintf(stderr, "zephyra: %s\nTry 'zephyra --help' for more information.\n",
+                     clash.c_str());
+        return EXIT_USAGE;
+    }
     if (line.options.decode) {
-        return print_replay_listing(line.options);
+        return with_standard_output_written(print_replay_listing(line.options));
     }
     std::vector<ScriptEntry> script;
     if (!line.options.input_path.empty()) {
@@ -39,15 +69,16 @@ int main(int argc, char** argv) {
         }
     }
     RunOptions options = line.options;
+    // Read once: the window's reckoning of the replay's length and every run it
+    // computes again load these bytes.
+    options.replay_bytes = replay_read_once(options);
+    // Chosen here rather than by the run, so that an export can say which it was.
+    if (!options.seed) {
+        options.seed = clock_seed();
+    }
     if (!options.headless) {
-        options.host.replay_passes = count_replay_passes(options, script);
+        return play_in_window(options, script);
     }
-    // A drawing session ends with its recording written: the window closes rather
-    // than keep the picture, from where a seek would compute the session again.
-    if (!options.record_path.empty()) {
-        options.host.exit_at_end = true;
-    }
-    const Host& back_end = options.headless ? headless_host() : window_host();
     const std::array consumers = {file_outputs(), export_output(), replay_recorder()};
-    return run_program(options, script, back_end, consumers);
+    return run_program(options, script, headless_host(), consumers);
 }

@@ -1,6 +1,8 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The page follows man-pages(7): NAME, SYNOPSIS, DESCRIPTION, then OPTIONS,
 // HOTKEYS and EXIT STATUS, each a list of tagged paragraphs (.TP) written row by
-// row from its table, then ENVIRONMENT, FILES and EXAMPLES. Every piece of text
+// row from its table, then ENVIRONMENT, FILES, EXAMPLES, AUTHORS, COPYRIGHT and
+// SEE ALSO. Every piece of text
 // goes through roff_text, so that a hyphen in an option stays a minus sign that
 // can be copied into a shell, and no row can turn into a roff request.
 #include "app/manual_page.h"
@@ -9,6 +11,7 @@
 #include <cctype>
 
 #include "app/exit_statuses.h"
+#include "app/licence.h"
 #include "app/options.h"
 #include "player/hotkeys.h"
 
@@ -29,6 +32,11 @@ constexpr std::array EXAMPLES = {
                   "--headless --passes 100 --trace demo.trace EXAMPLES/demo.rep"},
     ManualExample{"Play a replay as fast as the machine allows, without sound:",
                   "--speed max --mute EXAMPLES/freehand.rep"},
+    ManualExample{"Share seven seconds of the demo as a looping GIF, its last picture held two "
+                  "seconds more:",
+                  "--seed 1 --from 58s --to 1:05 --hold 2 --export moment.gif EXAMPLES/demo.rep"},
+    ManualExample{"Render the demo as a video with sound:",
+                  "--seed 1 --export demo.mp4 EXAMPLES/demo.rep"},
 };
 
 bool is_word_character(char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; }
@@ -97,7 +105,7 @@ std::string heading(const ManualSettings& settings) {
            "zephyra \\- play replay files of line-art drawing, exact to the pixel and the tone\n"
            ".SH SYNOPSIS\n"
            ".B zephyra\n"
-           "[\\fIoptions\\fR] \\fIREPLAY\\fR\n"
+           "[\\fIoptions\\fR] [\\fIREPLAY\\fR]\n"
            ".br\n"
            ".B zephyra \\-\\-record\n"
            "\\fIFILE\\fR [\\fIoptions\\fR] [\\fIREPLAY\\fR]\n"
@@ -117,13 +125,21 @@ std::string description() {
            "passes a second unless told otherwise.\n"
            ".PP\n"
            "In a desktop window Zephyra plays with sound. A key pressed while the replay\n"
-           "runs asks \\(lqStop re-play?\\(rq; \\fBy\\fR stops it. When the replay is over, live\n"
-           "keyboard and mouse input go on driving the current tool until tracking ends.\n"
+           "runs asks \\(lqStop re-play?\\(rq; \\fBy\\fR and then Enter stop it. When the\n"
+           "replay is over, live keyboard and mouse input go on driving the current tool\n"
+           "until tracking ends.\n"
            "Click in the window to capture the mouse. A timeline in a strip below the\n"
            "picture shows how far the run is (click it to seek), and when the run ends the\n"
            "window keeps the last picture:\n"
            ".B Alt+Home\n"
-           "plays it again, Esc or closing the window quits.\n"
+           "plays it again, Esc or closing the window quits. Dragged, the timeline scrubs;\n"
+           "a long seek shows its progress and Esc stops it. A replay file dropped on the\n"
+           "window plays next.\n"
+           ".PP\n"
+           "Started with a display but without a replay it can play (from the desktop's\n"
+           "menu), the window opens on a start screen: open a replay through the desktop's\n"
+           "file chooser (its portal's, zenity or kdialog) or a typed path, draw a new one,\n"
+           "or play one of the examples or of the replays played lately.\n"
            "With\n"
            ".B \\-\\-headless\n"
            "it plays without a window or sound, and can leave the final picture as PNG,\n"
@@ -138,7 +154,15 @@ std::string description() {
            "same picture and tone.\n"
            ".B \\-\\-decode\n"
            "lists a replay, one event a line, with warnings about what does not play as it\n"
-           "may seem to.\n";
+           "may seem to.\n"
+           ".PP\n"
+           "With\n"
+           ".B \\-\\-export\n"
+           "it renders a run, or a clip of it, headless to an animated GIF, an MP4 or WebM\n"
+           "video with the tone, a WAV of the tone, a PNG of the final picture or a sequence\n"
+           "of PNG pictures, one a pass; video and WAV need the media module\n"
+           ".IR zephyra-media.so ,\n"
+           "installed with the program.\n";
 }
 
 std::string options_section() {
@@ -150,7 +174,8 @@ std::string options_section() {
         "ends the options. A value follows its option as the next argument or after\n"
         ".BR = .\n";
     for (const Option& option : option_table()) {
-        std::string tag = bold(option.name);
+        std::string tag = option.short_name.empty() ? "" : bold(option.short_name) + ", ";
+        tag += bold(option.name);
         if (!option.value.empty()) {
             tag += " " + italic(option.value);
         }
@@ -193,7 +218,7 @@ std::string environment_section() {
 }
 
 std::string files_section(const ManualSettings& settings) {
-    const std::string readme = std::string(settings.doc_dir) + "/README.md";
+    const std::string readme = std::string(settings.doc_dir) + "/README.md.gz";
     return ".SH FILES\n" +
            tagged(italic("REPLAY"),
                   "a replay file (*.rep): text of one- and two-byte codes, each one event, as "
@@ -204,6 +229,9 @@ std::string files_section(const ManualSettings& settings) {
                   "a file; each 3200 x 2400 pixels, every pixel of the picture a 5 x 12 block") +
            tagged(italic(std::string(settings.examples_dir) + "/"),
                   "example replays; demo.rep shows every tool") +
+           tagged(italic("$XDG_STATE_HOME/zephyra/recent"),
+                  "the replays played lately, one path a line, for the start screen (without "
+                  "XDG_STATE_HOME: ~/.local/state/zephyra/recent)") +
            tagged(italic(readme),
                   "the replay codes, input scripts (--input), the trace (--trace) and what "
                   "Zephyra does with bad input");
@@ -220,6 +248,26 @@ std::string examples_section(const ManualSettings& settings) {
     return roff;
 }
 
+std::string authors_section(const ManualSettings& settings) {
+    return ".SH AUTHORS\nWritten by " + roff_text(settings.authors) + ".\n";
+}
+
+std::string copyright_section() {
+    std::string roff = ".SH COPYRIGHT\n.nf\n";
+    for (const std::string_view line : LICENCE_NOTICE) {
+        roff += roff_text(line) + "\n";
+    }
+    return roff + ".fi\n";
+}
+
+std::string see_also_section(const ManualSettings& settings) {
+    return ".SH \"SEE ALSO\"\nThe README, " +
+           italic(std::string(settings.doc_dir) + "/README.md.gz") +
+           ", for the replay codes, input scripts, the trace, recording, export and bad input; "
+           "the home page, " +
+           roff_text(settings.homepage) + ".\n";
+}
+
 }  // namespace
 
 std::span<const ManualExample> manual_examples() { return EXAMPLES; }
@@ -227,7 +275,8 @@ std::span<const ManualExample> manual_examples() { return EXAMPLES; }
 std::string manual_page(const ManualSettings& settings) {
     return heading(settings) + description() + options_section() + hotkeys_section() +
            exit_status_section() + environment_section() + files_section(settings) +
-           examples_section(settings);
+           examples_section(settings) + authors_section(settings) + copyright_section() +
+           see_also_section(settings);
 }
 
 }  // namespace zephyra

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The manual page zephyra(1), written as roff from the same tables that --help
 // prints: the options, the window's hotkeys and the exit statuses. The build
 // writes it with src/manual/write_manual_page.cpp, so the installed page always
@@ -14,6 +15,8 @@ struct ManualSettings {
     std::string_view date;          // of the release, for the page's footer
     std::string_view examples_dir;  // where the example replays are installed
     std::string_view doc_dir;       // where the README is installed
+    std::string_view homepage;      // the project's home page
+    std::string_view authors;       // who wrote it, with an address
 };
 
 // A command line the manual shows under EXAMPLES, with what it does.

@@ -1,12 +1,18 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "app/options.h"
 
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cstdio>
+#include <vector>
 
 #include "app/exit_statuses.h"
+#include "app/licence.h"
 #include "outputs/export/export_format.h"
+#include "outputs/export/export_timeline.h"
 #include "player/hotkeys.h"
+#include "shared/printable.h"
 
 namespace zephyra {
 
@@ -28,15 +34,18 @@ std::optional<std::uint64_t> parse_count(std::string_view text) {
     return value;
 }
 
-// A seed is any whole number; it is taken to its low 16 bits.
+// A seed is any whole number, of any length; it is taken to its low 16 bits.
 std::optional<std::uint16_t> parse_seed(std::string_view text) {
     const bool negative = text.starts_with('-');
-    const auto magnitude = parse_count(negative ? text.substr(1) : text);
-    if (!magnitude) {
+    const std::string_view digits = negative ? text.substr(1) : text;
+    if (digits.empty() || digits.find_first_not_of("0123456789") != std::string_view::npos) {
         return std::nullopt;
     }
-    const std::uint64_t value = negative ? (0 - *magnitude) : *magnitude;
-    return static_cast<std::uint16_t>(value & 0xFFFFu);
+    std::uint32_t low = 0;
+    for (const char digit : digits) {
+        low = (low * 10 + static_cast<std::uint32_t>(digit - '0')) & 0xFFFFu;
+    }
+    return static_cast<std::uint16_t>((negative ? 0x10000u - low : low) & 0xFFFFu);
 }
 
 // "WIDTHxHEIGHT", each a whole number, from the smallest window to the largest
@@ -100,7 +109,7 @@ void append_help_row(std::string& text, std::string_view name, std::string_view 
     text += line + "\n";
 }
 
-std::string quoted(std::string_view value) { return "'" + std::string(value) + "'"; }
+std::string quoted(std::string_view value) { return "'" + printable(value) + "'"; }
 
 std::string store_file_name(std::string_view name, std::string_view value, std::string& target) {
     if (value.empty()) {
@@ -172,10 +181,15 @@ std::string on_trace(std::string_view value, CommandLine& line) {
     return store_file_name("--trace", value, line.options.trace_path);
 }
 
-// An export runs headless: nothing is shown or played while it renders.
+// An export runs headless: nothing is shown or played while it renders. A run
+// makes one export: a second would be a second run's.
 std::string on_export(std::string_view value, CommandLine& line) {
+    if (!line.options.export_path.empty()) {
+        return "--export names one file: make each export in a run of its own";
+    }
     if (export_format_for(value) == ExportFormat::none) {
-        return "--export needs a file name ending in .gif, .mp4, .webm, .wav or .png, not " +
+        return "--export needs a file name ending in .gif, .mp4, .webm, .wav or .png (frames: "
+               "a name with %05d), not " +
                quoted(value);
     }
     line.options.export_path = value;
@@ -191,7 +205,7 @@ std::string on_export_size(std::string_view value, CommandLine& line) {
     if (!width || !height || *width < SMALLEST_EXPORT_SIZE.width ||
         *height < SMALLEST_EXPORT_SIZE.height || *width > LARGEST_EXPORT_SIDE ||
         *height > LARGEST_EXPORT_SIDE) {
-        return "--export-size needs WIDTHxHEIGHT from 640x480 to 8192x8192, not " + quoted(value);
+        return "--export-size needs WIDTHxHEIGHT from 160x120 to 8192x8192, not " + quoted(value);
     }
     line.options.export_width = static_cast<std::int32_t>(*width);
     line.options.export_height = static_cast<std::int32_t>(*height);
@@ -219,6 +233,83 @@ std::optional<std::uint64_t> parse_milliseconds(std::string_view text) {
         milliseconds += *fraction;
     }
     return milliseconds;
+}
+
+// A point of the run: a pass number (700), or a time of output in seconds
+// (58s, 58.5s) or minutes and seconds (1:05, 1:05.5, 1:02:05).
+std::optional<RunPoint> parse_run_point(std::string_view text) {
+    if (text.ends_with('s')) {
+        const auto milliseconds = parse_milliseconds(text.substr(0, text.size() - 1));
+        return milliseconds ? std::optional(RunPoint{*milliseconds, true}) : std::nullopt;
+    }
+    if (text.find(':') == std::string_view::npos) {
+        const auto pass = parse_count(text);
+        return pass ? std::optional(RunPoint{*pass, false}) : std::nullopt;
+    }
+    std::uint64_t minutes = 0;
+    std::size_t colons = 0;
+    for (std::size_t colon = text.find(':'); colon != std::string_view::npos;
+         colon = text.find(':')) {
+        const auto whole = parse_count(text.substr(0, colon));
+        if (!whole || *whole > 1000000 || ++colons > 2 || (colons == 2 && *whole >= 60)) {
+            return std::nullopt;
+        }
+        minutes = minutes * 60 + *whole;
+        text = text.substr(colon + 1);
+    }
+    // Seconds of two figures, with decimals or not.
+    const auto milliseconds = parse_milliseconds(text);
+    if (!milliseconds || *milliseconds >= 60000 || std::min(text.find('.'), text.size()) != 2) {
+        return std::nullopt;
+    }
+    return RunPoint{minutes * 60000 + *milliseconds, true};
+}
+
+std::string on_from(std::string_view value, CommandLine& line) {
+    line.options.export_from = parse_run_point(value);
+    return line.options.export_from
+               ? ""
+               : "--from needs a pass (700) or a time (58s, 1:05), not " + quoted(value);
+}
+
+std::string on_to(std::string_view value, CommandLine& line) {
+    line.options.export_to = parse_run_point(value);
+    return line.options.export_to
+               ? ""
+               : "--to needs a pass (800) or a time (65s, 1:05), not " + quoted(value);
+}
+
+// A GIF's loop count is stored as the repeats after the first play, 16 bits.
+constexpr std::uint64_t MOST_GIF_PLAYS = 65536;
+
+std::string on_loop_count(std::string_view value, CommandLine& line) {
+    const auto plays = parse_count(value);
+    if (!plays || *plays > MOST_GIF_PLAYS) {
+        return "--loop-count needs a number from 0 (for ever) to 65536, not " + quoted(value);
+    }
+    line.options.loop_count = static_cast<std::uint32_t>(*plays);
+    return "";
+}
+
+// Ten minutes of a still picture is more than anyone shares; a GIF frame's delay
+// ends at 655 s.
+constexpr std::uint64_t LONGEST_HOLD_MS = 600000;
+
+std::string on_hold(std::string_view value, CommandLine& line) {
+    line.options.hold_ms = parse_milliseconds(value);
+    if (!line.options.hold_ms || *line.options.hold_ms > LONGEST_HOLD_MS) {
+        return "--hold needs seconds from 0 to 600, not " + quoted(value);
+    }
+    return "";
+}
+
+std::string on_quality(std::string_view value, CommandLine& line) {
+    const auto quality = parse_count(value);
+    if (!quality || *quality > WORST_VIDEO_QUALITY) {
+        return "--quality needs a number from 0 (best) to 51 (smallest), not " + quoted(value);
+    }
+    line.options.quality = static_cast<std::int32_t>(*quality);
+    return "";
 }
 
 std::string on_duration(std::string_view value, CommandLine& line) {
@@ -324,15 +415,26 @@ constexpr std::array OPTIONS = {
            on_decode},
     Option{"--json", "", "with --decode, the listing as JSON lines", on_json},
     Option{"--export", "FILE",
-           "render the run headless to .gif, .mp4, .webm, .wav or .png (see README: Export)",
+           "render the run headless to .gif, .mp4, .webm, .wav, .png or frames/%05d.png (see "
+           "README: Export)",
            on_export},
     Option{"--export-size", "WxH",
-           "export picture size; default: GIF 640x480, video 1280x960, PNG 3200x2400",
+           "export picture size, 160x120 to 8192x8192; default: GIF 640x480, video and frames "
+           "1280x960, PNG 3200x2400",
            on_export_size},
-    Option{"--duration", "SECONDS",
-           "end the run after SECONDS of exported output at the --speed pace", on_duration},
+    Option{"--from", "WHEN", "export from this pass (700) or time of output (58s, 1:05) on",
+           on_from},
+    Option{"--to", "WHEN", "export up to this pass (800) or time of output (65s, 1:05)", on_to},
+    Option{"--duration", "SECONDS", "end the export after SECONDS of output at the --speed pace",
+           on_duration},
+    Option{"--hold", "SECONDS", "keep the export's last picture SECONDS longer, in silence",
+           on_hold},
+    Option{"--loop-count", "N", "a GIF plays N times; default: 0, for ever", on_loop_count},
+    Option{"--quality", "N", "video quality, 0 (best, largest) to 51 (smallest); default: 28",
+           on_quality},
     Option{"--window", "WxH",
-           "window size in points, 640x480 to 16384x16384; default: 3/4 of screen height",
+           "window size in points, strip included, 640x480 to 16384x16384; default: 3/4 of "
+           "screen height",
            on_window},
     Option{"--fullscreen", "", "start in fullscreen (Alt+Enter toggles)", on_fullscreen},
     Option{"--start-at", "N", "open the window paused, showing the picture after N passes",
@@ -340,13 +442,15 @@ constexpr std::array OPTIONS = {
     Option{"--loop", "", "when the run ends, play it again from the start", on_loop},
     Option{"--exit-at-end", "", "close the window when the run ends, not keep the picture",
            on_exit_at_end},
-    Option{"--filter", "NAME", "scaling: sharp (crisp, smooth final step; the default) or nearest",
+    Option{"--filter", "NAME",
+           "scaling of window and export: sharp (crisp, smooth final step; the default) or "
+           "nearest",
            on_filter},
     Option{"--speed", "N", "tracking passes per second, or max; default: 12", on_speed},
     Option{"--volume", "N", "tone volume 0-100; default: 30", on_volume},
     Option{"--mute", "", "no sound", on_mute},
-    Option{"--help", "", "print this help and exit", on_help},
-    Option{"--version", "", "print the version and exit", on_version},
+    Option{"--help", "", "print this help and exit", on_help, "-h"},
+    Option{"--version", "", "print the version and licence and exit", on_version, "-V"},
 };
 
 // A row without its handler would store nothing; the build refuses it.
@@ -357,23 +461,87 @@ constexpr bool every_option_has_a_handler() {
 static_assert(every_option_has_a_handler());
 
 const Option* find_option(std::string_view name) {
-    const auto found = std::find_if(OPTIONS.begin(), OPTIONS.end(),
-                                    [name](const Option& option) { return option.name == name; });
+    const auto found = std::find_if(OPTIONS.begin(), OPTIONS.end(), [name](const Option& option) {
+        return option.name == name || (!option.short_name.empty() && option.short_name == name);
+    });
     return found == OPTIONS.end() ? nullptr : &*found;
+}
+
+// Options that set up the window or play a run more than once: an export
+// renders one run headless, so they would do nothing there.
+std::string_view window_option(const RunOptions& options) {
+    const HostSettings& host = options.host;
+    return host.loop           ? "--loop"
+           : host.exit_at_end  ? "--exit-at-end"
+           : host.fullscreen   ? "--fullscreen"
+           : host.window_width ? "--window"
+                               : "";
+}
+
+// An export option given without --export, or the first of them.
+std::string_view export_option(const RunOptions& options) {
+    return options.export_width != 0 ? "--export-size"
+           : options.duration_ms     ? "--duration"
+           : options.export_from     ? "--from"
+           : options.export_to       ? "--to"
+           : options.hold_ms         ? "--hold"
+           : options.loop_count      ? "--loop-count"
+           : options.quality         ? "--quality"
+                                     : "";
+}
+
+std::string bytes_text(std::uint64_t bytes) {
+    std::array<char, 32> text{};
+    std::snprintf(text.data(), text.size(), "%.1f GB", static_cast<double>(bytes) / 1e9);
+    return text.data();
+}
+
+// What the export options mean together and with the format; empty when they
+// agree.
+std::string export_error(const RunOptions& options) {
+    const ExportFormat format = export_format_for(options.export_path);
+    if (options.export_width != 0 && !export_has_picture(format)) {
+        return "--export-size needs an export with a picture (.gif, .mp4, .webm or .png)";
+    }
+    if (options.host.passes_per_second == PACE_MAX) {
+        return "--export needs a pace: --speed N, not max";
+    }
+    if (const std::string_view option = window_option(options); !option.empty()) {
+        return std::string(option) + " is for the window; an export renders one run headless";
+    }
+    if (options.loop_count && format != ExportFormat::gif) {
+        return "--loop-count goes with a .gif export";
+    }
+    if (options.quality && !export_is_video(format)) {
+        return "--quality goes with a .mp4 or .webm export";
+    }
+    if (options.hold_ms && format != ExportFormat::gif && !export_is_video(format)) {
+        return "--hold goes with a .gif, .mp4 or .webm export";
+    }
+    const ExportClip clip = export_clip(options, options.host.passes_per_second);
+    if (clip.last && *clip.last < clip.first) {
+        return "the export would begin at pass " + std::to_string(clip.first) +
+               " and end before it, at pass " + std::to_string(*clip.last) +
+               " (--from, --to, --duration, --passes)";
+    }
+    const ExportSize size{options.export_width, options.export_height};
+    if (const std::uint64_t bytes = export_memory_bytes(format, size);
+        bytes > MOST_EXPORT_MEMORY_BYTES) {
+        return "--export-size " + std::to_string(size.width) + "x" + std::to_string(size.height) +
+               " would take about " + bytes_text(bytes) + " of memory for this export (at most " +
+               bytes_text(MOST_EXPORT_MEMORY_BYTES) + "): choose a smaller size";
+    }
+    return "";
 }
 
 // What the options mean together; empty when they agree.
 std::string combination_error(const RunOptions& options) {
-    const ExportFormat format = export_format_for(options.export_path);
-    if (options.export_path.empty() && (options.export_width != 0 || options.duration_ms)) {
-        return std::string(options.duration_ms ? "--duration" : "--export-size") +
-               " needs --export";
-    }
-    if (options.export_width != 0 && !export_has_picture(format)) {
-        return "--export-size needs an export with a picture (.gif, .mp4, .webm or .png)";
-    }
-    if (!options.export_path.empty() && options.host.passes_per_second == PACE_MAX) {
-        return "--export needs a pace: --speed N, not max";
+    if (options.export_path.empty()) {
+        if (const std::string_view option = export_option(options); !option.empty()) {
+            return std::string(option) + " needs --export";
+        }
+    } else if (std::string error = export_error(options); !error.empty()) {
+        return error;
     }
     if (options.start_at && (options.headless || !options.export_path.empty())) {
         return "--start-at opens the window paused; headless, --passes N ends a run after pass N";
@@ -384,11 +552,25 @@ std::string combination_error(const RunOptions& options) {
     if (options.force && options.record_path.empty()) {
         return "--force goes with --record";
     }
-    if (options.decode && !options.record_path.empty()) {
-        return "--decode and --record do not go together";
-    }
     if (options.decode && !options.has_replay) {
         return "--decode needs a replay file";
+    }
+    return "";
+}
+
+// --decode only lists the replay: any option of a run would be ignored, which
+// the person who gave it would not expect.
+std::string decode_error(const RunOptions& options, std::span<const std::string_view> given) {
+    constexpr std::array<std::string_view, 4> LISTING_OPTIONS = {"--decode", "--json", "--help",
+                                                                 "--version"};
+    if (!options.decode) {
+        return "";
+    }
+    for (const std::string_view name : given) {
+        if (std::find(LISTING_OPTIONS.begin(), LISTING_OPTIONS.end(), name) ==
+            LISTING_OPTIONS.end()) {
+            return "--decode and " + std::string(name) + " do not go together";
+        }
     }
     return "";
 }
@@ -405,7 +587,8 @@ CommandLine usage_error(std::string message) {
 std::span<const Option> option_table() { return OPTIONS; }
 
 std::string option_synopsis(const Option& option) {
-    std::string synopsis(option.name);
+    std::string synopsis = option.short_name.empty() ? "" : std::string(option.short_name) + ", ";
+    synopsis += option.name;
     if (!option.value.empty()) {
         synopsis += " " + std::string(option.value);
     }
@@ -414,6 +597,7 @@ std::string option_synopsis(const Option& option) {
 
 CommandLine parse_command_line(std::span<const std::string_view> arguments) {
     CommandLine line;
+    std::vector<std::string_view> given;
     bool options_ended = false;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string_view argument = arguments[i];
@@ -432,8 +616,9 @@ CommandLine parse_command_line(std::span<const std::string_view> arguments) {
         const std::string_view name = argument.substr(0, equals);
         const Option* option = find_option(name);
         if (option == nullptr) {
-            return usage_error("unknown option '" + std::string(argument) + "'");
+            return usage_error("unknown option " + quoted(argument));
         }
+        given.push_back(option->name);
         std::string_view value;
         if (option->value.empty()) {
             if (equals != std::string_view::npos) {
@@ -450,8 +635,11 @@ CommandLine parse_command_line(std::span<const std::string_view> arguments) {
             return usage_error(error);
         }
     }
-    if (std::string error = combination_error(line.options);
-        !error.empty() && line.action == CommandAction::run) {
+    std::string error = combination_error(line.options);
+    if (error.empty()) {
+        error = decode_error(line.options, given);
+    }
+    if (!error.empty() && line.action == CommandAction::run) {
         return usage_error(error);
     }
     return line;
@@ -459,12 +647,13 @@ CommandLine parse_command_line(std::span<const std::string_view> arguments) {
 
 std::string help_text() {
     std::string text =
-        "Usage: zephyra [options] REPLAY\n"
+        "Usage: zephyra [options] [REPLAY]\n"
         "       zephyra --record FILE [options] [REPLAY]\n"
         "       zephyra --decode [--json] REPLAY\n"
         "Plays a replay file of line-art drawing: the recorded keys and mouse actions\n"
         "draw, scroll and sound again, exact to the pixel and the tone. --record makes\n"
-        "one from the keyboard and mouse; --decode lists one, event by event.\n\nOptions:\n";
+        "one from the keyboard and mouse; --decode lists one, event by event. Without\n"
+        "a REPLAY it can play, the window opens on a start screen.\n\nOptions:\n";
     for (const Option& option : OPTIONS) {
         append_help_row(text, option_synopsis(option), option.text, HELP_TEXT_COLUMN);
     }
@@ -485,6 +674,12 @@ std::string help_text() {
     return text;
 }
 
-std::string version_text() { return "zephyra " + std::string(VERSION) + "\n"; }
+std::string version_text() {
+    std::string text = "zephyra " + std::string(VERSION) + "\n";
+    for (const std::string_view line : LICENCE_NOTICE) {
+        text += std::string(line) + "\n";
+    }
+    return text;
+}
 
 }  // namespace zephyra

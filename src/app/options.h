@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The command line: zephyra [options] REPLAY.
 //
 // Options may stand anywhere; the first argument that is not an option names the
@@ -35,6 +36,7 @@ struct Option {
     std::string_view value;  // what the value is called in the help; empty for a switch
     std::string_view text;   // one line of help
     OptionHandler handler;
+    std::string_view short_name = {};  // "-h", or empty
 };
 
 // Every option, in the order --help lists them.
@@ -43,13 +45,13 @@ std::span<const Option> option_table();
 // Reads the arguments that follow the program's name.
 CommandLine parse_command_line(std::span<const std::string_view> arguments);
 
-// The option's name and value as the help shows them: "--seed N".
+// The option's names and value as the help shows them: "--seed N", "-h, --help".
 std::string option_synopsis(const Option& option);
 
 // The text of --help.
 std::string help_text();
 
-// The text of --version.
+// The text of --version: the version, the copyright and the licence.
 std::string version_text();
 
 }  // namespace zephyra

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The file is read as the loader reads it, no further than its first 16 MiB (one
 // byte more tells whether it goes on), and listed by list_replay. The JSON
 // listing gives each line's bytes as a string of one character a byte (U+0000 to

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // --decode: a replay file as a listing on standard output, one event a line, or
 // with --json as JSON lines for scripts (see README: Making replays).
 #pragma once

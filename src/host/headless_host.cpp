@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The headless back end: no window, no sound device. The display always exists
 // (the picture lives only in the adapter's memory), nothing is presented and no
 // pace is kept, and live input comes only from the input script: when the

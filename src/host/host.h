@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The seam between the modelled PC and the machine Zephyra runs on. A back end is
 // one record of host procedures: the headless one (no window, no sound, live
 // input only from a script), the window one (SDL: a desktop window with sound)

@@ -1,9 +1,11 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // How the user wants the window back end to behave: window size, fullscreen,
 // scaling filter, pace and sound. The shell fills the record from the command line
 // before start-up; the window back end reads it, the headless one ignores it.
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace zephyra {
 
@@ -50,6 +52,9 @@ struct HostSettings {
     // Passes the replay makes before auto-draw or live input take over, reckoned
     // ahead by the shell (the timeline's length and Alt+End's goal); 0: unknown.
     std::uint64_t replay_passes = 0;
+    // The replay's (or the recording's) file name without its folder, for the
+    // window's title; empty: none.
+    std::string replay_name;
 };
 
 void set_host_settings(const HostSettings& settings);

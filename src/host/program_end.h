@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Ending the program from inside the platform services, as DOS does when it meets
 // Ctrl-C, and as our stand-ins do when scripted input runs out, an event limit is
 // reached or the window is closed. The shell catches ProgramEnd where the run

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The one narrow hook through which consumers watch a run: the trace, the frame
 // dump and the PNG, export, recording and the player's seek. An observer is a
 // record of procedures, each of which may be left empty; the hook calls them in

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The run's own state at the seam: which back end serves it, how far it has got
 // (tracking passes and calls of the event source), where it is to end, and who
 // watches it. The device stand-ins keep their state in the platform's record;

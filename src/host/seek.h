@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Where a seek of the player stands, as the seam sees it: while a seek is under
 // way the back end shows nothing, keeps no pace and waits for no one, and live
 // input is not asked for. The player (player/player.h) starts seeks; the back

@@ -1,4 +1,7 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "host/signals.h"
+
+#include <array>
 
 #include <signal.h>
 
@@ -8,9 +11,10 @@ namespace zephyra {
 
 namespace {
 
+constexpr std::array STOP_SIGNALS = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE};
+
 volatile sig_atomic_t caught_signal = 0;
-struct sigaction previous_sigint {};
-struct sigaction previous_sigterm {};
+std::array<struct sigaction, STOP_SIGNALS.size()> previous{};
 bool caught = false;
 
 bool plain_handler(const struct sigaction& action) {
@@ -22,19 +26,20 @@ bool plain_handler(const struct sigaction& action) {
 // library's, which wakes its event queue) see it too.
 void on_signal(int signal_number) {
     caught_signal = signal_number;
-    const struct sigaction& chained = signal_number == SIGINT ? previous_sigint : previous_sigterm;
-    if (plain_handler(chained)) {
-        chained.sa_handler(signal_number);
+    for (std::size_t i = 0; i < STOP_SIGNALS.size(); ++i) {
+        if (STOP_SIGNALS[i] == signal_number && plain_handler(previous[i])) {
+            previous[i].sa_handler(signal_number);
+        }
     }
 }
 
-void catch_signal(int signal_number, struct sigaction& previous) {
+void catch_signal(int signal_number, struct sigaction& before) {
     struct sigaction action {};
     action.sa_handler = on_signal;
     sigemptyset(&action.sa_mask);
-    sigaction(signal_number, &action, &previous);
-    if ((previous.sa_flags & SA_SIGINFO) == 0 && previous.sa_handler == SIG_IGN) {
-        sigaction(signal_number, &previous, nullptr);
+    sigaction(signal_number, &action, &before);
+    if ((before.sa_flags & SA_SIGINFO) == 0 && before.sa_handler == SIG_IGN) {
+        sigaction(signal_number, &before, nullptr);
     }
 }
 
@@ -45,8 +50,9 @@ void catch_stop_signals() {
         release_stop_signals();
     }
     caught_signal = 0;
-    catch_signal(SIGINT, previous_sigint);
-    catch_signal(SIGTERM, previous_sigterm);
+    for (std::size_t i = 0; i < STOP_SIGNALS.size(); ++i) {
+        catch_signal(STOP_SIGNALS[i], previous[i]);
+    }
     caught = true;
 }
 
@@ -54,8 +60,9 @@ void release_stop_signals() {
     if (!caught) {
         return;
     }
-    sigaction(SIGINT, &previous_sigint, nullptr);
-    sigaction(SIGTERM, &previous_sigterm, nullptr);
+    for (std::size_t i = 0; i < STOP_SIGNALS.size(); ++i) {
+        sigaction(STOP_SIGNALS[i], &previous[i], nullptr);
+    }
     caught = false;
     caught_signal = 0;
 }

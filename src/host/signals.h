@@ -1,6 +1,9 @@
-// SIGINT and SIGTERM end a run the way closing the window does: the run stops at
-// the next pass or the next look for input, the outputs asked for are written
-// whole, and the status is 128 plus the signal's number (130, 143), as shells
+// SPDX-License-Identifier: GPL-2.0-or-later
+// The signals that ask a process to stop end a run the way closing the window
+// does: SIGINT (Ctrl-C), SIGTERM, SIGHUP (the terminal closed), SIGQUIT and
+// SIGPIPE (a pipe the run writes to closed early). The run stops at the next
+// pass or the next look for input, the outputs asked for are written whole, and
+// the status is 128 plus the signal's number (130, 143, 129, 131, 141), as shells
 // report a process killed by it. The handler only records the signal; whoever
 // installed a handler before (the host library, to wake its event queue) is
 // called after it. A signal that was ignored when the run started (a background
@@ -11,7 +14,7 @@ namespace zephyra {
 
 inline constexpr int SIGNAL_STATUS_BASE = 128;
 
-// From now on SIGINT and SIGTERM are recorded instead of ending the process.
+// From now on the stop signals are recorded instead of ending the process.
 void catch_stop_signals();
 
 // Puts back the handlers that were there before catch_stop_signals.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Auto-draw: a random walk of the drawing cursor that goes on drawing by itself
 // once the replay is over, until a key is pressed. About 96 requests in 100 move
 // the cursor; the rest step the background colour, give '+' or '-', or switch

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The count prefix: digits in front of an event form a number that the tracking
 // loop takes as its new step size. Every event of the program passes here.
 #pragma once

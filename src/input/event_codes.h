@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The replay code for each event the program takes: what a recording writes so
 // that playing it makes the program take the same event again, with the same
 // effect on the picture, the tone and the program's state.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "input/event_source.h"
 
 #include "host/run_hook.h"

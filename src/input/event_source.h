@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The event source: one stream of input events from the replay, the auto-draw
 // generator or live keyboard and mouse, in that order of precedence.
 #pragma once

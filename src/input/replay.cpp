@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "input/replay.h"
 
 #include <algorithm>
@@ -26,36 +27,30 @@ constexpr std::uint8_t BYTE_CTRL_Z = 0x1A;
 // bytes, with a CR before each LF at worst doubling that).
 constexpr std::size_t READ_LIMIT_BYTES = REPLAY_READ_LIMIT_BYTES;
 
-// Reads the open replay file into the buffer under the text rules. Returns false
-// when the file cannot be read at all.
-bool read_replay_text() {
+// Reads the open file under the text rules into `kept`. Returns false when the
+// file cannot be read at all.
+bool read_replay_text(std::FILE* file, std::vector<std::uint8_t>& kept) {
     std::array<std::uint8_t, 4096> chunk{};
-    int stored = 0;
     bool read_anything = false;
     std::size_t read_bytes = 0;
-    while (stored < REPLAY_CAPACITY && read_bytes < READ_LIMIT_BYTES) {
+    while (kept.size() < REPLAY_CAPACITY && read_bytes < READ_LIMIT_BYTES) {
         const std::size_t wanted = std::min(chunk.size(), READ_LIMIT_BYTES - read_bytes);
-        const std::size_t got = std::fread(chunk.data(), 1, wanted, state.replay_file);
+        const std::size_t got = std::fread(chunk.data(), 1, wanted, file);
         read_bytes += got;
         if (got == 0) {
-            if (std::ferror(state.replay_file) != 0 && !read_anything) {
-                return false;
-            }
-            break;
+            return std::ferror(file) == 0 || read_anything;
         }
         read_anything = true;
-        for (std::size_t i = 0; i < got && stored < REPLAY_CAPACITY; ++i) {
+        for (std::size_t i = 0; i < got && kept.size() < REPLAY_CAPACITY; ++i) {
             const TextRule rule = text_rule(chunk[i]);
             if (rule == TextRule::cut) {
-                state.replay_length = static_cast<std::int16_t>(stored);
                 return true;
             }
             if (rule == TextRule::keep) {
-                state.replay_buffer.get()[static_cast<std::size_t>(stored++)] = chunk[i];
+                kept.push_back(chunk[i]);
             }
         }
     }
-    state.replay_length = static_cast<std::int16_t>(stored);
     return true;
 }
 
@@ -148,13 +143,24 @@ PositionLine scan_position_line(std::span<const std::uint8_t> data, std::size_t 
     return line;
 }
 
-int load_replay(const char* name) {
+ReplayBytes read_replay_bytes(const char* name) {
+    ReplayBytes bytes;
     std::error_code error;
-    FileHandle file;
-    if (!std::filesystem::is_directory(name, error)) {
-        file.reset(std::fopen(name, "rb"));
+    if (std::filesystem::is_directory(name, error)) {
+        return bytes;
     }
-    if (!file) {
+    const FileHandle file(std::fopen(name, "rb"));
+    state.replay_file = file.get();
+    bytes.readable = file && read_replay_text(file.get(), bytes.kept);
+    state.replay_file = nullptr;
+    if (!bytes.readable) {
+        bytes.kept.clear();
+    }
+    return bytes;
+}
+
+int load_replay_bytes(const ReplayBytes& bytes) {
+    if (!bytes.readable) {
         std::puts("\nUnable to open file\n");
         return 0;
     }
@@ -165,20 +171,15 @@ int load_replay(const char* name) {
         std::puts("\nNot enough memory");
         return 0;
     }
-    state.replay_file = file.get();
+    const std::size_t length = std::min(bytes.kept.size(), std::size_t{REPLAY_CAPACITY});
+    std::copy_n(bytes.kept.begin(), length, state.replay_buffer.get());
+    state.replay_length = static_cast<std::int16_t>(length);
     state.replay_active = 1;
     state.replay_pos = 0;
-    const bool readable = read_replay_text();
-    state.replay_file = nullptr;
-    if (!readable) {
-        state.replay_active = 0;
-        state.replay_buffer.reset();
-        state.replay_length = 0;
-        std::puts("\nUnable to open file\n");
-        return 0;
-    }
     return 1;
 }
+
+int load_replay(const char* name) { return load_replay_bytes(read_replay_bytes(name)); }
 
 void next_replay_event() {
     if (state.replay_pos < state.replay_length) {

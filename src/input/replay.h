@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Replay files: loading and decoding.
 //
 // A replay is a text stream of one- and two-byte codes, one event a code. Loading
@@ -18,6 +19,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <vector>
 
 namespace zephyra {
 
@@ -62,6 +64,21 @@ PositionLine scan_position_line(std::span<const std::uint8_t> data, std::size_t 
 // Returns 1, or 0 after writing its message when the file cannot be opened or
 // read, or the buffer cannot be allocated.
 int load_replay(const char* name);
+
+// A replay's data as loading keeps it, read from its file once, so that every
+// run that loads it (the window's reckoning of its length, a run computed again
+// after a seek back) plays the same data, even from a pipe that can be read
+// only once or a file that changes meanwhile.
+struct ReplayBytes {
+    bool readable = false;           // the file could be opened and read
+    std::vector<std::uint8_t> kept;  // at most REPLAY_CAPACITY bytes, the text rules applied
+};
+
+// Reads the named file as load_replay does, saying nothing.
+ReplayBytes read_replay_bytes(const char* name);
+
+// load_replay for a replay read before: the same buffer, messages and result.
+int load_replay_bytes(const ReplayBytes& bytes);
 
 // Decodes one code at replay_pos into the event fields (and, for a recorded
 // position, into cursor_x and cursor_y); may end the replay.

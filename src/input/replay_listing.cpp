@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The listing walks the file twice, as a run does: first the loader's text rules
 // (which bytes become data, where the data ends), keeping each data byte's offset
 // in the file; then the decoder's codes over that data, one event at a time,
@@ -296,11 +297,13 @@ struct Decoder {
                                   "'";
         const std::string named = "the position's " + std::string(axis) + " line " + shown;
         const std::string read_as = "; read as " + std::to_string(value);
-        // A full line stops before its newline, which then starts the next line.
+        // A full line stops before its newline: the rest of the x line is read
+        // as the y line, the rest of the y line as codes.
         if (line.length == POSITION_LINE_LIMIT && line.next < data.bytes.size()) {
+            const std::string rest = axis == "x" ? "the y line" : "codes";
             warnings.push_back(warning(offset_of(from), "position_line_long",
                                        named + " has no newline within 8 bytes" + read_as +
-                                           "; the rest of the line is read as codes"));
+                                           "; the rest of the line is read as " + rest));
         }
         const std::optional<std::int32_t> number = whole_number(text);
         if (!number) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A replay as a listing: one line for each event the file makes the program
 // take, in order, and warnings about what in the file does not play as it may
 // seem to. It is a pure function of the file's bytes that follows the loader's

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "outputs/replay_recorder.h"
 
 #include <cerrno>
@@ -112,15 +113,18 @@ bool open_recording(const RunOptions& options, std::string& message) {
     // A seek in a drawing session computes the session again from its start and
     // records it anew.
     forgo_checkpoints();
-    std::error_code error;
-    const auto existing = std::filesystem::symlink_status(options.record_path, error);
-    if (!options.force && std::filesystem::exists(existing)) {
-        message = "'" + options.record_path + "' exists; --force replaces it";
-        return false;
-    }
+    // What cannot be written at all (a folder, a device) is said first: --force
+    // would not help there.
     std::string reason;
     if (!create_output(recording.file, options.record_path, reason)) {
         message = "cannot write '" + options.record_path + "': " + reason;
+        return false;
+    }
+    std::error_code error;
+    const auto existing = std::filesystem::symlink_status(options.record_path, error);
+    if (!options.force && std::filesystem::exists(existing)) {
+        discard_output(recording.file);
+        message = "'" + options.record_path + "' exists; --force replaces it";
         return false;
     }
     recording.force = options.force;
@@ -152,7 +156,7 @@ bool finish_recording(std::string& message) {
         return true;
     }
     host().show_note("");
-    const std::string path = recording.file.path;
+    const std::string path = recording.file.name;
     std::string reason;
     std::string kept_path;
     bool complete = write_codes(reason);

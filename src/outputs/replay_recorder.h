@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // --record FILE: the run's consumer that writes every event the program takes as
 // a replay (see input/event_codes.h for the codes), so that playing FILE makes
 // the same picture after every pass and the same tone.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "outputs/run_outputs.h"
 
 #include <array>
@@ -29,14 +30,15 @@ struct RunOutputs {
     OutputFile dump;
     OutputFile png;
     OutputFile trace;
-    int trace_cut_failed = 0;  // the error of cutting the trace back for a seek, or 0
+    bool flush_each_pass = false;  // a paced run: the trace's lines go out as they come
+    std::string trace_failure;     // why the trace could not be written; empty while it can
 };
 
 RunOutputs outputs;
 
-bool open_one(OutputFile& output, const std::string& path, std::string& message) {
+bool open_one(OutputFile& output, const std::string& path, OutputKind kind, std::string& message) {
     std::string reason;
-    if (path.empty() || create_output(output, path, reason)) {
+    if (path.empty() || create_output(output, path, reason, kind)) {
         return true;
     }
     message = "cannot write '" + path + "': " + reason;
@@ -58,22 +60,38 @@ bool write_picture(std::string& reason) {
     return write_png(outputs.png.file.get(), PICTURE_WIDTH, PICTURE_HEIGHT, rgb, reason);
 }
 
+// A failure adds its line to the message, so that each output that could not be
+// written is named.
 bool complete_output(OutputFile& output, bool written, std::string reason, std::string& message) {
     if (written && commit_output(output, reason)) {
         return true;
     }
-    const std::string path = output.path;
+    const std::string name = output.name;
     discard_output(output);
-    if (message.empty()) {
-        message = "cannot write '" + path + "': " + reason;
+    if (!message.empty()) {
+        message += '\n';
     }
+    message += "cannot write '" + name + "': " + reason;
     return false;
 }
 
+// A trace that can no longer be written (a full disk) ends the run after the
+// pass, as a quit: the run would go on for nothing.
 void write_trace_line(std::uint64_t pass) {
+    std::FILE* file = outputs.trace.file.get();
+    if (!outputs.trace_failure.empty()) {
+        return;
+    }
     const std::string line = trace_line(pass, frame_crc());
-    std::fputs(line.c_str(), outputs.trace.file.get());
-    std::fputc('\n', outputs.trace.file.get());
+    std::fputs(line.c_str(), file);
+    std::fputc('\n', file);
+    if (outputs.flush_each_pass) {
+        std::fflush(file);
+    }
+    if (std::ferror(file) != 0) {
+        outputs.trace_failure = std::strerror(errno);
+        set_pass_limit(pass);
+    }
 }
 
 }  // namespace
@@ -101,19 +119,24 @@ void abandon_run_outputs() {
     discard_output(outputs.dump);
     discard_output(outputs.png);
     discard_output(outputs.trace);
-    outputs.trace_cut_failed = 0;
 }
 
 bool open_run_outputs(const RunOptions& options, std::string& message) {
-    outputs.trace_cut_failed = 0;
-    if (open_one(outputs.dump, options.dump_path, message) &&
-        open_one(outputs.png, options.png_path, message) &&
-        open_one(outputs.trace, options.trace_path, message)) {
+    if (open_one(outputs.dump, options.dump_path, OutputKind::file, message) &&
+        open_one(outputs.png, options.png_path, OutputKind::file, message) &&
+        open_one(outputs.trace, options.trace_path, OutputKind::stream, message)) {
+        outputs.trace_failure.clear();
         if (outputs.trace.file) {
+            // Headless, the buffer fills within a millisecond; a window's paced
+            // pass writes its line at once, so that a failure shows at once too.
             std::setvbuf(outputs.trace.file.get(), nullptr, _IOFBF, 1 << 16);
+            outputs.flush_each_pass = !options.headless;
             add_run_observer(RunObserver{.pass_done = write_trace_line});
         }
-        if (outputs.trace.file && ftello(outputs.trace.file.get()) < 0) {
+        // A trace poured into a descriptor or a device cannot be cut back to a
+        // checkpoint: seeks then compute the run again from its start.
+        if (outputs.trace.file &&
+            (outputs.trace.in_place || ftello(outputs.trace.file.get()) < 0)) {
             forgo_checkpoints();
         }
         return true;
@@ -136,11 +159,9 @@ bool finish_run_outputs(std::string& message) {
         complete = complete_output(outputs.png, written, reason, message) && complete;
     }
     if (outputs.trace.file) {
-        const bool written = outputs.trace_cut_failed == 0;
-        if (!written) {
-            reason = std::strerror(outputs.trace_cut_failed);
-        }
-        complete = complete_output(outputs.trace, written, reason, message) && complete;
+        complete = complete_output(outputs.trace, outputs.trace_failure.empty(),
+                                   outputs.trace_failure, message) &&
+                   complete;
     }
     return complete;
 }
@@ -160,7 +181,7 @@ void rewind_trace(std::uint64_t mark) {
     const auto length = static_cast<off_t>(mark);
     std::fflush(trace);
     if (ftruncate(fileno(trace), length) != 0 || fseeko(trace, length, SEEK_SET) != 0) {
-        outputs.trace_cut_failed = errno;
+        outputs.trace_failure = std::strerror(errno);
     }
 }
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What a run leaves behind on request: the frame buffer image (--dump-frame), the
 // picture as PNG (--png) and a trace of every tracking pass (--trace). The files
 // are created when graphics start, so that a path that cannot be written is

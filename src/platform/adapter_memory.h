@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The colour graphics adapter's memory: the 16,384-byte image that the display
 // shows in the 640 x 200 two-colour mode (laid out as shared/frame_layout.h
 // says). The raster primitives write it, the console text service draws

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The BIOS's translation, table by table: the main block's characters with their
 // US scan codes, Shift's second characters, the grey cursor block and the keypad
 // (whose digits Num Lock and Shift switch on and off, each undoing the other), the

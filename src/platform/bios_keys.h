@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The PC BIOS's keyboard translation, apart from any host: a back end names the
 // key that went down by its place on the PC's keyboard, with the modifiers held,
 // and gets the (character, scan code) pair the BIOS keyboard service returned for

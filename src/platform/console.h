@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Console text on the graphics screen, as the BIOS character services draw it:
 // each character replaces its whole 8 x 8 cell (so spaces erase), the text cursor
 // advances and wraps, and past the last row the window scrolls up one line.

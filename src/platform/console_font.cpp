@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Zephyra's own console glyphs: a 5x7 design with one-pixel strokes, set in
 // columns 1..5 of an 8x8 cell so neighbouring characters keep a gap between
 // them (only '_' spans the full width, so underscores join up); row 7 is kept

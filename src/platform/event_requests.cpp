@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "platform/event_requests.h"
 
 #include "host/program_end.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The event source's calls, counted. Each call of the event source first reports
 // here: that is where scripted live input arrives (entries due at this call), where
 // an event limit ends the run, and where a stop signal is noticed in a run that

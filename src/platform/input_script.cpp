@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "platform/input_script.h"
 
 #include <array>
@@ -6,6 +7,7 @@
 
 #include "platform/mouse_driver.h"
 #include "platform/platform_state.h"
+#include "shared/printable.h"
 
 namespace zephyra {
 
@@ -110,7 +112,7 @@ std::string parse_entry(const std::vector<std::string_view>& words, ScriptEntry&
         }
         const auto key = parse_key_name(words[2]);
         if (!key) {
-            return "unknown key '" + std::string(words[2]) + "'";
+            return "unknown key '" + printable(words[2]) + "'";
         }
         entry.key = *key;
         return {};
@@ -134,7 +136,7 @@ std::string parse_entry(const std::vector<std::string_view>& words, ScriptEntry&
         entry.buttons = *buttons;
         return {};
     }
-    return "unknown entry '" + std::string(words[1]) + "' (expected 'key' or 'mouse')";
+    return "unknown entry '" + printable(words[1]) + "' (expected 'key' or 'mouse')";
 }
 
 void apply_entry(const ScriptEntry& entry) {
@@ -181,6 +183,11 @@ std::optional<KeyPress> parse_key_name(std::string_view name) {
 
 ScriptParse parse_input_script(std::string_view text) {
     ScriptParse result;
+    // Some editors open a UTF-8 file with a byte-order mark; it is no entry.
+    constexpr std::string_view BYTE_ORDER_MARK = "\xEF\xBB\xBF";
+    if (text.starts_with(BYTE_ORDER_MARK)) {
+        text.remove_prefix(BYTE_ORDER_MARK.size());
+    }
     std::size_t line_number = 0;
     std::uint64_t last_request = 0;
     while (!text.empty()) {

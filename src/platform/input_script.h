@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Scripted live input: key presses and mouse states that stand in for a person at
 // the keyboard and mouse. One entry a line:
 //

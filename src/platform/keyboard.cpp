@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A full type-ahead buffer drops a further key with a beep, as the BIOS did.
 #include "platform/keyboard.h"
 

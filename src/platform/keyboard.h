@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The keyboard: the BIOS type-ahead buffer and the DOS console input services
 // over it. Back ends and scripted input put key presses into the buffer; the
 // program takes them out through the services below.

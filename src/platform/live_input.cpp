@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "platform/live_input.h"
 
 #include <algorithm>
@@ -22,13 +23,11 @@ void apply(const LiveInput& input) {
             move_pointer_to(platform.mouse_pointer.x + input.dx,
                             platform.mouse_pointer.y + input.dy);
             return;
-        case LiveInput::Kind::button_down:
-            set_mouse_buttons(static_cast<std::uint16_t>(mouse_buttons() | input.button));
-            return;
+        case LiveInput::Kind::button_down: press_mouse_button(input.button); return;
+        // A press is one answer to the program, however long it is held
+        // (mouse_driver.h): letting go tells it nothing more.
         case LiveInput::Kind::button_up:
-            set_mouse_buttons(static_cast<std::uint16_t>(mouse_buttons() & ~input.button));
-            return;
-        case LiveInput::Kind::buttons_free: set_mouse_buttons(0); return;
+        case LiveInput::Kind::buttons_free: return;
     }
 }
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Where input reaches the program: its looks for input. The device stand-ins look
 // before they answer (a key waiting? where is the pointer?) and wait when the
 // program waits for live input; every look and every wait is counted, and the
@@ -23,9 +24,9 @@ struct LiveInput {
     enum class Kind : std::uint8_t {
         key,           // `key` pressed
         motion,        // the pointer moved by (dx, dy) screen pixels
-        button_down,   // `button` (1 left, 2 right, 4 middle) went down
-        button_up,     // ... went up
-        buttons_free,  // every button let go (the window let go of the mouse)
+        button_down,   // `button` (1 left, 2 right, 4 middle) went down: one press
+        button_up,     // ... went up (the driver counts presses; this tells it nothing)
+        buttons_free,  // every button let go (the window let go of the mouse); likewise
     };
     Kind kind = Kind::key;
     KeyPress key{};

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "platform/mouse.h"
 
 #include "platform/live_input.h"
@@ -51,7 +52,7 @@ void mouse_wait_release() {
     if (state.mouse_present == 0) {
         return;
     }
-    while (driver_status().buttons != 0) {
+    while (driver_buttons_held() != 0) {
         wait_for_input();
     }
 }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The program's operations on the mouse driver. All but mouse_reset and
 // mouse_toggle_visible do nothing while no driver answered at start-up.
 #pragma once
@@ -26,7 +27,8 @@ void mouse_set_position(std::int16_t x, std::int16_t y);
 void mouse_set_cursor_shape(const std::array<std::uint16_t, 32>& masks, std::int16_t hot_x,
                             std::int16_t hot_y);
 
-// Waits until no button is down.
+// Waits until no button is held down (a person's presses are not held: they
+// answer one query each, mouse_driver.h).
 void mouse_wait_release();
 
 // F4: installs our own cursor shape, or restores the driver's default by a reset.

@@ -1,6 +1,8 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "platform/mouse_driver.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "platform/live_input.h"
 #include "platform/platform_state.h"
@@ -27,7 +29,19 @@ void driver_hide_cursor() { --platform.mouse_show_count; }
 
 MouseStatus driver_status() {
     look_for_input();
-    return platform.mouse_pointer;
+    MouseStatus status = platform.mouse_pointer;
+    for (std::size_t i = 0; i < platform.mouse_presses.size(); ++i) {
+        if (platform.mouse_presses[i] > 0) {
+            --platform.mouse_presses[i];
+            status.buttons = static_cast<std::uint16_t>(status.buttons | (1u << i));
+        }
+    }
+    return status;
+}
+
+std::uint16_t driver_buttons_held() {
+    look_for_input();
+    return platform.mouse_pointer.buttons;
 }
 
 MouseStatus pointer_as_it_stands() { return platform.mouse_pointer; }
@@ -48,7 +62,14 @@ void move_pointer_to(std::int32_t x, std::int32_t y) {
 
 void set_mouse_buttons(std::uint16_t buttons) { platform.mouse_pointer.buttons = buttons; }
 
-std::uint16_t mouse_buttons() { return platform.mouse_pointer.buttons; }
+void press_mouse_button(std::uint16_t button) {
+    for (std::size_t i = 0; i < platform.mouse_presses.size(); ++i) {
+        std::uint16_t& presses = platform.mouse_presses[i];
+        if ((button & (1u << i)) != 0 && presses < UINT16_MAX) {
+            ++presses;
+        }
+    }
+}
 
 const DriverCursor& driver_cursor() { return platform.mouse_cursor; }
 

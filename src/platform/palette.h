@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The sixteen colours of the adapter's RGBI palette. Each of red, green and blue
 // is 0xAA when its bit is set, plus 0x55 when the intensity bit is set; colour 6
 // is the exception the adapter's monitors made: brown, #AA5500, not dark yellow.
@@ -12,6 +13,7 @@ struct Rgb {
     std::uint8_t r = 0;
     std::uint8_t g = 0;
     std::uint8_t b = 0;
+    bool operator==(const Rgb&) const = default;
 };
 
 // clang-format off

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The one record of the platform's variable state: everything the stand-ins for
 // the PC's devices remember between calls (the run's own counters, limits and
 // back end are the seam's: host/run_state.h). Like
@@ -52,11 +53,13 @@ struct PlatformState {
     std::size_t key_count = 0;
 
     // The mouse driver: whether one answers at all (--no-mouse takes it away), the
-    // pointer in screen pixels (0-639 x 0-199) with the button mask (1 left,
-    // 2 right, 4 middle), the show counter (the cursor shows while it is 0; a
-    // reset sets -1) and the cursor shape.
+    // pointer in screen pixels (0-639 x 0-199) with the scripted buttons' mask
+    // (1 left, 2 right, 4 middle), for each button (left, right, middle) the
+    // presses a person made that no query has answered yet, the show counter (the
+    // cursor shows while it is 0; a reset sets -1) and the cursor shape.
     bool mouse_installed = true;
     MouseStatus mouse_pointer{0, 320, 100};
+    std::array<std::uint16_t, 3> mouse_presses{};
     int mouse_show_count = -1;
     DriverCursor mouse_cursor{};
 

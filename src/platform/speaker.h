@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The PC speaker driven by timer channel 2 in square-wave mode: a tone at the
 // timer clock (1,193,182 Hz) divided by a 16-bit count, 0 counting as 65536.
 #pragma once

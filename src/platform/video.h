@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Video services of the PC BIOS, stood in for over the adapter memory and the
 // back end's display.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What a person can ask of the player, whichever face they use: each face maps
 // its own keys, clicks and buttons onto these actions (the window's keys in
 // backends/window/window_keys.h, the page's in backends/browser/browser_keys.h)
@@ -23,6 +24,7 @@ enum class PlayerAction : std::uint8_t {
     to_replay_end,  // to where the replay ends
     step_back,      // one pass back, while paused
     step_forward,   // one pass on, while paused
+    stop_seek,      // a seek under way stops where it stands and holds there
 };
 
 }  // namespace zephyra

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "player/hotkeys.h"
 
 #include <array>
@@ -34,5 +35,17 @@ constexpr std::array HOTKEYS = {
 }  // namespace
 
 std::span<const HotkeyRow> hotkey_table() { return HOTKEYS; }
+
+bool hotkey_repeats(PlayerAction action) {
+    switch (action) {
+        case PlayerAction::slower:
+        case PlayerAction::faster:
+        case PlayerAction::seek_back:
+        case PlayerAction::seek_forward:
+        case PlayerAction::step_back:
+        case PlayerAction::step_forward: return true;
+        default: return false;
+    }
+}
 
 }  // namespace zephyra

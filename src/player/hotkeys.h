@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The player's hotkeys as the user reads of them: one table, which --help
 // prints, the manual page lists and the README shows, each row with the player
 // action its keys ask for, in the window and in the web page (where the browser
@@ -28,5 +29,10 @@ struct HotkeyRow {
 
 // Every hotkey, in the order --help lists them.
 std::span<const HotkeyRow> hotkey_table();
+
+// Whether a held key asks for the action again with each of the keyboard's
+// repeats, as a media player's keys do: the speed steps, seeks and steps, not
+// the switches (pause, fullscreen, the mouse), the screenshot or the jumps.
+bool hotkey_repeats(PlayerAction action);
 
 }  // namespace zephyra

@@ -1,8 +1,11 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "player/pace.h"
 
+#include <algorithm>
 #include <array>
 
 #include "host/host_settings.h"
+#include "shared/number_text.h"
 
 namespace zephyra {
 
@@ -117,8 +120,25 @@ std::string pace_label(const PaceState& pace) {
 }
 
 std::string window_title(const TitleView& view) {
-    std::string title = "Zephyra - ";
-    title += view.pace_label;
+    std::string title = "Zephyra";
+    if (!view.file_name.empty()) {
+        title += " - ";
+        title += view.file_name;
+    }
+    if (view.seek_goal) {
+        const std::uint64_t goal = *view.seek_goal;
+        const std::uint64_t done = view.pass.value_or(0);
+        const std::uint64_t percent =
+            goal == 0 ? 100 : std::min<std::uint64_t>(100, done * 100 / goal);
+        title +=
+            " - seeking to pass " + with_thousands(goal) + " (" + std::to_string(percent) + "%)";
+    } else {
+        if (view.pass) {
+            title += " - pass " + with_thousands(*view.pass);
+        }
+        title += " - ";
+        title += view.pace_label;
+    }
     if (view.mouse_captured) {
         title += " - mouse captured, Ctrl+F10 releases";
     }

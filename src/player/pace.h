@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The player's pace as a pure state machine: what the hotkeys and the face's
 // events do to the pace, and when the next tracking pass may run. It knows no
 // window and no clock of its own: the back end feeds it inputs with the time
@@ -75,10 +76,15 @@ std::string pace_label(const PaceState& pace);
 struct TitleView {
     std::string_view pace_label;
     bool mouse_captured = false;
-    std::string_view note;  // the session's own note (a recording's room left), or empty
+    std::string_view note;       // the session's own note (a recording's room left), or empty
+    std::string_view file_name;  // the replay's, or empty
+    std::optional<std::uint64_t> pass;       // where the run stands, or nothing
+    std::optional<std::uint64_t> seek_goal;  // a seek under way to this pass
 };
 
-// The window's title: "Zephyra - <pace>[ - mouse captured, ...][ - <note>]".
+// The window's title: "Zephyra[ - <file>][ - pass <n>] - <pace>[ - mouse captured,
+// ...][ - <note>]"; while a seek is under way, "seeking to pass <n> (<share>%)"
+// stands for the pass and the pace.
 std::string window_title(const TitleView& view);
 
 }  // namespace zephyra

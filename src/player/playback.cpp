@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The player's loop, shared by every face: after each pass it keeps the pace
 // (the pace machine, pace.h) and sleeps on the face's events until the next pass
 // is due, showing a changed picture as soon as the display's refresh allows;
@@ -48,6 +49,15 @@ void after_turn() {
     // The request stays: the end of the run keeps no picture after it.
     if (player.asked_end && !player.ended) {
         end_program(*player.asked_end);
+    }
+    // A seek stops at the end of the pass that the run has just finished: it
+    // has reached its pass, and holds there.
+    if (player.asked_stop) {
+        player.asked_stop = false;
+        if (seeking()) {
+            seek_goal.passes = passes_finished();
+            seek_goal.after = AfterSeek::hold;
+        }
     }
     if (player.asked_seek) {
         const std::uint64_t passes = *player.asked_seek;
@@ -186,7 +196,10 @@ void player_wait_for_input() {
 void player_after_pass() {
     if (player_check_seek() == SeekProgress::under_way) {
         keep_face_alive_while_seeking();
-        return;
+        // A seek stopped meanwhile has reached the pass just finished.
+        if (player_check_seek() != SeekProgress::arrived) {
+            return;
+        }
     }
     // Flat out, no pass waits for another: the clock is read only every few
     // passes, to give the face its turn once per display refresh.

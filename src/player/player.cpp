@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The player's controls: what each action does to the pace and where a seek
 // goes, and the seek itself.
 #include "player/player.h"
@@ -7,6 +8,7 @@
 #include "host/host_settings.h"
 #include "host/program_end.h"
 #include "host/run_hook.h"
+#include "host/seek.h"
 #include "shell/checkpoints.h"
 
 namespace zephyra {
@@ -44,6 +46,19 @@ std::uint64_t pass_in_view() {
 void player_ask_seek(std::uint64_t passes, AfterSeek after) {
     player.asked_seek = passes;
     player.asked_after = after;
+    player.asked_stop = false;
+}
+
+bool player_seeking() { return seeking() || player.asked_seek.has_value(); }
+
+void player_after_seek(AfterSeek after) {
+    if (player.asked_seek) {
+        player.asked_after = after;
+    } else if (seeking()) {
+        seek_goal.after = after;
+    } else {
+        player_pause(after == AfterSeek::hold);
+    }
 }
 
 void player_ask_end(int status) { player.asked_end = status; }
@@ -100,6 +115,10 @@ void player_act(PlayerAction action) {
             if (player.pace.paused && !player.ended) {
                 player_ask_seek(now + 1, AfterSeek::hold);
             }
+            return;
+        case PlayerAction::stop_seek:
+            player.asked_seek.reset();
+            player.asked_stop = seeking();
             return;
     }
 }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The player: one for every face. A face (the window, the page) is a back end of
 // the seam (host/host.h) whose procedures hand the player their work: after each
 // pass the player keeps the pace and shows the picture when it changed; while
@@ -70,6 +71,7 @@ struct PlayerState {
     std::optional<std::uint64_t> asked_seek;
     AfterSeek asked_after = AfterSeek::hold;
     std::optional<int> asked_end;     // end the run (or the held end) with this status
+    bool asked_stop = false;          // stop the seek under way where it stands
     std::uint64_t furthest_pass = 0;  // the furthest pass this session has shown
     std::uint64_t replay_passes = 0;  // where the replay ends, 0: unknown
     bool loop = false;                // play again from the start at the end
@@ -98,8 +100,13 @@ void player_feed(PaceInput input);
 void player_set_speed(std::uint32_t passes_per_second);
 // Pause (true) or play.
 void player_pause(bool paused);
-// A seek to `passes`, made when the face returns.
+// A seek to `passes`, made when the face returns; it replaces a seek under way.
 void player_ask_seek(std::uint64_t passes, AfterSeek after);
+// Whether a seek is under way or asked for.
+bool player_seeking();
+// What the seek asked for or under way does once it arrives; without one, the
+// run holds or plays on now.
+void player_after_seek(AfterSeek after);
 // Ends the run (or, once it is over, the player) with this status when the
 // face returns: the window closed, another replay loaded.
 void player_ask_end(int status);

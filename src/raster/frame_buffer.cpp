@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "raster/frame_buffer.h"
 
 #include "raster/pixel_access.h"

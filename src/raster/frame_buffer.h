@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The frame buffer (the adapter's memory, in its interlaced two-bank layout; see
 // platform/adapter_memory.h) and pixel plotting. The primitives find a scan
 // line's bytes through line_place, which knows where the scroll effects have

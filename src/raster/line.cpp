@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Differences and steps are taken in 32 bits. For every line whose extent fits
 // the 16-bit machine arithmetic (|dx| and |dy| below 32767, which is every line the
 // drawing tools make on screen) this gives the same pixels; beyond that the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Straight lines in three cases: horizontal runs written a whole byte at a time
 // between a head and a tail of single pixels, vertical runs walked with a running
 // byte address, and all other lines stepped pixel by pixel (Bresenham) through

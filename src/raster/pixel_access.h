@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Pixel access for the raster primitives' inner loops, inlined there: clip
 // tests, and changing frame-buffer bytes in the current draw mode. Every write
 // goes through a clip test first, so no write leaves the frame buffer.

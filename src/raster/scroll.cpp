@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Both effects work on the table of where the shown rows lie (see
 // platform/adapter_memory.h), not on the rows: a bank row that moves keeps its
 // slot and only its place in the table changes, and the slots of the rows that

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The two scroll effects that follow every tracking pass. Counts are bank rows:
 // one bank row holds one even and one odd scan line, so a count of n moves the
 // picture by 2n scan lines. Only whole rows are moved or blanked.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Rectangle outlines and the double-width circles.
 #pragma once
 

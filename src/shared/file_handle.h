@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // An open C file that closes itself: the replay file while it loads, output files
 // while they are written.
 #pragma once

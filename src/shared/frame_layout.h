@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The layout of the colour graphics adapter's memory in the 640 x 200 two-colour
 // mode, which the program, the raster code and every presenter of the picture
 // speak in. The memory is interlaced in two banks: bank 0 (offsets 0 to 0x1FFF)

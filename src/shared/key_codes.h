@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The PC keyboard's codes as the BIOS hands them over: control characters, and
 // the scan codes of the extended keys (character 0) that the program acts on.
 // The keyboard buffer, the console, scripted input, the window's key translation

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Numbers as people read them in messages: 1,234,567.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The one record of all variable state, and the constant tables that several
 // subsystems share. Every part of the program reads and writes the fields it
 // needs directly; the field names are the vocabulary of the whole code base.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The modelled PC does all of its arithmetic in 16-bit registers, and replay
 // files can push values past the 16-bit range (a count prefix of 40000, a recorded
 // position of 65535). These helpers give that wrap-around in one place, so that

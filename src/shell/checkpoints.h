@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Checkpoints of a run, for the player's seeks. What a run holds at the end of a
 // tracking pass (the program's record with where its loops stand, the devices'
 // record, the adapter's memory, auto-draw's generator and the run's counters) is

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Start-up checks, graphics start and the command loop.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The drawing session of --record: the command loop as a person drawing drives
 // it. A run without --record ends when the replay and auto-draw are over and the
 // tracking that live input then drives has ended; a drawing session goes on with

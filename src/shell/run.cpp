@@ -1,5 +1,7 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "shell/run.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <ctime>
@@ -53,8 +55,6 @@ void prepare_platform(const RunOptions& options, const std::vector<ScriptEntry>&
     install_mouse_driver(!options.no_mouse);
 }
 
-std::uint16_t clock_seed() { return static_cast<std::uint16_t>(std::time(nullptr) & 0xFFFF); }
-
 bool open_consumers(const RunOptions& options, std::span<const RunConsumer> consumers,
                     std::string& message) {
     for (std::size_t i = 0; i < consumers.size(); ++i) {
@@ -74,19 +74,30 @@ void abandon_consumers(std::span<const RunConsumer> consumers) {
     }
 }
 
+void report_lines(const std::string& message) {
+    std::size_t start = 0;
+    while (start <= message.size()) {
+        const std::size_t end = std::min(message.find('\n', start), message.size());
+        std::fprintf(stderr, "zephyra: %.*s\n", static_cast<int>(end - start), &message[start]);
+        start = end + 1;
+    }
+}
+
 // Every consumer is finished even when one fails; the status tells of the first
-// failure unless the run already ended with a status of its own.
+// failure unless the run already ended with a status of its own. A stop signal
+// that comes while the outputs are written lets them be completed, and gives its
+// status as one that came during the run does.
 int finish_consumers(std::span<const RunConsumer> consumers, int status) {
     for (const RunConsumer& consumer : consumers) {
         std::string message;
         if (!consumer.finish(message)) {
-            std::fprintf(stderr, "zephyra: %s\n", message.c_str());
+            report_lines(message);
             if (status == EXIT_NORMAL) {
                 status = EXIT_FAILURE_STARTUP;
             }
         }
     }
-    return status;
+    return stop_signal_status() != 0 ? stop_signal_status() : status;
 }
 
 // The run's commands: the command loop from its start (or the drawing session),
@@ -158,8 +169,9 @@ int play(std::span<const RunConsumer> consumers, bool drawing) {
 }
 
 // One run from its start; a seek back ends it early with RunRestart.
-int run_once(const RunOptions& options, const std::vector<ScriptEntry>& script,
-             const Host& back_end, std::span<const RunConsumer> consumers, std::uint16_t seed) {
+int run_once(const RunOptions& options, const ReplayBytes& replay,
+             const std::vector<ScriptEntry>& script, const Host& back_end,
+             std::span<const RunConsumer> consumers, std::uint16_t seed) {
     reset_program_state();
     prepare_platform(options, script, back_end);
     if (!has_colour_graphics()) {
@@ -178,7 +190,7 @@ int run_once(const RunOptions& options, const std::vector<ScriptEntry>& script,
         release_stop_signals();
         return EXIT_FAILURE_STARTUP;
     }
-    if (options.has_replay && load_replay(options.replay_path.c_str()) == 0) {
+    if (options.has_replay && load_replay_bytes(replay) == 0) {
         std::puts("\n Not able to open specified file");
         release_stop_signals();
         return EXIT_FAILURE_STARTUP;
@@ -195,6 +207,8 @@ int run_once(const RunOptions& options, const std::vector<ScriptEntry>& script,
 }
 
 }  // namespace
+
+std::uint16_t clock_seed() { return static_cast<std::uint16_t>(std::time(nullptr) & 0xFFFF); }
 
 bool read_script_file(const std::string& path, std::vector<ScriptEntry>& entries,
                       std::string& message) {
@@ -262,12 +276,15 @@ constexpr RunConsumer REPLAY_END_WATCH{
 
 std::uint64_t count_replay_passes(const RunOptions& options,
                                   const std::vector<ScriptEntry>& script) {
-    // A replay that cannot be opened is reported by the run itself, once. (A C
-    // file, not a stream: the browser build then links no stream library.)
-    if (!options.has_replay || !FileHandle(std::fopen(options.replay_path.c_str(), "rb"))) {
+    if (!options.has_replay) {
         return 0;
     }
     RunOptions reckoning = options;
+    reckoning.replay_bytes = replay_read_once(options);
+    // A replay that cannot be read is reported by the run itself, once.
+    if (!reckoning.replay_bytes->readable) {
+        return 0;
+    }
     reckoning.headless = true;
     reckoning.start_at.reset();
     const std::array consumers = {REPLAY_END_WATCH};
@@ -285,14 +302,24 @@ void reset_session(std::optional<std::uint64_t> start_at, bool keep_checkpoints)
     }
 }
 
+std::shared_ptr<const ReplayBytes> replay_read_once(const RunOptions& options) {
+    if (options.replay_bytes || !options.has_replay) {
+        return options.replay_bytes;
+    }
+    return std::make_shared<const ReplayBytes>(read_replay_bytes(options.replay_path.c_str()));
+}
+
 int run_program(const RunOptions& options, const std::vector<ScriptEntry>& script,
                 const Host& back_end, std::span<const RunConsumer> consumers) {
     reset_session(options.start_at, back_end.seeks);
-    // A run computed again must draw the same random walk.
+    // A run computed again must draw the same random walk, and play the same
+    // replay: its file is read only once.
     const std::uint16_t seed = options.seed ? *options.seed : clock_seed();
+    const std::shared_ptr<const ReplayBytes> replay = replay_read_once(options);
+    const ReplayBytes none;
     for (;;) {
         try {
-            return run_once(options, script, back_end, consumers, seed);
+            return run_once(options, replay ? *replay : none, script, back_end, consumers, seed);
         } catch (const RunRestart&) {
             continue;
         }

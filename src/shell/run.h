@@ -1,6 +1,8 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // One run of the program, from the start-up checks to the return to text mode.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -28,6 +30,8 @@ struct RunConsumer {
     // Creates what the consumer writes and adds its observers; false with a
     // message naming the file and the reason.
     bool (*open)(const RunOptions& options, std::string& message);
+    // Completes what the consumer writes; false with a message of a line for
+    // each file that could not be written.
     bool (*finish)(std::string& message);
     void (*abandon)();
     // For a consumer that writes as the run goes (the trace): where its output
@@ -47,6 +51,10 @@ int run_program(const RunOptions& options, const std::vector<ScriptEntry>& scrip
                 const Host& back_end = headless_host(),
                 std::span<const RunConsumer> consumers = {});
 
+// The replay of `options` as read from its file: the bytes read before, or read
+// now. Null without a replay.
+std::shared_ptr<const ReplayBytes> replay_read_once(const RunOptions& options);
+
 // Passes the replay makes before auto-draw or live input would take over,
 // reckoned by a headless run that stops there, showing and writing nothing: the
 // player's timeline and its way to the replay's end. 0 when there is no replay
@@ -59,6 +67,10 @@ std::uint64_t count_replay_passes(const RunOptions& options,
 // back end seeks.
 void reset_session(std::optional<std::uint64_t> start_at = std::nullopt,
                    bool keep_checkpoints = false);
+
+// The seed of a run without one of its own: the clock's seconds, taken to 16
+// bits.
+std::uint16_t clock_seed();
 
 // Reads an input script file; on failure returns a message naming the file or
 // the line.

@@ -1,18 +1,31 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What a run is asked to do: the replay, the limits, the outputs and the back
 // end's settings, as the command line (app/options.h) or a page gives them.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "host/host_settings.h"
+#include "input/replay.h"
 
 namespace zephyra {
+
+// A point in a run named by --from or --to: a pass, or a time of output at the
+// export's pace.
+struct RunPoint {
+    std::uint64_t value = 0;  // a pass number, or milliseconds when `is_time`
+    bool is_time = false;
+};
 
 struct RunOptions {
     std::string replay_path;
     bool has_replay = false;
+    // The replay as read before the run, shared by every run that plays it; null:
+    // run_program reads it once.
+    std::shared_ptr<const ReplayBytes> replay_bytes;
     bool headless = false;
     bool no_mouse = false;
     std::optional<std::uint16_t> seed;
@@ -27,6 +40,11 @@ struct RunOptions {
     std::int32_t export_width = 0;  // --export-size; 0: the format's own
     std::int32_t export_height = 0;
     std::optional<std::uint64_t> duration_ms;  // --duration: end of the exported output
+    std::optional<RunPoint> export_from;       // --from: the export's first pass
+    std::optional<RunPoint> export_to;         // --to: its last
+    std::optional<std::uint32_t> loop_count;   // --loop-count: a GIF's plays, 0 for ever
+    std::optional<std::uint64_t> hold_ms;      // --hold: the last picture kept this long
+    std::optional<std::int32_t> quality;       // --quality: a video's, 0 (best) to 51
     std::string record_path;  // --record: the session's input is written here as a replay
     bool force = false;       // --record may replace an existing file
     bool decode = false;      // --decode: list the replay instead of playing it

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The cursor marker and the position tone, which follow the drawing cursor while
 // the tracking loop runs.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The final shapes are drawn in whatever draw_mode holds: exclusive-or once the
 // tracking loop has drawn anything in this run, OR before that. They get no
 // mirror copy in the converging scroll mode; only the tracking loop mirrors.

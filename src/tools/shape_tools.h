@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The drawing commands. Each sets its tool code and fixed points, lets the user
 // drag the shape through the tracking loop, and, for some, draws a final shape
 // once tracking has ended: ESC cancels it, any other ending event finishes it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The tracking loop: where the picture is made. Each pass reads one event
 // (through the count prefix), moves the cursor, redraws the current tool's shape
 // if the cursor moved, keeps the mouse pointer on the cursor, retunes the tone

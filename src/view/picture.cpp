@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "view/picture.h"
 
 #include <algorithm>
@@ -44,9 +45,14 @@ constexpr std::array<std::uint16_t, 32> arrow_masks() {
     return masks;
 }
 
-void draw_cursor(std::span<const std::uint8_t> frame_buffer, std::uint32_t foreground,
-                 std::uint32_t background, const CursorView& view,
-                 std::span<std::uint32_t> pixels) {
+}  // namespace
+
+const std::array<std::uint16_t, 32> DEFAULT_ARROW_MASKS = arrow_masks();
+
+void overlay_cursor(std::span<std::uint8_t> frame_buffer, const CursorView& view) {
+    if (!view.shown || view.cursor == nullptr) {
+        return;
+    }
     const DriverCursor& cursor = *view.cursor;
     const auto& masks = cursor.custom_shape ? cursor.masks : DEFAULT_ARROW_MASKS;
     const int hot_x = cursor.custom_shape ? cursor.hot_x : DEFAULT_ARROW_HOT_X;
@@ -63,35 +69,31 @@ void draw_cursor(std::span<const std::uint8_t> frame_buffer, std::uint32_t foreg
                 continue;
             }
             const auto bit = static_cast<std::uint16_t>(0x8000u >> column);
-            const std::uint8_t byte =
-                frame_buffer[row_offset(y) + static_cast<std::size_t>(x >> 3)];
-            bool lit = ((byte << (x & 7)) & 0x80) != 0;
+            std::uint8_t& byte = frame_buffer[row_offset(y) + static_cast<std::size_t>(x >> 3)];
+            const auto pixel = static_cast<std::uint8_t>(0x80u >> (x & 7));
+            bool lit = (byte & pixel) != 0;
             lit = (lit && (masks[r] & bit) != 0) != ((masks[r + 16] & bit) != 0);
-            pixels[static_cast<std::size_t>(y * PICTURE_WIDTH + x)] = lit ? foreground : background;
+            byte = static_cast<std::uint8_t>(lit ? byte | pixel : byte & ~pixel);
         }
     }
 }
 
-}  // namespace
-
-const std::array<std::uint16_t, 32> DEFAULT_ARROW_MASKS = arrow_masks();
-
 void compose_picture(std::span<const std::uint8_t> frame_buffer, Rgb foreground,
                      const CursorView& cursor, std::span<std::uint32_t> argb_pixels) {
+    std::array<std::uint8_t, ADAPTER_MEMORY_BYTES> shown{};
+    std::copy_n(frame_buffer.begin(), shown.size(), shown.begin());
+    overlay_cursor(shown, cursor);
     const std::uint32_t on = argb(foreground);
     const std::uint32_t off = argb(BACKGROUND_RGB);
     std::size_t out = 0;
     for (int y = 0; y < PICTURE_HEIGHT; ++y) {
         const std::size_t line = row_offset(y);
         for (std::size_t byte = 0; byte < BANK_ROW_BYTES; ++byte) {
-            const std::uint8_t bits = frame_buffer[line + byte];
+            const std::uint8_t bits = shown[line + byte];
             for (int bit = 7; bit >= 0; --bit) {
                 argb_pixels[out++] = ((bits >> bit) & 1) != 0 ? on : off;
             }
         }
-    }
-    if (cursor.shown && cursor.cursor != nullptr) {
-        draw_cursor(frame_buffer, on, off, cursor, argb_pixels);
     }
 }
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What the window shows, computed without the host: the 640 x 200 picture in its
 // colours with the driver's cursor over it, where the 4:3 picture sits in the
 // window and the whole-number enlargement of the sharp filter (picture_fit.h).
@@ -34,9 +35,13 @@ struct CursorView {
     std::int32_t pointer_y = 0;
 };
 
+// Draws the cursor into a frame buffer (a copy of the adapter's memory, in its
+// layout) the way the driver draws it: the screen mask ANDed into the picture's
+// bits, then the cursor mask exclusive-ored; nothing when it is not shown.
+void overlay_cursor(std::span<std::uint8_t> frame_buffer, const CursorView& cursor);
+
 // The frame buffer as 640 x 200 ARGB pixels, foreground pixels in `foreground`,
-// with the cursor drawn the way the driver draws it: the screen mask ANDed into
-// the picture's bits, then the cursor mask exclusive-ored.
+// with the cursor over it (overlay_cursor).
 void compose_picture(std::span<const std::uint8_t> frame_buffer, Rgb foreground,
                      const CursorView& cursor, std::span<std::uint32_t> argb_pixels);
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Where the 4:3 picture sits in an output of any size, and how far it is
 // enlarged by whole numbers before the last, smooth step: shared by the window
 // and the exports, so that both show the picture the same way.

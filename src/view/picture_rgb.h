@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The picture that the frame buffer holds, in its colours, as rows of RGB bytes:
 // what the PNG outputs, screenshots and exports start from.
 #pragma once

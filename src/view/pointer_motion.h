@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Host mouse motion as the driver's pointer movement. The PC's mouse driver counted
 // 8 mickeys per 8 pixels across and 16 per 8 pixels down: as the screen's pixels
 // are 2.4 times as tall as wide, a hand movement went about as far on the glass

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What a face shows of the run, as plain values: the frame buffer, the colour
 // register, and the mouse driver's cursor where it is drawn. A face keeps the
 // one it last showed and shows the picture again only when the run's differs

@@ -1,5 +1,7 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "view/tone_synth.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -82,6 +84,7 @@ void follow_request(ToneSynth& synth) {
     const bool audible = synth.want_count >= shortest_audible_count(sample_rate_hz);
     if (synth.want_sounding && audible) {
         synth.stopping = false;
+        synth.fading_out = false;
         if (!synth.oscillating) {
             synth.oscillating = true;
             synth.high = true;
@@ -96,6 +99,10 @@ void follow_request(ToneSynth& synth) {
     synth.resting = synth.want_sounding ? synth.swing * half_ticks(synth.want_count, true) /
                                               static_cast<double>(synth.want_count)
                                         : 0.0;
+    if (synth.oscillating && synth.fade_per_sample > 0.0 && synth.gain > 0.0) {
+        synth.fading_out = true;  // stops once faded (next_sample)
+        return;
+    }
     if (synth.oscillating) {
         synth.stopping = true;
     } else {
@@ -119,7 +126,22 @@ void produce_edges(ToneSynth& synth) {
     synth.ticks_to_edge -= synth.ticks_per_sample;
 }
 
+// The fade follows the wave: up while it sounds, down while it stops or rests;
+// a wave asked to stop rests once it has faded.
+void follow_fade(ToneSynth& synth) {
+    const bool sounding = synth.oscillating && !synth.fading_out && !synth.stopping;
+    synth.gain = sounding ? std::min(1.0, synth.gain + synth.fade_per_sample)
+                          : std::max(0.0, synth.gain - synth.fade_per_sample);
+    if (synth.fading_out && synth.gain == 0.0) {
+        synth.fading_out = false;
+        synth.stopping = true;
+    }
+}
+
 float next_sample(ToneSynth& synth) {
+    if (synth.fade_per_sample > 0.0) {
+        follow_fade(synth);
+    }
     produce_edges(synth);
     float& slope = synth.pending[synth.ring_at];
     synth.integral += slope;
@@ -127,7 +149,7 @@ float next_sample(ToneSynth& synth) {
     synth.ring_at = (synth.ring_at + 1) & (BLEP_RING - 1);
     synth.filter_out = synth.integral - synth.filter_in + synth.high_pass * synth.filter_out;
     synth.filter_in = synth.integral;
-    return static_cast<float>(synth.filter_out);
+    return static_cast<float>(synth.filter_out * synth.gain);
 }
 
 }  // namespace
@@ -136,11 +158,16 @@ std::uint32_t shortest_audible_count(double sample_rate_hz) {
     return static_cast<std::uint32_t>(std::ceil(2.0 * TIMER_CLOCK_HZ / sample_rate_hz));
 }
 
-void synth_start(ToneSynth& synth, double sample_rate_hz, float swing) {
+void synth_start(ToneSynth& synth, double sample_rate_hz, float swing, double fade_seconds) {
     synth = ToneSynth{};
     synth.ticks_per_sample = TIMER_CLOCK_HZ / sample_rate_hz;
     synth.swing = swing;
     synth.high_pass = std::exp(-2.0 * std::numbers::pi * HIGH_PASS_HZ / sample_rate_hz);
+    if (fade_seconds > 0.0) {
+        synth.fade_per_sample = 1.0 / (fade_seconds * sample_rate_hz);
+    } else {
+        synth.gain = 1.0;
+    }
 }
 
 void synth_set(ToneSynth& synth, bool sounding, std::uint16_t divisor) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The speaker's square wave as band-limited audio. The speaker follows timer
 // channel 2 in square-wave mode: for a count N the output is high for N/2 timer
 // ticks and low for N/2 (an odd N stays high one tick longer). We place every edge
@@ -11,6 +12,12 @@
 // so no pulse comes out shorter than the wave's own. A gentle high-pass filter,
 // like the speaker's coupling, lets the resting level drift back to zero without
 // a click.
+//
+// For files, which are played from any point and looped, the synthesiser can
+// also fade: the tone then swells in over a few milliseconds where it starts and
+// dies away over as many where it stops (the wave goes on until it is silent,
+// and only then rests), and silence is silent, so neither a start, a stop nor
+// the coupling's slow return to zero is heard as a click.
 #pragma once
 
 #include <array>
@@ -44,10 +51,25 @@ struct ToneSynth {
     double integral = 0.0;  // the band-limited wave, before the coupling filter
     double filter_in = 0.0;
     double filter_out = 0.0;
+
+    double fade_per_sample = 0.0;  // the fade's step; 0: no fading, the wave as it is
+    double gain = 0.0;             // where the fade stands, 0 (silent) to 1
+    bool fading_out = false;       // asked to stop: the wave goes on while it fades
 };
 
-// Sets up a silent synthesiser for a sample rate and a level swing (0-1).
-void synth_start(ToneSynth& synth, double sample_rate_hz, float swing);
+// The largest swing whose output stays within -1 to 1: the band-limited edges
+// ring past the wave's levels (most near the highest pitches), and after a
+// start, a stop or a change of pitch the coupling filter lets the wave swing off
+// its centre for a while. Thousands of random runs of starts, stops and pitches
+// (fading) peaked at 1.18 times the swing; this leaves 3% to spare.
+inline constexpr float LOUDEST_SWING = 0.82f;
+
+// The tone's fade, where a file's tone starts and stops and at its end.
+inline constexpr double TONE_FADE_SECONDS = 0.005;
+
+// Sets up a silent synthesiser for a sample rate and a level swing (0 to
+// LOUDEST_SWING), fading in and out over fade_seconds (0: not at all).
+void synth_start(ToneSynth& synth, double sample_rate_hz, float swing, double fade_seconds = 0.0);
 
 // The speaker as the program left it; divisor 0 counts as 65536.
 void synth_set(ToneSynth& synth, bool sounding, std::uint16_t divisor);

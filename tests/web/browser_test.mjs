@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Zephyra in a real browser: the built page (build/web/site, scripts/build-web.sh)
 // served on 127.0.0.1 and driven in headless Chromium (Debian's chromium) as a
 // person would drive it, with the mouse, the keyboard and a touch screen, and as a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // How the browser back end runs. The engine is one blocking call stack; the
 // browser's own work (drawing, input events, timers, the page's scripts) happens
 // only while the engine waits in page_wait, which ASYNCIFY suspends and resumes.

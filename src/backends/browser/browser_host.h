@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The browser back end: the picture on a canvas, the tone through the page's
 // audio, keys and mouse from the page, in a build of its own (emscripten) that
 // links only this back end. The page loads replays; the browser build's entry

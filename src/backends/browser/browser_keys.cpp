@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A keyboard event's `code` names the key's place; for the main block's character
 // keys that place gives the US character, while a letter follows the layout
 // whenever the layout puts a Latin letter there (the `key` is that letter). Every

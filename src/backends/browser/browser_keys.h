@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Key presses in the page as the PC BIOS keyboard service gives them, and the
 // player's own hotkeys, which the program never sees. The page hands over each
 // keyboard event as its `code` (the key's place on the keyboard, named after the

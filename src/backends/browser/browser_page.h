@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The page's half of the browser back end: procedures written in JavaScript
 // (browser_page.js, linked in as an emscripten library), which hand each request
 // to the player object of the page that runs this instance of the engine. They

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The page's procedures of the browser back end (browser_page.h), linked into the
 // engine as an emscripten library. Each hands its request to the player object
 // that created this instance of the engine (web/player.js), which the instance

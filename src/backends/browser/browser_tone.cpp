@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "backends/browser/browser_tone.h"
 
 #include <algorithm>
@@ -16,7 +17,7 @@ double browser_tone_hz(bool sounding, std::uint16_t divisor, double sample_rate_
 }
 
 double browser_tone_gain(std::int32_t volume_percent) {
-    return static_cast<double>(std::clamp(volume_percent, 0, 100)) / 200.0;
+    return LOUDEST_SWING * static_cast<double>(std::clamp(volume_percent, 0, 100)) / 200.0;
 }
 
 }  // namespace zephyra

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The speaker in the page: an oscillator of the page's audio plays a square wave
 // at the speaker's frequency, which the browser band-limits to the sample rate.
 // These are the decisions the page cannot make for itself, kept with the window's
@@ -16,8 +17,9 @@ namespace zephyra {
 double browser_tone_hz(bool sounding, std::uint16_t divisor, double sample_rate_hz);
 
 // The oscillator's gain for a volume of 0-100: the same loudness as the window's
-// wave, whose swing of volume_percent / 100 is centred by its coupling filter,
-// against the page's wave, which swings from -1 to 1.
+// wave, whose swing of LOUDEST_SWING * volume_percent / 100 (full volume never
+// clips) is centred by its coupling filter, against the page's wave, which
+// swings from -1 to 1.
 double browser_tone_gain(std::int32_t volume_percent);
 
 }  // namespace zephyra

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The device asks for 768 samples at a time at 48 kHz, 16 ms. A sound server keeps
 // about one such buffer queued, so a change of the tone is heard within about two
 // buffers and the server's own delay: measured through PulseAudio, up to about
@@ -138,7 +139,7 @@ bool audio_open(std::int32_t volume_percent) {
         return false;
     }
     format = AudioFormat{got.freq, got.samples};
-    synth_start(synth, got.freq, static_cast<float>(volume_percent) / 100.0f);
+    synth_start(synth, got.freq, LOUDEST_SWING * static_cast<float>(volume_percent) / 100.0f);
     bells_done = bells_asked.load();
     bell_samples_left = 0;
     device = std::make_unique<DeviceCloser>();

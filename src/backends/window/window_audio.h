@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The speaker through the host's sound device: the synthesised square wave plays
 // in the device's own thread, which reads the speaker's state as the program last
 // set it. Without a sound device (or with --mute) everything here is silent.

@@ -1,13 +1,17 @@
-// Presenting, step by step: the frame buffer is composed straight into a locked
-// 640 x 200 streaming texture with the cursor over it, the only pixels the
-// processor touches; the renderer then enlarges it: the sharp filter copies it
-// with hard pixels into a target texture enlarged by whole numbers across and
-// down, and the last copy to the letter-boxed rectangle smooths only the
-// remaining fraction; the nearest filter copies straight to the rectangle with
-// hard pixels. Below the picture a strip holds the player's timeline, drawn with
-// the renderer's rectangles and our console font. Rendering runs without
-// vertical sync: the window back end decides when to present, at most at the
-// display's refresh rate, so a fast pace is never held up by it.
+// SPDX-License-Identifier: GPL-2.0-or-later
+// Presenting, step by step: the frame buffer is copied with the driver's cursor
+// drawn into it, and enlarged on the processor to the letter-boxed rectangle by
+// the chosen filter (view/picture_scale.h, the exports' own), straight into a
+// locked streaming texture of the rectangle's size; the renderer only copies it
+// to the window pixel for pixel. So the window shows exactly what the exports
+// and the filter's tests compute, on every machine, and enlarging costs a few
+// milliseconds of plain memory traffic a picture, a fraction of what a renderer
+// without a graphics card (Mesa's llvmpipe) spent on it. Below the picture a
+// strip holds the player's timeline, drawn with the renderer's rectangles and
+// our console font; in fullscreen the picture takes the whole height and the
+// strip, while it shows, lies over its bottom on a dark band. Rendering runs
+// without vertical sync: the window back end decides when to present, at most
+// at the display's refresh rate, so a fast pace is never held up by it.
 #include "backends/window/window_display.h"
 
 #include <SDL.h>
@@ -17,14 +21,22 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
 #include <vector>
 
+#include "backends/window/window_display_loss.h"
 #include "platform/adapter_memory.h"
 #include "platform/console_font.h"
 #include "platform/palette.h"
 #include "platform/video.h"
 #include "shared/frame_layout.h"
+#include "shared/number_text.h"
+#include "view/picture_scale.h"
 
 namespace zephyra {
 
@@ -45,15 +57,35 @@ struct TextureDeleter {
 };
 using TexturePtr = std::unique_ptr<SDL_Texture, TextureDeleter>;
 
+// A line of text in our console font, and the line it shows.
+struct TextTexture {
+    TexturePtr texture;
+    std::string made;
+};
+enum TextSlot : std::uint8_t { STRIP_LEFT, STRIP_RIGHT, PREVIEW_LABEL, TEXT_SLOTS };
+
 struct Display {
     std::unique_ptr<SDL_Window, WindowDeleter> window;
     std::unique_ptr<SDL_Renderer, RendererDeleter> renderer;
-    TexturePtr picture;         // 640 x 200, as composed
-    TexturePtr enlarged;        // the sharp filter's whole-number enlargement
-    Prescale enlarged_scale{};  // the enlargement `enlarged` was made for
-    TexturePtr text;            // the timeline's line of text
-    std::string text_made;      // the line `text` shows
-    TexturePtr preview;         // 640 x 200: the picture at the pass under the pointer
+    // The picture as enlarged, the size of scale.picture, in a format the
+    // renderer takes as it is.
+    TexturePtr picture;
+    Uint32 picture_format = SDL_PIXELFORMAT_ARGB8888;
+    // The filter for the picture's area (width 0: none yet).
+    PictureScale scale;
+    // The colour of each coverage level, for the foreground colour `shades_for`.
+    CoverageShades shades{};
+    std::optional<Rgb> shades_for;
+    // The frame buffer as last shown, with the driver's cursor drawn in.
+    std::array<std::uint8_t, ADAPTER_MEMORY_BYTES> shown_frame{};
+    // The strip's texts (left, right) and the preview's label as textures.
+    std::array<TextTexture, TEXT_SLOTS> texts;
+    // The start screen's rows of text.
+    std::vector<TextTexture> menu_texts;
+    // Whether the last picture showed the timeline.
+    bool strip_shown = false;
+    // 640 x 200: the picture at the pass under the pointer.
+    TexturePtr preview;
     ScaleFilter filter = ScaleFilter::sharp;
     double refresh_hz = FALLBACK_REFRESH_HZ;
 };
@@ -63,6 +95,16 @@ constexpr Rgb TRACK_RGB = RGBI_PALETTE[8];
 constexpr Rgb DONE_RGB = RGBI_PALETTE[7];
 constexpr Rgb MARK_RGB = RGBI_PALETTE[14];
 constexpr Rgb TEXT_RGB = RGBI_PALETTE[7];
+constexpr Rgb WHITE_RGB = RGBI_PALETTE[15];
+// The start screen's colours: its title, headings, notes.
+constexpr Rgb TITLE_RGB = RGBI_PALETTE[14];
+constexpr Rgb HEADING_RGB = RGBI_PALETTE[11];
+constexpr Rgb NOTE_RGB = RGBI_PALETTE[12];
+// The start screen's rows, in window points: at most this tall, and the margins.
+constexpr int MENU_ROW_POINTS = 20;
+constexpr int MENU_MARGIN_POINTS = 16;
+// The band under the strip in fullscreen, where it lies over the picture.
+constexpr Uint8 OVERLAY_ALPHA = 0xC0;
 // The bar's place in the strip, in window points.
 constexpr int BAR_MARGIN_POINTS = 12;
 constexpr int BAR_TOP_POINTS = 4;
@@ -70,8 +112,21 @@ constexpr int BAR_HEIGHT_POINTS = 4;
 constexpr int TEXT_TOP_POINTS = 12;
 
 std::unique_ptr<Display> display;
-// Where the picture is composed when the texture's rows are not packed.
-std::array<std::uint32_t, static_cast<std::size_t>(PICTURE_WIDTH* PICTURE_HEIGHT)> pixels{};
+
+bool is_fullscreen() {
+    return (SDL_GetWindowFlags(display->window.get()) & SDL_WINDOW_FULLSCREEN) != 0;
+}
+
+// The band kept below the picture for the strip, in window points: none in
+// fullscreen, where the strip lies over the picture when it shows.
+int strip_band_points() { return is_fullscreen() ? 0 : TIMELINE_STRIP_POINTS; }
+
+// The smallest window: the smallest that --window accepts, strip included. The
+// host library keeps no smallest size for a fullscreen window, so it is set
+// again whenever the window leaves fullscreen.
+void keep_minimum_size() {
+    SDL_SetWindowMinimumSize(display->window.get(), MIN_WINDOW_WIDTH, MIN_WINDOW_HEIGHT);
+}
 
 void default_window_size(const HostSettings& settings, int& width, int& height) {
     if (settings.window_width > 0) {
@@ -88,58 +143,76 @@ void default_window_size(const HostSettings& settings, int& width, int& height) 
     height += TIMELINE_STRIP_POINTS;
 }
 
+// The renderer only copies the finished picture. On X11 the host library's
+// software renderer hands the window's pixels to the X server through shared
+// memory (MIT-SHM), with or without a graphics card; by default it would route
+// them through an OpenGL texture, which without a card (Mesa's llvmpipe) costs
+// more processor time than all our own drawing. Elsewhere (Wayland, which has no
+// such path and scales for high-DPI screens only through an accelerated
+// renderer) an accelerated renderer comes first. SDL_RENDER_DRIVER and
+// SDL_FRAMEBUFFER_ACCELERATION in the environment override both choices.
 SDL_Renderer* make_renderer(SDL_Window* window) {
-    SDL_Renderer* renderer =
-        SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
-    if (renderer == nullptr) {
-        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const bool x11 = driver != nullptr && std::string_view(driver) == "x11";
+    if (x11) {
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     }
-    return renderer;
+    const Uint32 first = x11 ? SDL_RENDERER_SOFTWARE : SDL_RENDERER_ACCELERATED;
+    const Uint32 second = x11 ? SDL_RENDERER_ACCELERATED : SDL_RENDERER_SOFTWARE;
+    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, first);
+    return renderer != nullptr ? renderer : SDL_CreateRenderer(window, -1, second);
 }
 
-bool make_picture_texture(std::string& reason) {
-    display->picture.reset(SDL_CreateTexture(display->renderer.get(), SDL_PIXELFORMAT_ARGB8888,
-                                             SDL_TEXTUREACCESS_STREAMING, PICTURE_WIDTH,
-                                             PICTURE_HEIGHT));
+// The picture's texture in a format the renderer takes as it is, where one of
+// them keeps the packed 0x..RRGGBB pixels of our shades (XRGB first: the window's
+// own on a 24-bit X display, so the copy is a plain one).
+Uint32 picture_format(SDL_Renderer* renderer) {
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer, &info) == 0) {
+        for (Uint32 i = 0; i < info.num_texture_formats; ++i) {
+            if (info.texture_formats[i] == SDL_PIXELFORMAT_RGB888) {
+                return SDL_PIXELFORMAT_RGB888;
+            }
+        }
+    }
+    return SDL_PIXELFORMAT_ARGB8888;
+}
+
+// The filter planned for a picture area of this size, with its texture; a size
+// the renderer cannot hold is planned smaller, and the renderer stretches it.
+bool plan_picture(int width, int height) {
+    SDL_Renderer* renderer = display->renderer.get();
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(renderer, &info);
+    int plan_w = info.max_texture_width > 0 ? std::min(width, info.max_texture_width) : width;
+    int plan_h = info.max_texture_height > 0 ? std::min(height, info.max_texture_height) : height;
+    for (;;) {
+        display->scale = plan_picture_scale(plan_w, plan_h, display->filter);
+        display->picture.reset(
+            SDL_CreateTexture(renderer, display->picture_format, SDL_TEXTUREACCESS_STREAMING,
+                              display->scale.picture.w, display->scale.picture.h));
+        if (display->picture || plan_w <= PICTURE_WIDTH || plan_h <= PICTURE_HEIGHT) {
+            break;
+        }
+        plan_w /= 2;
+        plan_h /= 2;
+    }
+    // Kept as planned for the whole area, so that it is not planned again.
+    display->scale.width = width;
+    display->scale.height = height;
     if (!display->picture) {
-        reason = SDL_GetError();
         return false;
     }
-    SDL_SetTextureScaleMode(display->picture.get(), SDL_ScaleModeNearest);
-    display->enlarged.reset();
+    SDL_SetTextureBlendMode(display->picture.get(), SDL_BLENDMODE_NONE);
+    SDL_SetTextureScaleMode(display->picture.get(), SDL_ScaleModeLinear);
     return true;
 }
 
-// The whole-number enlargement for this rectangle, made when the size changes.
-SDL_Texture* enlarged_texture(const Prescale& scale) {
-    if (display->enlarged && scale.x == display->enlarged_scale.x &&
-        scale.y == display->enlarged_scale.y) {
-        return display->enlarged.get();
-    }
-    display->enlarged.reset(SDL_CreateTexture(display->renderer.get(), SDL_PIXELFORMAT_ARGB8888,
-                                              SDL_TEXTUREACCESS_TARGET, PICTURE_WIDTH * scale.x,
-                                              PICTURE_HEIGHT * scale.y));
-    display->enlarged_scale = scale;
-    if (display->enlarged) {
-        SDL_SetTextureScaleMode(display->enlarged.get(), SDL_ScaleModeLinear);
-    }
-    return display->enlarged.get();
-}
-
 void draw_picture(const Rect& rect) {
-    SDL_Renderer* renderer = display->renderer.get();
-    const SDL_Rect target{rect.x, rect.y, rect.w, rect.h};
-    SDL_Texture* enlarged = nullptr;
-    if (display->filter == ScaleFilter::sharp) {
-        enlarged = enlarged_texture(prescale_for(rect));
+    if (display->picture) {
+        const SDL_Rect target{rect.x, rect.y, rect.w, rect.h};
+        SDL_RenderCopy(display->renderer.get(), display->picture.get(), nullptr, &target);
     }
-    if (enlarged != nullptr && SDL_SetRenderTarget(renderer, enlarged) == 0) {
-        SDL_RenderCopy(renderer, display->picture.get(), nullptr, nullptr);
-        SDL_SetRenderTarget(renderer, nullptr);
-        SDL_RenderCopy(renderer, enlarged, nullptr, &target);
-        return;
-    }
-    SDL_RenderCopy(renderer, display->picture.get(), nullptr, &target);
 }
 
 // Points of the window to pixels of the renderer (more on a high-DPI screen).
@@ -164,12 +237,13 @@ void fill(Rgb colour, int x, int y, int w, int h) {
 }
 
 // The line of text as a texture, one 8 x 8 cell of our console font a character,
-// made again only when the text changes.
-SDL_Texture* text_texture(const std::string& text) {
-    if (display->text && display->text_made == text) {
-        return display->text.get();
+// in white (drawn in its colour by the renderer's colour modulation), made again
+// only when the text changes.
+SDL_Texture* text_texture(TextTexture& made, const std::string& text) {
+    if (made.texture && made.made == text) {
+        return made.texture.get();
     }
-    constexpr int CELL = 8;
+    constexpr int CELL = STRIP_FONT_CELL;
     const int width = std::max<int>(1, static_cast<int>(text.size()) * CELL);
     std::vector<std::uint32_t> cells(static_cast<std::size_t>(width * CELL), 0);
     for (std::size_t i = 0; i < text.size(); ++i) {
@@ -178,21 +252,40 @@ SDL_Texture* text_texture(const std::string& text) {
             for (int column = 0; column < CELL; ++column) {
                 if (((glyph[static_cast<std::size_t>(row)] << column) & 0x80) != 0) {
                     cells[static_cast<std::size_t>(row * width) + i * CELL +
-                          static_cast<std::size_t>(column)] = argb(TEXT_RGB);
+                          static_cast<std::size_t>(column)] = argb(WHITE_RGB);
                 }
             }
         }
     }
-    display->text.reset(SDL_CreateTexture(display->renderer.get(), SDL_PIXELFORMAT_ARGB8888,
-                                          SDL_TEXTUREACCESS_STATIC, width, CELL));
-    if (display->text) {
-        SDL_SetTextureBlendMode(display->text.get(), SDL_BLENDMODE_BLEND);
-        SDL_SetTextureScaleMode(display->text.get(), SDL_ScaleModeNearest);
-        SDL_UpdateTexture(display->text.get(), nullptr, cells.data(),
+    made.texture.reset(SDL_CreateTexture(display->renderer.get(), SDL_PIXELFORMAT_ARGB8888,
+                                         SDL_TEXTUREACCESS_STATIC, width, CELL));
+    if (made.texture) {
+        SDL_SetTextureBlendMode(made.texture.get(), SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(made.texture.get(), SDL_ScaleModeNearest);
+        SDL_UpdateTexture(made.texture.get(), nullptr, cells.data(),
                           width * static_cast<int>(sizeof(std::uint32_t)));
     }
-    display->text_made = text;
-    return display->text.get();
+    made.made = text;
+    return made.texture.get();
+}
+
+// Draws a line of text `zoom` times the font's size with its top left corner at
+// (x, y), or with its top right corner there when `from_right`.
+void draw_text(TextTexture& made, const std::string& text, int x, int y, int zoom, bool from_right,
+               Rgb colour = TEXT_RGB) {
+    if (text.empty()) {
+        return;
+    }
+    SDL_Texture* texture = text_texture(made, text);
+    if (texture == nullptr) {
+        return;
+    }
+    SDL_SetTextureColorMod(texture, colour.r, colour.g, colour.b);
+    int text_w = 0;
+    int text_h = 0;
+    SDL_QueryTexture(texture, nullptr, nullptr, &text_w, &text_h);
+    const SDL_Rect where{from_right ? x - text_w * zoom : x, y, text_w * zoom, text_h * zoom};
+    SDL_RenderCopy(display->renderer.get(), texture, nullptr, &where);
 }
 
 struct BarPlace {
@@ -217,6 +310,20 @@ int share_of(std::uint64_t part, std::uint64_t whole, int span) {
     return static_cast<int>(share * span);
 }
 
+// The pass under the pointer, on a band along the preview's bottom edge.
+void draw_preview_label(std::uint64_t pass, int x, int bottom, int w, double scale) {
+    const int zoom = std::max(1, static_cast<int>(scale));
+    const int band = (STRIP_FONT_CELL + 4) * zoom;
+    SDL_SetRenderDrawBlendMode(display->renderer.get(), SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(display->renderer.get(), BACKGROUND_RGB.r, BACKGROUND_RGB.g,
+                           BACKGROUND_RGB.b, OVERLAY_ALPHA);
+    const SDL_Rect under{x, bottom - band, w, band};
+    SDL_RenderFillRect(display->renderer.get(), &under);
+    SDL_SetRenderDrawBlendMode(display->renderer.get(), SDL_BLENDMODE_NONE);
+    draw_text(display->texts[PREVIEW_LABEL], "pass " + with_thousands(pass), x + 2 * zoom,
+              bottom - band + 2 * zoom, zoom, false);
+}
+
 // The picture at the pass under the pointer, above the bar where the pointer
 // rests: a small 4:3 rendering with a frame, kept inside the window.
 void draw_preview(const TimelineView& timeline, int bar_x, int bar_y, int bar_w, double scale) {
@@ -231,6 +338,7 @@ void draw_preview(const TimelineView& timeline, int bar_x, int bar_y, int bar_w,
             return;
         }
     }
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(PICTURE_WIDTH) * PICTURE_HEIGHT);
     compose_picture(*timeline.preview, foreground_rgb(timeline.preview_colour), CursorView{},
                     pixels);
     SDL_UpdateTexture(display->preview.get(), nullptr, pixels.data(),
@@ -250,6 +358,7 @@ void draw_preview(const TimelineView& timeline, int bar_x, int bar_y, int bar_w,
     SDL_RenderCopy(display->renderer.get(), display->preview.get(), nullptr, &where);
     fill(MARK_RGB, at, bar_y - border, border,
          static_cast<int>(BAR_HEIGHT_POINTS * scale) + 2 * border);
+    draw_preview_label(*timeline.hover_pass, x, y + h, w, scale);
 }
 
 void draw_timeline(const TimelineView& timeline, int width) {
@@ -261,6 +370,15 @@ void draw_timeline(const TimelineView& timeline, int width) {
     int points_h = 0;
     SDL_GetWindowSize(display->window.get(), &points_w, &points_h);
     const BarPlace bar = bar_in_points(points_w, points_h);
+    if (strip_band_points() == 0) {
+        const int strip_top = static_cast<int>((points_h - TIMELINE_STRIP_POINTS) * scale);
+        SDL_SetRenderDrawBlendMode(display->renderer.get(), SDL_BLENDMODE_BLEND);
+        SDL_SetRenderDrawColor(display->renderer.get(), BACKGROUND_RGB.r, BACKGROUND_RGB.g,
+                               BACKGROUND_RGB.b, OVERLAY_ALPHA);
+        const SDL_Rect band{0, strip_top, width, static_cast<int>(points_h * scale) - strip_top};
+        SDL_RenderFillRect(display->renderer.get(), &band);
+        SDL_SetRenderDrawBlendMode(display->renderer.get(), SDL_BLENDMODE_NONE);
+    }
     const int x = static_cast<int>(bar.x * scale);
     const int y = static_cast<int>(bar.y * scale);
     const int w = std::min(width - x, static_cast<int>(bar.w * scale));
@@ -271,46 +389,50 @@ void draw_timeline(const TimelineView& timeline, int width) {
         fill(MARK_RGB, x + share_of(timeline.replay_passes, timeline.length, w), y - h / 2,
              std::max(1, h / 2), 2 * h);
     }
-    SDL_Texture* text = text_texture(timeline.text);
-    if (text != nullptr) {
-        int text_w = 0;
-        int text_h = 0;
-        SDL_QueryTexture(text, nullptr, nullptr, &text_w, &text_h);
-        const int zoom = std::max(1, static_cast<int>(scale * 2));
-        const SDL_Rect where{
-            x,
-            static_cast<int>((points_h - TIMELINE_STRIP_POINTS) * scale + TEXT_TOP_POINTS * scale),
-            text_w * zoom, text_h * zoom};
-        SDL_RenderCopy(display->renderer.get(), text, nullptr, &where);
-    }
+    const int zoom = strip_text_zoom(timeline.text, w) * std::max(1, static_cast<int>(scale));
+    const int text_y =
+        static_cast<int>((points_h - TIMELINE_STRIP_POINTS) * scale + TEXT_TOP_POINTS * scale);
+    draw_text(display->texts[STRIP_LEFT], timeline.text.left, x, text_y, zoom, false);
+    draw_text(display->texts[STRIP_RIGHT], timeline.text.right, x + w, text_y, zoom, true);
     draw_preview(timeline, x, y, w, scale);
 }
 
-// The picture's part of the renderer's output: all of it but the strip.
-Rect picture_in_output(int width, int height) {
-    const int strip = static_cast<int>(TIMELINE_STRIP_POINTS * pixels_per_point());
-    return letterbox(width, std::max(1, height - strip));
+// The picture's area in the renderer's output: all of it but the strip's band.
+int picture_area_height(int height) {
+    const int strip = static_cast<int>(strip_band_points() * pixels_per_point());
+    return std::max(1, height - strip);
 }
 
-// Composes the picture into the streaming texture, straight into its memory when
-// its rows lie packed there.
-void update_picture(const CursorView& cursor) {
-    const Rgb foreground = foreground_rgb(selected_foreground_colour());
-    void* memory = nullptr;
-    int pitch = 0;
-    if (SDL_LockTexture(display->picture.get(), nullptr, &memory, &pitch) == 0) {
-        if (pitch == PICTURE_WIDTH * static_cast<int>(sizeof(std::uint32_t))) {
-            compose_picture(
-                frame_image(), foreground, cursor,
-                std::span<std::uint32_t>(static_cast<std::uint32_t*>(memory), pixels.size()));
-            SDL_UnlockTexture(display->picture.get());
+// Enlarges the frame buffer, with the cursor drawn in, into the picture's
+// texture, for a picture area of this size.
+void update_picture(const CursorView& cursor, int area_w, int area_h) {
+    if (display->scale.width != area_w || display->scale.height != area_h || !display->picture) {
+        if (!plan_picture(area_w, area_h)) {
             return;
         }
-        SDL_UnlockTexture(display->picture.get());
     }
-    compose_picture(frame_image(), foreground, cursor, pixels);
-    SDL_UpdateTexture(display->picture.get(), nullptr, pixels.data(),
-                      PICTURE_WIDTH * static_cast<int>(sizeof(std::uint32_t)));
+    const Rgb foreground = foreground_rgb(selected_foreground_colour());
+    if (display->shades_for != foreground) {
+        for (std::size_t level = 0; level < display->shades.size(); ++level) {
+            display->shades[level] =
+                argb(coverage_colour(static_cast<std::uint8_t>(level), foreground));
+        }
+        display->shades_for = foreground;
+    }
+    display->shown_frame = frame_image();
+    overlay_cursor(display->shown_frame, cursor);
+    void* memory = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(display->picture.get(), nullptr, &memory, &pitch) != 0) {
+        return;
+    }
+    const auto row_pixels = static_cast<std::size_t>(pitch) / sizeof(std::uint32_t);
+    const auto rows = static_cast<std::size_t>(display->scale.picture.h);
+    render_picture_shades(
+        display->scale, display->shown_frame, display->shades,
+        std::span<std::uint32_t>(static_cast<std::uint32_t*>(memory), row_pixels * rows),
+        row_pixels);
+    SDL_UnlockTexture(display->picture.get());
 }
 
 // Where no window manager runs yet, the host library marks its windows as
@@ -372,41 +494,54 @@ bool display_open(const HostSettings& settings, const std::string& title, std::s
     if (SDL_GetCurrentDisplayMode(index < 0 ? 0 : index, &mode) == 0 && mode.refresh_rate > 0) {
         opened->refresh_hz = mode.refresh_rate;
     }
+    opened->picture_format = picture_format(opened->renderer.get());
     display = std::move(opened);
-    if (!make_picture_texture(reason)) {
-        display.reset();
-        return false;
-    }
-    SDL_ShowCursor(SDL_DISABLE);
     SDL_ShowWindow(display->window.get());
     // Set once shown: showing the window hands the desktop fresh size hints.
-    SDL_SetWindowMinimumSize(display->window.get(), MIN_WINDOW_WIDTH,
-                             MIN_WINDOW_HEIGHT + TIMELINE_STRIP_POINTS);
+    keep_minimum_size();
     mark_as_main_window(display->window.get());
+    watch_display_connection(display->window.get());
     return true;
 }
 
-void display_close() {
-    if (display) {
-        SDL_ShowCursor(SDL_ENABLE);
+void display_close() { display.reset(); }
+
+void display_abandon() {
+    if (!display) {
+        return;
     }
+    // Destroying the window waits for the server to confirm it, which a dead
+    // connection never does; the host's objects are left to the process's end.
+    for (TextTexture& text : display->texts) {
+        static_cast<void>(text.texture.release());
+    }
+    for (TextTexture& text : display->menu_texts) {
+        static_cast<void>(text.texture.release());
+    }
+    static_cast<void>(display->preview.release());
+    static_cast<void>(display->picture.release());
+    static_cast<void>(display->renderer.release());
+    static_cast<void>(display->window.release());
     display.reset();
 }
 
 bool display_is_open() { return display != nullptr; }
 
-void display_present(const CursorView& cursor, const TimelineView& timeline) {
+void display_present(const std::optional<CursorView>& cursor, const TimelineView& timeline) {
     if (!display) {
         return;
     }
-    update_picture(cursor);
     SDL_Renderer* renderer = display->renderer.get();
     int width = 0;
     int height = 0;
     SDL_GetRendererOutputSize(renderer, &width, &height);
+    const int area_height = picture_area_height(height);
+    if (cursor) {
+        update_picture(*cursor, width, area_height);
+    }
     // The picture covers its rectangle; only the rest of the window is cleared,
     // which on a renderer without a graphics card saves filling it twice.
-    const Rect picture = picture_in_output(width, height);
+    const Rect picture = letterbox(width, area_height);
     fill(BACKGROUND_RGB, 0, 0, width, picture.y);
     fill(BACKGROUND_RGB, 0, picture.y, picture.x, picture.h);
     fill(BACKGROUND_RGB, picture.x + picture.w, picture.y, width - picture.x - picture.w,
@@ -414,6 +549,7 @@ void display_present(const CursorView& cursor, const TimelineView& timeline) {
     fill(BACKGROUND_RGB, 0, picture.y + picture.h, width, height - picture.y - picture.h);
     draw_picture(picture);
     draw_timeline(timeline, width);
+    display->strip_shown = timeline.shown;
     SDL_RenderPresent(renderer);
 }
 
@@ -424,13 +560,110 @@ std::optional<double> display_timeline_at(std::int32_t x, std::int32_t y) {
     int width = 0;
     int height = 0;
     SDL_GetWindowSize(display->window.get(), &width, &height);
-    if (y < height - TIMELINE_STRIP_POINTS || y >= height) {
+    const bool hidden = strip_band_points() == 0 && !display->strip_shown;
+    if (hidden || y < height - TIMELINE_STRIP_POINTS || y >= height) {
         return std::nullopt;
     }
     const BarPlace bar = bar_in_points(width, height);
     if (x < bar.x - BAR_MARGIN_POINTS / 2 || x > bar.x + bar.w + BAR_MARGIN_POINTS / 2) {
         return std::nullopt;
     }
+    return std::clamp(static_cast<double>(x - bar.x) / bar.w, 0.0, 1.0);
+}
+
+namespace {
+
+struct MenuLayout {
+    int row_points = MENU_ROW_POINTS;
+    int zoom = 2;  // of the font, in points
+    int columns = 0;
+};
+
+// The rows as tall as fits the window, the font halved where rows of twice its
+// size do not fit.
+MenuLayout menu_layout(std::size_t rows) {
+    int width = 0;
+    int height = 0;
+    SDL_GetWindowSize(display->window.get(), &width, &height);
+    MenuLayout layout;
+    const int room = std::max(1, height - 2 * MENU_MARGIN_POINTS);
+    layout.row_points =
+        std::clamp(room / std::max<int>(1, static_cast<int>(rows)), 1, MENU_ROW_POINTS);
+    layout.zoom = layout.row_points >= 2 * STRIP_FONT_CELL + 2 ? 2 : 1;
+    layout.columns =
+        std::max(4, (width - 2 * MENU_MARGIN_POINTS) / (STRIP_FONT_CELL * layout.zoom));
+    return layout;
+}
+
+// A text longer than the row keeps its end (a path's file name), after "...".
+std::string fitted(const std::string& text, int columns) {
+    const auto room = static_cast<std::size_t>(columns);
+    if (text.size() <= room) {
+        return text;
+    }
+    return "..." + text.substr(text.size() - (room - 3));
+}
+
+Rgb menu_colour(const MenuRow& row) {
+    switch (row.kind) {
+        case MenuRow::Kind::title: return TITLE_RGB;
+        case MenuRow::Kind::heading: return HEADING_RGB;
+        case MenuRow::Kind::note: return NOTE_RGB;
+        case MenuRow::Kind::choice: return row.selected ? WHITE_RGB : TEXT_RGB;
+        case MenuRow::Kind::text: return TEXT_RGB;
+    }
+    return TEXT_RGB;
+}
+
+}  // namespace
+
+void display_present_menu(std::span<const MenuRow> rows) {
+    if (!display) {
+        return;
+    }
+    SDL_Renderer* renderer = display->renderer.get();
+    int width = 0;
+    int height = 0;
+    SDL_GetRendererOutputSize(renderer, &width, &height);
+    fill(BACKGROUND_RGB, 0, 0, width, height);
+    const double scale = pixels_per_point();
+    const MenuLayout layout = menu_layout(rows.size());
+    display->menu_texts.resize(rows.size());
+    const int zoom = std::max(1, static_cast<int>(layout.zoom * scale));
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const MenuRow& row = rows[i];
+        const int top = MENU_MARGIN_POINTS + static_cast<int>(i) * layout.row_points;
+        if (row.selected) {
+            fill(TRACK_RGB, static_cast<int>((MENU_MARGIN_POINTS / 2) * scale),
+                 static_cast<int>(top * scale),
+                 width - static_cast<int>(MENU_MARGIN_POINTS * scale),
+                 static_cast<int>(layout.row_points * scale));
+        }
+        const int text_top = top + (layout.row_points - STRIP_FONT_CELL * layout.zoom) / 2;
+        draw_text(display->menu_texts[i], fitted(row.text, layout.columns),
+                  static_cast<int>(MENU_MARGIN_POINTS * scale), static_cast<int>(text_top * scale),
+                  zoom, false, menu_colour(row));
+    }
+    SDL_RenderPresent(renderer);
+}
+
+std::optional<std::size_t> display_menu_row_at(std::int32_t y, std::size_t rows) {
+    if (!display || y < MENU_MARGIN_POINTS) {
+        return std::nullopt;
+    }
+    const MenuLayout layout = menu_layout(rows);
+    const auto row = static_cast<std::size_t>((y - MENU_MARGIN_POINTS) / layout.row_points);
+    return row < rows ? std::optional<std::size_t>(row) : std::nullopt;
+}
+
+double display_timeline_share(std::int32_t x) {
+    if (!display) {
+        return 0.0;
+    }
+    int width = 0;
+    int height = 0;
+    SDL_GetWindowSize(display->window.get(), &width, &height);
+    const BarPlace bar = bar_in_points(width, height);
     return std::clamp(static_cast<double>(x - bar.x) / bar.w, 0.0, 1.0);
 }
 
@@ -443,8 +676,15 @@ void display_toggle_fullscreen() {
     SDL_Window* window = display->window.get();
     const bool fullscreen = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0;
     SDL_SetWindowFullscreen(window, fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    if (fullscreen) {
+        keep_minimum_size();
+    }
     mark_as_main_window(window);
 }
+
+bool display_is_fullscreen() { return display && is_fullscreen(); }
+
+bool display_has_pointer() { return display && SDL_GetMouseFocus() == display->window.get(); }
 
 void display_set_title(const std::string& title) {
     if (display) {
@@ -459,15 +699,33 @@ Rect display_picture_in_window() {
     int width = 0;
     int height = 0;
     SDL_GetWindowSize(display->window.get(), &width, &height);
-    return letterbox(width, std::max(1, height - TIMELINE_STRIP_POINTS));
+    return letterbox(width, std::max(1, height - strip_band_points()));
 }
 
 void display_textures_lost() {
     if (display) {
+        display->picture.reset();
+        for (TextTexture& text : display->texts) {
+            text.texture.reset();
+        }
+        display->menu_texts.clear();
         display->preview.reset();
-        std::string reason;
-        make_picture_texture(reason);
     }
+}
+
+std::string display_parent_handle() {
+    if (!display) {
+        return "";
+    }
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(display->window.get(), &info) != SDL_TRUE ||
+        info.subsystem != SDL_SYSWM_X11) {
+        return "";
+    }
+    std::array<char, 32> handle{};
+    std::snprintf(handle.data(), handle.size(), "x11:%lx", info.info.x11.window);
+    return handle.data();
 }
 
 std::uint32_t display_window_id() { return display ? SDL_GetWindowID(display->window.get()) : 0; }

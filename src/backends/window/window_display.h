@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The window itself: opening and closing it, showing the picture in it (scaled
 // with the chosen filter, letter-boxed, the driver's cursor drawn over it), the
 // fullscreen switch and the title.
@@ -5,18 +6,22 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 
+#include "backends/window/window_strip.h"
 #include "host/host_settings.h"
 #include "platform/adapter_memory.h"
 #include "view/picture.h"
 
 namespace zephyra {
 
-// Opens the window with its title, hidden host pointer over the picture; false
-// with a reason.
+// Opens the window with its title; false with a reason. The desktop's pointer
+// shows over it but while the mouse is captured.
 bool display_open(const HostSettings& settings, const std::string& title, std::string& reason);
 void display_close();
+// Forgets the window without closing it: for a display whose connection broke.
+void display_abandon();
 bool display_is_open();
 
 // The player's timeline in the strip below the picture: a bar of the run's
@@ -26,7 +31,7 @@ struct TimelineView {
     std::uint64_t passes = 0;         // passes done
     std::uint64_t length = 0;         // the whole bar, in passes
     std::uint64_t replay_passes = 0;  // where the replay ends (a mark), 0: unknown
-    std::string text;
+    StripText text;
     // The pointer rests over the bar at this pass: a small picture of the run
     // there stands above the bar (its frame buffer and colour), or nothing.
     std::optional<std::uint64_t> hover_pass;
@@ -38,29 +43,54 @@ struct TimelineView {
 inline constexpr int PREVIEW_WIDTH_POINTS = 192;
 inline constexpr int PREVIEW_HEIGHT_POINTS = 144;
 
-// The strip below the picture that holds the timeline, in window points.
+// The strip that holds the timeline, in window points: a band below the picture,
+// or in fullscreen the picture's bottom, over which it lies while it shows.
 inline constexpr int TIMELINE_STRIP_POINTS = 32;
 
 // Shows the frame buffer in the current foreground colour, with the cursor, and
-// the timeline's strip.
-void display_present(const CursorView& cursor, const TimelineView& timeline);
+// the timeline's strip; without a cursor view, the picture as last shown.
+void display_present(const std::optional<CursorView>& cursor, const TimelineView& timeline);
 
 // Where a click at (x, y) in window points falls on the timeline's bar, as a
-// share of its length from 0 to 1; nothing when it falls elsewhere.
+// share of its length from 0 to 1; nothing when it falls elsewhere, or when the
+// strip lies over the picture (fullscreen) and was not shown.
 std::optional<double> display_timeline_at(std::int32_t x, std::int32_t y);
+
+// The share of the bar's length at x (in window points), held to 0 to 1: where
+// a drag along the bar has got, wherever the pointer is up or down.
+double display_timeline_share(std::int32_t x);
+
+// The start screen: rows of text from the top of the window, each a title, a
+// heading, a choice (highlighted when selected), plain text or a note.
+struct MenuRow {
+    enum class Kind : std::uint8_t { title, heading, choice, text, note };
+    Kind kind = Kind::text;
+    std::string text;
+    bool selected = false;
+};
+void display_present_menu(std::span<const MenuRow> rows);
+// The row of `rows` at y (window points), or nothing.
+std::optional<std::size_t> display_menu_row_at(std::int32_t y, std::size_t rows);
 
 // The display's refresh rate, for limiting how often the picture is shown.
 double display_refresh_hz();
 
 void display_toggle_fullscreen();
+bool display_is_fullscreen();
+// The desktop's pointer is over the window.
+bool display_has_pointer();
 void display_set_title(const std::string& title);
 
-// Where the picture lies in the window (above the timeline's strip), in the
-// units of host mouse motion.
+// Where the picture lies in the window (above the timeline's strip, or in
+// fullscreen in all of it), in the units of host mouse motion.
 Rect display_picture_in_window();
 
 // The host's textures were lost (a device reset); make them anew.
 void display_textures_lost();
+
+// The window as the desktop's portal names a parent window: "x11:<id in hex>",
+// or empty where it has no such name.
+std::string display_parent_handle();
 
 // The window's host id, to tell its events from others.
 std::uint32_t display_window_id();

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The host's events in the window: keys become BIOS key presses in the type-ahead
 // buffer unless they are the player's hotkeys; mouse motion and buttons go to the
 // driver stand-in while the window holds the mouse (a click captures it); losing
@@ -12,6 +13,7 @@
 #include <string>
 
 #include "backends/window/window_display.h"
+#include "backends/window/window_display_loss.h"
 #include "backends/window/window_keys.h"
 #include "backends/window/window_present.h"
 #include "backends/window/window_screenshot.h"
@@ -21,11 +23,24 @@
 #include "platform/keyboard.h"
 #include "platform/live_input.h"
 #include "platform/mouse_driver.h"
+#include "player/hotkeys.h"
 #include "player/player.h"
 
 namespace zephyra {
 
 namespace {
+
+constexpr int EXIT_DISPLAY_LOST = 1;
+
+// A lost display ends the run where it stands (its outputs are written) and
+// nothing is shown any more.
+void end_if_display_lost() {
+    if (display_lost() && display_is_open()) {
+        std::fprintf(stderr, "zephyra: the connection to the display broke; the run ends\n");
+        display_abandon();
+        end_program(EXIT_DISPLAY_LOST);
+    }
+}
 
 void capture_mouse() {
     window_session.captured = true;
@@ -33,13 +48,16 @@ void capture_mouse() {
     show_player_state();
 }
 
+// Said on standard error and in the strip, where a person in fullscreen looks.
 void take_screenshot() {
     std::string name;
     std::string reason;
     if (save_screenshot(name, reason)) {
         std::fprintf(stderr, "zephyra: screenshot saved as %s\n", name.c_str());
+        show_message("saved " + name);
     } else {
         std::fprintf(stderr, "zephyra: screenshot not saved: %s\n", reason.c_str());
+        show_message("screenshot not saved: " + reason);
     }
 }
 
@@ -53,13 +71,20 @@ void on_key_at_end(const SDL_KeyboardEvent& event) {
     }
 }
 
+// A held hotkey repeats where a media player's does (hotkey_repeats); Esc stops
+// a seek under way, which otherwise the program would never see.
 void on_key_down(const SDL_KeyboardEvent& event) {
     const HostKey key{event.keysym.sym, event.keysym.mod};
     if (const PlayerAction action = hotkey_for(key); action != PlayerAction::none) {
-        if (event.repeat == 0) {
+        if (event.repeat == 0 || hotkey_repeats(action)) {
             show_controls();
             player_act(action);
         }
+        return;
+    }
+    if (key.key_code == SDLK_ESCAPE && player_seeking()) {
+        show_controls();
+        player_act(PlayerAction::stop_seek);
         return;
     }
     if (player.ended) {
@@ -73,7 +98,8 @@ void on_key_down(const SDL_KeyboardEvent& event) {
 }
 
 void on_key_up(const SDL_KeyboardEvent& event) {
-    if (event.keysym.sym == SDLK_F12) {
+    if (event.keysym.sym == SDLK_F12 && player.pace.fast_forward) {
+        show_controls();
         player_feed(PaceInput::fast_forward_off);
     }
 }
@@ -87,19 +113,31 @@ std::uint16_t button_bit(std::uint8_t button) {
     }
 }
 
-// A click on the timeline seeks there; any other click on the window captures the
-// mouse (unless the run is over) and only captures it: neither its press nor its
+// The run follows the pointer along the bar, holding at each pass it reaches.
+void scrub_to(double share) {
+    show_controls();
+    const auto passes = static_cast<std::uint64_t>(share * static_cast<double>(timeline_length()));
+    player_ask_seek(passes, AfterSeek::hold);
+}
+
+// The left button let go of the bar: the run plays on from where it was left if
+// it played before.
+void end_scrub() {
+    window_session.scrubbing = false;
+    player_after_seek(window_session.scrub_plays ? AfterSeek::play : AfterSeek::hold);
+}
+
+// A press on the timeline's bar seeks there, and the run follows the pointer
+// while the button is held; any other click on the window captures the mouse
+// (unless the run is over) and only captures it: neither its press nor its
 // release reaches the program.
 void click_uncaptured(const SDL_MouseButtonEvent& event, std::uint16_t bit) {
     window_session.swallowed = static_cast<std::uint16_t>(window_session.swallowed | bit);
     if (const auto share = display_timeline_at(event.x, event.y)) {
         if (bit == BUTTON_LEFT) {
-            show_controls();
-            const auto passes =
-                static_cast<std::uint64_t>(*share * static_cast<double>(timeline_length()));
-            const AfterSeek after =
-                player.ended || player.pace.paused ? AfterSeek::hold : AfterSeek::play;
-            player_ask_seek(passes, after);
+            window_session.scrubbing = true;
+            window_session.scrub_plays = !player.ended && !player.pace.paused;
+            scrub_to(*share);
         }
         return;
     }
@@ -127,6 +165,9 @@ void on_button(const SDL_MouseButtonEvent& event) {
     }
     if ((window_session.swallowed & bit) != 0) {
         window_session.swallowed = static_cast<std::uint16_t>(window_session.swallowed & ~bit);
+        if (bit == BUTTON_LEFT && window_session.scrubbing) {
+            end_scrub();
+        }
         return;
     }
     if (live_input_wanted()) {
@@ -135,9 +176,20 @@ void on_button(const SDL_MouseButtonEvent& event) {
 }
 
 // Only a captured mouse moves the driver's pointer: the desktop's pointer passing
-// over the window is no input for the program.
+// over the window is no input for the program. In fullscreen, where it is always
+// over the window, moving it brings up the timeline.
 void on_motion(const SDL_MouseMotionEvent& event) {
     if (!window_session.captured) {
+        // In fullscreen the pointer is always over the window: moving it shows
+        // the strip, as a control does.
+        if (display_is_fullscreen()) {
+            show_controls();
+        }
+        if (window_session.scrubbing) {
+            window_session.hover_share = display_timeline_share(event.x);
+            scrub_to(*window_session.hover_share);
+            return;
+        }
         window_session.hover_share = display_timeline_at(event.x, event.y);
         return;
     }
@@ -153,7 +205,21 @@ void on_motion(const SDL_MouseMotionEvent& event) {
 }
 
 // Closing the window ends the run, or, once the run is over, the player.
-void close_window() { player_ask_end(0); }
+void close_window() {
+    window_runs.closed = true;
+    player_ask_end(0);
+}
+
+// A replay file dropped on the window ends the run (its outputs written, as when
+// the window is closed) and plays next.
+void on_drop(char* file) {
+    if (file == nullptr) {
+        return;
+    }
+    window_runs.dropped = std::string(file);
+    SDL_free(file);
+    player_ask_end(0);
+}
 
 void on_window_event(const SDL_WindowEvent& event) {
     switch (event.event) {
@@ -187,6 +253,7 @@ void handle_event(const SDL_Event& event) {
         case SDL_KEYDOWN: on_key_down(event.key); break;
         case SDL_KEYUP: on_key_up(event.key); break;
         case SDL_MOUSEMOTION: on_motion(event.motion); break;
+        case SDL_DROPFILE: on_drop(event.drop.file); break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: on_button(event.button); break;
         case SDL_RENDER_TARGETS_RESET:
@@ -236,6 +303,7 @@ void take_events(PaceClock::duration wait) {
         }
         take_waiting_events();
     }
+    end_if_display_lost();
     // A signal ends the program even when the host library did not turn it into
     // a quit event (its own handlers switched off).
     end_if_stop_signalled();

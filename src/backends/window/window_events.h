@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The host's events in the window: the player's face procedure that takes them,
 // and the window's own player actions.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The window back end's record of host procedures and its start and end. The
 // window is a face of the player (player/player.h): the host procedures hand the
 // player its work, and the player has the window take its host's events
@@ -7,10 +8,13 @@
 #include <SDL.h>
 
 #include <cstdio>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "backends/window/window_audio.h"
 #include "backends/window/window_display.h"
+#include "backends/window/window_display_loss.h"
 #include "backends/window/window_events.h"
 #include "backends/window/window_present.h"
 #include "backends/window/window_session.h"
@@ -21,6 +25,7 @@
 namespace zephyra {
 
 WindowSession window_session;
+WindowRuns window_runs;
 
 namespace {
 
@@ -50,27 +55,52 @@ bool try_video(const char* driver) {
     return true;
 }
 
-// The host library falls back to an invisible display when no desktop answers;
-// we take only a desktop, unless the environment names a driver itself.
-bool init_video() {
-    const char* named = SDL_getenv("SDL_VIDEODRIVER");
-    if (named != nullptr && *named != '\0') {
-        return try_video(nullptr);
-    }
-    const char* x_display = SDL_getenv("DISPLAY");
-    if (x_display != nullptr && *x_display != '\0' && try_video("x11")) {
-        return true;
-    }
-    const char* wayland_display = SDL_getenv("WAYLAND_DISPLAY");
-    return wayland_display != nullptr && *wayland_display != '\0' && try_video("wayland");
+const char* environment(const char* name) {
+    const char* value = SDL_getenv(name);
+    return value != nullptr && *value != '\0' ? value : nullptr;
 }
 
-void report_no_display() {
+// The host library falls back to an invisible display when no desktop answers;
+// we take only a desktop, unless the environment names a driver itself. When
+// none answers, `reason` says what was tried.
+bool init_video(std::string& reason) {
+    if (const char* named = environment("SDL_VIDEODRIVER")) {
+        if (try_video(nullptr)) {
+            return true;
+        }
+        reason = std::string("SDL_VIDEODRIVER=") + named + ": " + SDL_GetError();
+        return false;
+    }
+    const char* x_display = environment("DISPLAY");
+    const char* wayland_display = environment("WAYLAND_DISPLAY");
+    if (x_display == nullptr && wayland_display == nullptr) {
+        reason = "neither DISPLAY nor WAYLAND_DISPLAY is set";
+        return false;
+    }
+    std::string unanswered;
+    if (x_display != nullptr) {
+        if (try_video("x11")) {
+            return true;
+        }
+        unanswered = std::string("the X display ") + x_display;
+    }
+    if (wayland_display != nullptr) {
+        if (try_video("wayland")) {
+            return true;
+        }
+        unanswered += (unanswered.empty() ? "" : " and ") + std::string("the Wayland display ") +
+                      wayland_display;
+    }
+    reason = unanswered + " did not answer";
+    return false;
+}
+
+void report_no_display(const std::string& reason) {
     static bool reported = false;
     if (!reported) {
         std::fprintf(stderr,
                      "zephyra: no display found (%s); --headless renders without a window\n",
-                     SDL_GetError());
+                     reason.c_str());
         reported = true;
     }
 }
@@ -79,12 +109,26 @@ bool has_display() {
     if (window_session.video_ready) {
         return true;
     }
-    if (!init_video()) {
-        report_no_display();
+    if (std::string reason; !init_video(reason)) {
+        report_no_display(reason);
         return false;
     }
     window_session.video_ready = true;
     return true;
+}
+
+// Closes the window and ends the host library (which a lost display is left to).
+void close_window_now() {
+    audio_close();
+    display_close();
+    window_runs.kept_open = false;
+    // After the display was lost the host library is left as it is: ending it
+    // would talk to the dead server on connections of its own, which Xlib would
+    // answer by ending the process.
+    if (window_session.video_ready && !display_lost()) {
+        SDL_Quit();
+    }
+    window_session.video_ready = false;
 }
 
 constexpr Face WINDOW_FACE{
@@ -99,60 +143,79 @@ constexpr Face WINDOW_FACE{
     .holds_after_interrupt = false,
 };
 
+// A new run in the window: the player's session starts afresh (its speed, its
+// replay's length, its settings); the window's own state too, but for the host
+// library's video and the session's note (set before the window opened), which
+// outlast it.
+void start_window_session(const HostSettings& settings) {
+    const bool video_ready = window_session.video_ready;
+    std::string note = std::move(window_session.note);
+    window_session = WindowSession{};
+    window_session.video_ready = video_ready;
+    window_session.note = std::move(note);
+    window_session.esc_returns = window_runs.keep_between_runs;
+    // A window kept open from the last run hears of no pointer entering it.
+    window_session.pointer_over = display_has_pointer();
+    player.replay_passes = settings.replay_passes;
+    player.loop = settings.loop;
+    player.exit_at_end = settings.exit_at_end;
+    start_player(WINDOW_FACE, settings.passes_per_second);
+}
+
+void open_window(const HostSettings& settings) {
+    if (!has_display()) {
+        end_program(EXIT_NO_WINDOW);
+    }
+    std::string reason;
+    if (!display_open(settings, "Zephyra", reason)) {
+        std::fprintf(stderr, "zephyra: cannot open the window: %s\n", reason.c_str());
+        end_program(EXIT_NO_WINDOW);
+    }
+    SDL_StopTextInput();
+}
+
 // The window opens once; a run computed again (a seek back) finds it open and
-// keeps it, with its speed, pause and mouse as they were.
+// keeps it, with its speed, pause and mouse as they were. A window kept open
+// from an earlier run (the start screen, a replay dropped on it) takes the new
+// run as a fresh one.
 void enter_graphics() {
-    if (display_is_open()) {
+    const HostSettings& settings = host_settings();
+    if (display_is_open() && !window_runs.kept_open) {
         // The platform's reset left the speaker silent; so must the sound be.
         audio_tone(false, 0);
         window_session.shown.valid = false;
         player_run_entered();
         return;
     }
-    if (!has_display()) {
-        end_program(EXIT_NO_WINDOW);
+    const bool reopened = window_runs.kept_open;
+    window_runs.kept_open = false;
+    start_window_session(settings);
+    if (!reopened) {
+        open_window(settings);
     }
-    const HostSettings& settings = host_settings();
-    // The host's video and the session's note (shown before the window opened)
-    // outlast the window.
-    const bool video_ready = window_session.video_ready;
-    std::string note = std::move(window_session.note);
-    window_session = WindowSession{};
-    window_session.video_ready = video_ready;
-    window_session.note = std::move(note);
-    player.replay_passes = settings.replay_passes;
-    player.loop = settings.loop;
-    player.exit_at_end = settings.exit_at_end;
-    start_player(WINDOW_FACE, settings.passes_per_second);
-    window_session.title =
-        window_title(TitleView{pace_label(player.pace), false, window_session.note});
-    std::string reason;
-    if (!display_open(settings, window_session.title, reason)) {
-        std::fprintf(stderr, "zephyra: cannot open the window: %s\n", reason.c_str());
-        end_program(EXIT_NO_WINDOW);
-    }
-    SDL_StopTextInput();
+    window_session.title.clear();
     // The picture first: opening the sound device can take a while (the host
     // library asks its sound servers in turn), and nothing sounds before the
     // first pass anyway.
     player_run_entered();
-    if (!settings.mute) {
+    if (!settings.mute && audio_format().sample_rate_hz == 0) {
         audio_open(settings.volume_percent);
     }
     show_player_state();
 }
 
+// The window closes with the run, unless another run is to follow in it.
 void leave_graphics() {
-    audio_close();
-    if (window_session.captured) {
+    if (window_session.captured && !display_lost()) {
         SDL_SetRelativeMouseMode(SDL_FALSE);
-        window_session.captured = false;
     }
-    display_close();
-    if (window_session.video_ready) {
-        SDL_Quit();
-        window_session.video_ready = false;
+    window_session.captured = false;
+    if (display_is_open() && (window_runs.keep_between_runs || window_runs.dropped)) {
+        audio_tone(false, 0);
+        window_runs.kept_open = true;
+        return;
     }
+    close_window_now();
 }
 
 // The driver's queries made while host events are handled must not take them
@@ -212,5 +275,41 @@ constexpr Host WINDOW{
 }  // namespace
 
 const Host& window_host() { return WINDOW; }
+
+void window_keep_between_runs(bool keep) { window_runs.keep_between_runs = keep; }
+
+void window_close() {
+    if (display_is_open() || window_session.video_ready) {
+        close_window_now();
+    }
+}
+
+bool window_open_between_runs() {
+    if (display_is_open()) {
+        window_runs.kept_open = true;
+        window_session.title = "Zephyra";
+        display_set_title(window_session.title);
+        return true;
+    }
+    if (!has_display()) {
+        return false;
+    }
+    const bool video_ready = window_session.video_ready;
+    window_session = WindowSession{};
+    window_session.video_ready = video_ready;
+    std::string reason;
+    if (!display_open(host_settings(), "Zephyra", reason)) {
+        std::fprintf(stderr, "zephyra: cannot open the window: %s\n", reason.c_str());
+        return false;
+    }
+    window_runs.kept_open = true;
+    return true;
+}
+
+bool window_was_closed() { return window_runs.closed; }
+
+std::optional<std::string> window_take_dropped_replay() {
+    return std::exchange(window_runs.dropped, std::nullopt);
+}
 
 }  // namespace zephyra

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The window names each key by its place on the PC keyboard (bios_keys.h does
 // the BIOS's translation from there) and picks out its own hotkeys. SDL's key
 // symbols follow the desktop's layout: a letter key is named by the letter the

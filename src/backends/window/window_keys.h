@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Host key presses as the PC BIOS keyboard service gives them, and the player's
 // hotkeys, which the program never sees. Keys arrive as the host's key code
 // (the desktop layout's symbol for the key) and modifier bits. Letters follow the

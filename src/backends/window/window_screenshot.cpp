@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The name is claimed by creating the file exclusively before anything is
 // written, so neither an existing file nor one made meanwhile by another program
 // is ever replaced; the picture then goes through a temporary file into the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Ctrl+F5: the picture as a PNG in the current directory. Each screen pixel
 // becomes a block 5 wide and 12 tall, exactly the 5:12 shape of the modelled
 // screen's pixels, so the 3200 x 2400 result has the screen's 4:3 shape with no

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The window back end's own state, shared by its files: the host record and its
 // start and end (window_host.cpp), the host's events (window_events.cpp) and the
 // presentation (window_present.cpp). One record, set up afresh whenever the
@@ -36,13 +37,42 @@ struct WindowSession {
     Shown shown{};
     PaceTime timeline_until{};  // after a control the timeline shows until then
     bool pointer_over = false;  // the desktop's pointer rests over the window
+    bool esc_returns = false;   // at the end of the run Esc goes back to the start screen
     // The free pointer rests over the timeline's bar at this share of its length,
     // and the picture of the run at the pass there (computed on the side).
     std::optional<double> hover_share;
     std::optional<PreviewPicture> preview;
+    // The left button went down on the bar and is held: the run follows the
+    // pointer; when it goes up the run plays on if it played before.
+    bool scrubbing = false;
+    bool scrub_plays = false;
+    // A passing message in the strip (a screenshot saved), until then.
+    std::string message;
+    PaceTime message_until{};
+    // The title without the pass as last set, and when the title was set.
+    std::string title_state;
+    PaceTime title_set{};
+    // While a seek runs, when the strip last showed how far it had got.
+    PaceTime progress_shown{};
 };
 
 extern WindowSession window_session;
+
+// What outlasts a run in the window: several runs can follow one another in one
+// open window (the start screen's, a replay dropped on the window).
+struct WindowRuns {
+    bool keep_between_runs = false;      // more runs may follow: a run's end keeps the window
+    bool kept_open = false;              // the window was kept open at the end of the last run
+    std::optional<std::string> dropped;  // a replay dropped on the window, to play next
+    bool closed = false;                 // the person closed the window (or the desktop quit)
+};
+
+extern WindowRuns window_runs;
+
+// Opens the window between runs (for the start screen), or keeps it open; the
+// next run takes it as a fresh one. False when it cannot be opened (no display:
+// said on standard error).
+bool window_open_between_runs();
 
 // Marks the time spent handling host events: the driver's queries made meanwhile
 // must not pump the queue again.

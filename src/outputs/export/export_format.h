@@ -1,36 +1,62 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What --export writes: the format follows the file name's extension (in any
 // letter case), and each format has its own picture size unless --export-size
-// names one.
+// names one. A PNG name with a frame number in it (frames/%05d.png) is a
+// sequence of pictures, one a pass.
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace zephyra {
 
-enum class ExportFormat : std::uint8_t { none, gif, mp4, webm, wav, png };
+enum class ExportFormat : std::uint8_t { none, gif, mp4, webm, wav, png, frames };
 
-// The format of an export file name, or none for an extension we do not write.
+// The format of an export file name, or none for an extension we do not write
+// or a PNG name whose frame number is not a plain %d, %5d or %05d.
 ExportFormat export_format_for(std::string_view path);
 
-// The format shows the picture (all but .wav) or carries the tone (video, .wav).
+// The format shows the picture (all but .wav), carries the tone (video, .wav),
+// or is a video (.mp4, .webm).
 bool export_has_picture(ExportFormat format);
 bool export_has_sound(ExportFormat format);
+bool export_is_video(ExportFormat format);
+
+// The file name of picture `number` of a sequence: the pattern's frame number
+// (%d, %5d, %05d: at least that many digits, padded with spaces or noughts)
+// replaced by `number`, and %% by %.
+std::string frame_file_name(std::string_view pattern, std::uint64_t number);
 
 struct ExportSize {
     std::int32_t width = 0;
     std::int32_t height = 0;
 };
 
-// --export-size's range: the smallest shows every pixel row of the picture, as
-// the window's smallest does; the largest keeps a frame within a few hundred
-// megabytes.
-inline constexpr ExportSize SMALLEST_EXPORT_SIZE{640, 480};
+// --export-size's range: from a thumbnail (a quarter of the picture's columns,
+// each output pixel the average of four) to a frame of a few hundred megabytes.
+inline constexpr ExportSize SMALLEST_EXPORT_SIZE{160, 120};
 inline constexpr std::int32_t LARGEST_EXPORT_SIDE = 8192;
 
 // Without --export-size: a GIF stays small for sharing (each pixel a 1 x 2 block,
-// smoothed to 4:3); a video is 1280 x 960 (2 x 4, smoothed); a PNG is the
-// screenshot's exact 5 x 12 blocks, 3200 x 2400.
+// smoothed to 4:3); a video and a sequence of pictures are 1280 x 960 (2 x 4,
+// smoothed); a PNG is the screenshot's exact 5 x 12 blocks, 3200 x 2400.
 ExportSize default_export_size(ExportFormat format);
+
+// --quality: one constant-quality scale for both videos, read as x264 reads its
+// constant-rate factor: 0 the best and largest, 51 the smallest (on the demo
+// each step about 5% smaller). The default gives files a person would upload
+// (see media_writer.cpp).
+inline constexpr std::int32_t WORST_VIDEO_QUALITY = 51;
+inline constexpr std::int32_t DEFAULT_VIDEO_QUALITY = 28;
+
+// About how much memory an export of this size takes while it runs, in bytes:
+// the encoder's and the export's pictures (VP9 keeps about 117 bytes a pixel).
+std::uint64_t export_memory_bytes(ExportFormat format, ExportSize size);
+
+// An export that would take more than this is refused before it starts: a WebM
+// of 8192 x 8192 would take 8 GB, and most machines would swap or fail part of
+// the way; every size of a GIF, an MP4 or a PNG stays below it.
+inline constexpr std::uint64_t MOST_EXPORT_MEMORY_BYTES = 4'000'000'000;
 
 }  // namespace zephyra

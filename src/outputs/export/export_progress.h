@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What an export tells while it works: on a terminal a bar redrawn in place
 // (passes done, seconds of output made, speed as a multiple of real time, and
 // how far along and how long still to go when the end is known); at the end,

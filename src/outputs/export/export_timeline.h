@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The time axis of an export. The headless run keeps no pace, so the export
 // gives every tracking pass its place at the run's pace: pass k fills the
 // stretch from (k - 1) / speed to k / speed seconds (`speed` the passes a
@@ -17,9 +18,17 @@
 // the total stays exact. A frame rate above what the format plays well
 // (browsers slow down GIF frames shorter than 2/100 s; video stops at 60 a
 // second) takes one frame for every few passes instead.
+//
+// A clip (--from, --to) is a part of that time axis: the passes from its first
+// to its last, each in its stretch, the run before them computed unseen. A pass
+// number names that pass; a time names the pass whose stretch holds it, so a
+// clip from 58 s to 65 s is exactly that part of the whole run's export.
 #pragma once
 
 #include <cstdint>
+#include <optional>
+
+#include "shell/run_options.h"
 
 namespace zephyra {
 
@@ -43,5 +52,21 @@ std::uint64_t centiseconds_at_pass_end(std::uint64_t pass, std::uint32_t passes_
 
 // The passes that make at least `duration_ms` of output (at least one).
 std::uint64_t passes_for_duration(std::uint64_t duration_ms, std::uint32_t passes_per_second);
+
+// The first pass of a clip that begins at `from`: a pass number as it is (the
+// first pass for 0), a time the pass whose stretch holds it.
+std::uint64_t first_pass_from(const RunPoint& from, std::uint32_t passes_per_second);
+
+// The last pass of a clip that ends at `to`: a pass number as it is, a time the
+// last pass whose stretch begins before it (0 for a time of 0: no pass).
+std::uint64_t last_pass_to(const RunPoint& to, std::uint32_t passes_per_second);
+
+// The passes an export shows, from --from, --to, --duration (counted from the
+// first) and --passes at the export's pace; `last` none: to the run's end.
+struct ExportClip {
+    std::uint64_t first = 1;
+    std::optional<std::uint64_t> last;
+};
+ExportClip export_clip(const RunOptions& options, std::uint32_t passes_per_second);
 
 }  // namespace zephyra

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "outputs/export/gif_file.h"
 
 #include <gif_lib.h>
@@ -10,12 +11,29 @@
 
 namespace zephyra {
 
+namespace {
+
+// A frame given but not yet written.
+struct HeldFrame {
+    std::vector<std::uint8_t> pixels;
+    std::vector<Rgb> palette;
+    std::uint32_t delay_cs = 0;
+};
+
+}  // namespace
+
 struct GifWriter {
     GifFileType* gif = nullptr;
     std::FILE* file = nullptr;
     int write_errno = 0;  // of the first write that failed
     std::int32_t width = 0;
     std::int32_t height = 0;
+    std::uint32_t plays = 0;
+    std::string comment;
+    // The frames not yet written, oldest first: the latest, whose time may still
+    // grow, and the one before it, from which the last frame may take time.
+    std::vector<HeldFrame> held;
+    std::vector<HeldFrame> spare;     // held frames' buffers, for reuse
     std::vector<Rgb> global_palette;  // empty until the first frame
     std::vector<Rgb> canvas_palette;  // the colours of `canvas`
     std::vector<std::uint8_t> canvas;
@@ -31,10 +49,12 @@ struct Box {
     std::int32_t bottom = -1;
 };
 
-// The Netscape extension that makes viewers loop the animation; 0: for ever.
+// The Netscape extension that makes viewers loop the animation: sub-block 1,
+// the repeats after the first play (16 bits, low byte first; 0: for ever).
+// Without it a GIF plays once.
 constexpr std::array<GifByteType, 11> LOOP_APPLICATION = {'N', 'E', 'T', 'S', 'C', 'A',
                                                           'P', 'E', '2', '.', '0'};
-constexpr std::array<GifByteType, 3> LOOP_FOREVER = {1, 0, 0};
+constexpr std::uint32_t LONGEST_DELAY_CS = 0xFFFF;
 
 int write_to_file(GifFileType* gif, const GifByteType* bytes, int length) {
     auto* writer = static_cast<GifWriter*>(gif->UserData);
@@ -137,6 +157,20 @@ Box changed_box(const GifWriter& writer, std::span<const std::uint8_t> pixels,
     return box;
 }
 
+bool put_loop(GifWriter& writer) {
+    if (writer.plays == 1) {
+        return true;
+    }
+    const std::uint32_t repeats = writer.plays == 0 ? 0 : writer.plays - 1;
+    const std::array<GifByteType, 3> loop = {1, static_cast<GifByteType>(repeats & 0xFF),
+                                             static_cast<GifByteType>(repeats >> 8)};
+    return EGifPutExtensionLeader(writer.gif, APPLICATION_EXT_FUNC_CODE) != GIF_ERROR &&
+           EGifPutExtensionBlock(writer.gif, LOOP_APPLICATION.size(), LOOP_APPLICATION.data()) !=
+               GIF_ERROR &&
+           EGifPutExtensionBlock(writer.gif, loop.size(), loop.data()) != GIF_ERROR &&
+           EGifPutExtensionTrailer(writer.gif) != GIF_ERROR;
+}
+
 bool put_screen(GifWriter& writer, std::span<const Rgb> palette) {
     const ColourMap map(palette);
     if (map.map == nullptr || EGifPutScreenDesc(writer.gif, writer.width, writer.height,
@@ -144,12 +178,8 @@ bool put_screen(GifWriter& writer, std::span<const Rgb> palette) {
         return false;
     }
     writer.global_palette.assign(palette.begin(), palette.end());
-    return EGifPutExtensionLeader(writer.gif, APPLICATION_EXT_FUNC_CODE) != GIF_ERROR &&
-           EGifPutExtensionBlock(writer.gif, LOOP_APPLICATION.size(), LOOP_APPLICATION.data()) !=
-               GIF_ERROR &&
-           EGifPutExtensionBlock(writer.gif, LOOP_FOREVER.size(), LOOP_FOREVER.data()) !=
-               GIF_ERROR &&
-           EGifPutExtensionTrailer(writer.gif) != GIF_ERROR;
+    return put_loop(writer) && (writer.comment.empty() ||
+                                EGifPutComment(writer.gif, writer.comment.c_str()) != GIF_ERROR);
 }
 
 bool put_delay(GifWriter& writer, std::uint16_t delay_cs) {
@@ -186,6 +216,74 @@ bool put_image(GifWriter& writer, const Box& box, std::span<const std::uint8_t> 
     return true;
 }
 
+// Writes one frame, shown for delay_cs: the rectangle that changed (the whole
+// picture first), and frames that change nothing for what a delay's 16 bits
+// cannot hold.
+bool write_frame(GifWriter& writer, const HeldFrame& frame) {
+    Box box{0, 0, writer.width - 1, writer.height - 1};
+    if (writer.global_palette.empty()) {
+        if (!put_screen(writer, frame.palette)) {
+            return false;
+        }
+    } else {
+        box = changed_box(writer, frame.pixels, frame.palette);
+        if (box.right < box.left) {
+            box = Box{0, 0, 0, 0};
+        }
+    }
+    std::uint32_t delay_cs = frame.delay_cs;
+    const auto part = static_cast<std::uint16_t>(std::min(delay_cs, LONGEST_DELAY_CS));
+    if (!put_delay(writer, part) || !put_image(writer, box, frame.pixels, frame.palette)) {
+        return false;
+    }
+    writer.canvas.assign(frame.pixels.begin(), frame.pixels.end());
+    writer.canvas_palette.assign(frame.palette.begin(), frame.palette.end());
+    for (delay_cs -= part; delay_cs > 0; delay_cs -= std::min(delay_cs, LONGEST_DELAY_CS)) {
+        const auto rest = static_cast<std::uint16_t>(std::min(delay_cs, LONGEST_DELAY_CS));
+        if (!put_delay(writer, rest) ||
+            !put_image(writer, Box{0, 0, 0, 0}, writer.canvas, writer.canvas_palette)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool write_oldest(GifWriter& writer) {
+    const bool written = write_frame(writer, writer.held.front());
+    writer.spare.push_back(std::move(writer.held.front()));
+    writer.held.erase(writer.held.begin());
+    return written;
+}
+
+HeldFrame take_spare(GifWriter& writer) {
+    if (writer.spare.empty()) {
+        return HeldFrame{};
+    }
+    HeldFrame frame = std::move(writer.spare.back());
+    writer.spare.pop_back();
+    return frame;
+}
+
+// The last frame is shown for at least the shortest delay, its time taken from
+// the frame before it (all of it when less would be left).
+void lengthen_last(GifWriter& writer) {
+    HeldFrame& last = writer.held.back();
+    if (last.delay_cs >= MIN_GIF_DELAY_CS || writer.held.size() < 2) {
+        last.delay_cs = std::max(last.delay_cs, MIN_GIF_DELAY_CS);
+        return;
+    }
+    HeldFrame& before = writer.held.front();
+    const std::uint32_t wanted = MIN_GIF_DELAY_CS - last.delay_cs;
+    if (before.delay_cs >= MIN_GIF_DELAY_CS + wanted) {
+        before.delay_cs -= wanted;
+        last.delay_cs += wanted;
+    } else {
+        last.delay_cs += before.delay_cs;
+        writer.spare.push_back(std::move(before));
+        writer.held.erase(writer.held.begin());
+    }
+}
+
 }  // namespace
 
 void GifWriterDeleter::operator()(GifWriter* writer) const {
@@ -196,12 +294,13 @@ void GifWriterDeleter::operator()(GifWriter* writer) const {
     delete writer;
 }
 
-GifWriterPtr gif_open(std::FILE* file, std::int32_t width, std::int32_t height,
-                      std::string& reason) {
+GifWriterPtr gif_open(std::FILE* file, const GifSettings& settings, std::string& reason) {
     GifWriterPtr writer(new GifWriter);
     writer->file = file;
-    writer->width = width;
-    writer->height = height;
+    writer->width = settings.width;
+    writer->height = settings.height;
+    writer->plays = settings.plays;
+    writer->comment = settings.comment;
     int error = 0;
     writer->gif = EGifOpen(writer.get(), write_to_file, &error);
     if (writer->gif == nullptr) {
@@ -214,29 +313,39 @@ GifWriterPtr gif_open(std::FILE* file, std::int32_t width, std::int32_t height,
 }
 
 bool gif_add_frame(GifWriter& writer, std::span<const std::uint8_t> pixels,
-                   std::span<const Rgb> palette, std::uint16_t delay_cs, std::string& reason) {
-    Box box{0, 0, writer.width - 1, writer.height - 1};
-    if (writer.global_palette.empty()) {
-        if (!put_screen(writer, palette)) {
+                   std::span<const Rgb> palette, std::uint32_t delay_cs, std::string& reason) {
+    HeldFrame frame = take_spare(writer);
+    frame.pixels.assign(pixels.begin(), pixels.end());
+    frame.palette.assign(palette.begin(), palette.end());
+    frame.delay_cs = delay_cs;
+    if (!writer.held.empty() && writer.held.back().delay_cs < MIN_GIF_DELAY_CS) {
+        frame.delay_cs += writer.held.back().delay_cs;
+        writer.spare.push_back(std::move(writer.held.back()));
+        writer.held.pop_back();
+    }
+    writer.held.push_back(std::move(frame));
+    // The oldest is settled once a frame after it could give the last its time.
+    while (writer.held.size() > 2 ||
+           (writer.held.size() == 2 && writer.held.back().delay_cs >= MIN_GIF_DELAY_CS)) {
+        if (!write_oldest(writer)) {
             reason = failure(writer);
             return false;
         }
-    } else {
-        box = changed_box(writer, pixels, palette);
-        if (box.right < box.left) {
-            box = Box{0, 0, 0, 0};
-        }
     }
-    if (!put_delay(writer, delay_cs) || !put_image(writer, box, pixels, palette)) {
-        reason = failure(writer);
-        return false;
-    }
-    writer.canvas.assign(pixels.begin(), pixels.end());
-    writer.canvas_palette.assign(palette.begin(), palette.end());
     return true;
 }
 
-bool gif_finish(GifWriter& writer, std::string& reason) {
+bool gif_finish(GifWriter& writer, std::uint32_t hold_cs, std::string& reason) {
+    if (!writer.held.empty()) {
+        writer.held.back().delay_cs += hold_cs;
+        lengthen_last(writer);
+    }
+    while (!writer.held.empty()) {
+        if (!write_oldest(writer)) {
+            reason = failure(writer);
+            return false;
+        }
+    }
     int error = 0;
     const int closed = EGifCloseFile(writer.gif, &error);
     writer.gif = nullptr;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // media_file.h's procedures, each handed on to the media module (media_module.h),
 // which the first media_open loads.
 #include <dlfcn.h>
@@ -13,8 +14,8 @@ namespace zephyra {
 
 namespace {
 
-constexpr MediaCodecs MP4_CODECS{"mp4", "libx264", "H.264", "aac", "AAC", 96000};
-constexpr MediaCodecs WEBM_CODECS{"webm", "libvpx-vp9", "VP9", "libopus", "Opus", 64000};
+constexpr MediaCodecs MP4_CODECS{"mp4", "libx264", "H.264", "aac", "AAC", 64000};
+constexpr MediaCodecs WEBM_CODECS{"webm", "libvpx-vp9", "VP9", "libopus", "Opus", 48000};
 constexpr MediaCodecs WAV_CODECS{"wav", "", "", "pcm_s16le", "16-bit PCM", 0};
 
 const MediaProcedures* procedures = nullptr;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // FFmpeg's libraries bring some hundred shared libraries with them; loading them
 // at every start would cost every run of Zephyra tens of milliseconds, and only
 // exports of videos and WAVs need them. So the media writer (media_file.cpp) is a

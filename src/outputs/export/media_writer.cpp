@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "outputs/export/media_module.h"
 
 extern "C" {
@@ -19,7 +20,7 @@ extern "C" {
 #include <optional>
 #include <vector>
 
-#include "view/sharp_scale.h"
+#include "view/picture_scale.h"
 
 namespace zephyra {
 
@@ -217,30 +218,50 @@ void set_private(AVCodecContext* encoder, const char* name, const char* value) {
     av_opt_set(encoder->priv_data, name, value, 0);
 }
 
-// Settings that keep encoding many times faster than the run plays. x264's
-// fastest preset makes about 35 KB per second of the demo's video at 1280 x 960;
-// the next preset halves that for twice the time, and its "animation" tuning
-// saves a tenth for a sixth more time: neither is worth it for a picture whose
-// line art keeps its edges at the quality chosen.
-void tune_video(AVCodecContext* encoder, std::string_view name) {
+// Settings that keep encoding many times faster than the run plays, measured on
+// the demo at 1280 x 960 (bench/export_bench.cpp, BM_ExportQuality). x264's
+// fastest preset with CABAC, the arithmetic coder it leaves out: a fifth smaller
+// for 2% more work. Presets that search harder (superfast, veryfast) make
+// another 20-35% less at the same PSNR, but take 1.5 to 2.5 times as long.
+// Its constant-rate factor is --quality as it stands: at 28, 150 kb/s of video
+// (against 265 kb/s before, at 23 with CAVLC) at 51.7 dB, within 0.3 dB of it
+// and with no ghosts of erased lines on the black, which from 32 on begin to
+// show. VP9 in its realtime mode, told that the picture is screen content (a
+// sixth smaller for a tenth more time); its constant-quality level is --quality
+// less 8, which gives about the PSNR of x264 at the same --quality from 28 to 40
+// (within 1 dB; VP9 reaches no more than about 51.9 dB at any level): at 28,
+// 121 kb/s at 51.3 dB, against 98 kb/s at 49.6 dB before.
+int vp9_level_for(std::int32_t quality) {
+    constexpr std::int32_t BELOW_QUALITY = 8;
+    constexpr std::int32_t HIGHEST = 63;
+    return std::clamp(quality - BELOW_QUALITY, 0, HIGHEST);
+}
+
+void tune_video(AVCodecContext* encoder, std::string_view name, std::int32_t quality) {
     if (name == "libx264") {
         set_private(encoder, "preset", "ultrafast");
-        set_private(encoder, "crf", "23");
+        set_private(encoder, "x264-params", "cabac=1");
+        set_private(encoder, "crf", std::to_string(quality).c_str());
     } else if (name == "libvpx-vp9") {
         set_private(encoder, "deadline", "realtime");
         set_private(encoder, "cpu-used", "8");
         set_private(encoder, "row-mt", "1");
-        set_private(encoder, "crf", "32");
+        set_private(encoder, "tune-content", "screen");
+        set_private(encoder, "crf", std::to_string(vp9_level_for(quality)).c_str());
         encoder->bit_rate = 0;
     }
 }
 
 // FFmpeg's AAC encoder searches hard for the best quantisation by default; its
 // fast search costs a quarter of the time and makes no audible difference to a
-// square wave.
+// square wave. Opus's free variable rate takes a square wave for hard music and
+// spends twice its rate on it (95 kb/s for 48 on the demo); held to about its
+// rate, the tone sounds the same.
 void tune_audio(AVCodecContext* encoder, std::string_view name) {
     if (name == "aac") {
         set_private(encoder, "aac_coder", "fast");
+    } else if (name == "libopus") {
+        set_private(encoder, "vbr", "constrained");
     }
 }
 
@@ -266,7 +287,7 @@ bool open_video(MediaWriter& writer, const AVCodec* codec, std::string& reason) 
     if ((writer.format->oformat->flags & AVFMT_GLOBALHEADER) != 0) {
         encoder->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     }
-    tune_video(encoder, settings.codecs.video_encoder);
+    tune_video(encoder, settings.codecs.video_encoder, settings.quality);
     int result = avcodec_open2(encoder, codec, nullptr);
     if (result < 0) {
         return fail(reason,
@@ -379,6 +400,11 @@ bool open_file(MediaWriter& writer, std::FILE* file, std::string& reason) {
     AVDictionary* options = nullptr;
     if (writer.settings.codecs.muxer == "mp4") {
         av_dict_set(&options, "movflags", "+faststart", 0);
+    } else if (writer.settings.codecs.muxer == "wav") {
+        av_dict_set(&options, "rf64", "auto", 0);
+    }
+    if (!writer.settings.comment.empty()) {
+        av_dict_set(&writer.format->metadata, "comment", writer.settings.comment.c_str(), 0);
     }
     const int result = avformat_write_header(writer.format, &options);
     av_dict_free(&options);

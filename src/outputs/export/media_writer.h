@@ -1,6 +1,7 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Video and sound files through FFmpeg's libraries: MP4 (H.264 video, AAC
 // sound), WebM (VP9, Opus) and WAV (16-bit PCM). The picture arrives as the
-// sharp filter's coverage (sharp_scale.h) with the foreground's colour: every
+// picture filter's coverage (picture_scale.h) with the foreground's colour: every
 // pixel is one of 256 shades between the background and the foreground. So the
 // 256 shades are converted to YUV once for each foreground colour (by
 // libswscale, BT.709), the luma of each pixel is looked up among them, and the
@@ -14,7 +15,10 @@
 //
 // The file is written through the descriptor of an already open output file
 // (output_file.h), never reopened by name; an MP4's index is moved to the front
-// at the end (fast start), so the video can play while it downloads.
+// at the end (fast start), so the video can play while it downloads. A WAV
+// reserves room for the larger header (RF64) that a file of more than 4 GiB
+// needs, and is given it at the end if it grows that large. A comment (where the
+// run came from) goes into the file's metadata.
 #pragma once
 
 #include <cstdint>
@@ -55,6 +59,10 @@ struct MediaSettings {
     std::int32_t ticks_per_frame = 1;
     bool with_audio = true;
     std::int32_t sample_rate_hz = 48000;
+    // The video's quality, 0 (best) to 51, the same scale for both encoders (see
+    // export_format.h).
+    std::int32_t quality = 28;
+    std::string comment;
 };
 
 struct MediaWriter;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "outputs/export/run_export.h"
 
 #include <algorithm>
@@ -27,7 +28,7 @@
 #include "platform/video.h"
 #include "shared/program_state.h"
 #include "shell/checkpoints.h"
-#include "view/sharp_scale.h"
+#include "view/picture_scale.h"
 #include "view/tone_synth.h"
 
 namespace zephyra {
@@ -35,6 +36,9 @@ namespace zephyra {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// The version comes from the build (the project version in CMakeLists.txt).
+constexpr std::string_view VERSION = ZEPHYRA_VERSION;
 
 // The bar is redrawn at most this often; more would only cost time.
 constexpr auto PROGRESS_INTERVAL = std::chrono::milliseconds(100);
@@ -48,26 +52,30 @@ struct Picture {
 };
 
 // The export of the current run. Made when the run opens it, dropped when the
-// file is complete or abandoned.
+// file is complete or abandoned. Passes are counted as the run counts them;
+// "shown" counts the clip's, from 1 at its first pass, which is where the file's
+// time begins.
 struct ExportRun {
     ExportFormat format = ExportFormat::none;
     std::string path;  // as the command line names it
     OutputFile output;
     std::uint32_t passes_per_second = DEFAULT_PASSES_PER_SECOND;
     std::uint32_t passes_per_frame = 1;
-    // The run's end as far as it is known, for the progress bar: the pass after
-    // which it ends, the event request at which it ends. `bounded` is set when
-    // something ends the run besides the replay (auto-draw's own end is then not
-    // needed).
-    std::optional<std::uint64_t> last_pass;
+    // The passes shown; the last as far as it is known, for the progress bar and
+    // the run's end. `bounded` is set when something ends the run besides the
+    // replay (auto-draw's own end is then not needed).
+    ExportClip clip;
     std::optional<std::uint64_t> event_limit;
     bool bounded = false;
+    std::uint64_t hold_ms = 0;
+    double held_seconds = 0.0;  // the hold as the file has it, once it is added
+    std::string provenance;     // the replay, seed and pace: in the file and the summary
 
-    std::uint64_t passes = 0;  // passes seen
-    Picture after_pass;        // the picture after the latest of them
+    std::uint64_t passes = 0;  // passes of the run seen
+    Picture after_pass;        // the picture after the latest pass shown (or the one before)
     bool closing = false;      // the file ends with a stretch for the final picture
 
-    SharpScale scale;
+    PictureScale scale;
     std::vector<std::uint8_t> gif_levels;  // the GIF palette's coverage levels
     std::array<std::uint8_t, COVERAGE_FULL + 1> gif_index{};
     std::vector<std::uint8_t> coverage;  // the frame being made
@@ -79,9 +87,11 @@ struct ExportRun {
     std::uint16_t divisor = 0;
     ToneSynth synth;
     std::vector<float> samples;
+    std::vector<float> tail;  // the latest samples, held back for the closing fade
 
     GifWriterPtr gif;
     MediaWriterPtr media;
+    std::vector<std::string> frame_files;  // a sequence's pictures, written so far
     std::string failure;  // why the file cannot be completed; empty while all goes well
 
     bool terminal = false;  // standard error shows the progress bar
@@ -93,8 +103,7 @@ struct ExportRun {
 ExportRun current;
 
 bool makes_frames(ExportFormat format) {
-    return format == ExportFormat::gif || format == ExportFormat::mp4 ||
-           format == ExportFormat::webm;
+    return format == ExportFormat::gif || export_is_video(format) || format == ExportFormat::frames;
 }
 
 Picture picture_now() {
@@ -108,6 +117,10 @@ bool same_picture(const Picture& a, const Picture& b) {
     return a.colour == b.colour && a.memory == b.memory;
 }
 
+std::uint64_t shown_passes() {
+    return current.passes >= current.clip.first ? current.passes - current.clip.first + 1 : 0;
+}
+
 // The first failure ends the run right after the pass (as a quit); the file
 // is then abandoned at the end.
 void fail(const std::string& reason) {
@@ -117,7 +130,9 @@ void fail(const std::string& reason) {
     }
 }
 
-void add_gif_frame(const Picture& picture, std::uint64_t first_pass, std::uint64_t end_pass) {
+std::string version_text() { return "Zephyra " + std::string(VERSION); }
+
+void add_gif_frame(const Picture& picture, std::uint64_t first_shown, std::uint64_t end_shown) {
     const Rgb foreground = foreground_rgb(picture.colour);
     current.palette.resize(current.gif_levels.size());
     for (std::size_t i = 0; i < current.gif_levels.size(); ++i) {
@@ -126,57 +141,116 @@ void add_gif_frame(const Picture& picture, std::uint64_t first_pass, std::uint64
     current.indices.resize(current.coverage.size());
     std::transform(current.coverage.begin(), current.coverage.end(), current.indices.begin(),
                    [](std::uint8_t coverage) { return current.gif_index[coverage]; });
-    const auto delay_cs =
-        static_cast<std::uint16_t>(centiseconds_at_pass_end(end_pass, current.passes_per_second) -
-                                   centiseconds_at_pass_end(first_pass, current.passes_per_second));
+    const auto delay_cs = static_cast<std::uint32_t>(
+        centiseconds_at_pass_end(end_shown, current.passes_per_second) -
+        centiseconds_at_pass_end(first_shown, current.passes_per_second));
     std::string reason;
     if (!gif_add_frame(*current.gif, current.indices, current.palette, delay_cs, reason)) {
         fail(reason);
     }
 }
 
-void add_video_frame(const Picture& picture, std::uint64_t first_pass) {
+void add_video_frame(const Picture& picture, std::uint64_t first_shown) {
     std::string reason;
     if (!media_add_frame(*current.media, current.coverage, foreground_rgb(picture.colour),
-                         static_cast<std::int64_t>(first_pass), reason)) {
+                         static_cast<std::int64_t>(first_shown), reason)) {
         fail(reason);
     }
 }
 
-// The frame that shows `picture` for the stretch of passes first_pass + 1 to
-// end_pass.
-void add_frame(const Picture& picture, std::uint64_t first_pass, std::uint64_t end_pass) {
-    render_coverage(current.scale, picture.memory, current.coverage);
-    if (current.format == ExportFormat::gif) {
-        add_gif_frame(picture, first_pass, end_pass);
-    } else {
-        add_video_frame(picture, first_pass);
+// Each coverage level's colour: the palette of an export's PNG pictures.
+std::vector<Rgb> shades_of(Rgb foreground) {
+    std::vector<Rgb> shades(COVERAGE_FULL + 1);
+    for (std::size_t level = 0; level < shades.size(); ++level) {
+        shades[level] = coverage_colour(static_cast<std::uint8_t>(level), foreground);
     }
+    return shades;
 }
 
-// The tone for the stretch of pass `pass`, with the speaker as it stands now.
-void add_sound(std::uint64_t pass) {
-    const std::uint64_t samples = sample_at_pass_end(pass, current.passes_per_second) -
-                                  sample_at_pass_end(pass - 1, current.passes_per_second);
-    current.samples.resize(samples);
-    synth_set(current.synth, current.sounding, current.divisor);
-    synth_render(current.synth, current.samples);
+bool write_png_picture(std::FILE* file, const Picture& picture, std::string& reason) {
+    const std::string software = version_text();
+    const std::array texts = {PngText{"Software", software},
+                              PngText{"Comment", current.provenance}};
+    return write_palette_png(file, current.scale.width, current.scale.height, current.coverage,
+                             shades_of(foreground_rgb(picture.colour)), reason, texts);
+}
+
+// Picture `number` of a sequence, a file of its own, written whole.
+void add_sequence_picture(const Picture& picture, std::uint64_t number) {
+    OutputFile output;
+    const std::string name = frame_file_name(current.path, number);
     std::string reason;
-    if (!media_add_sound(*current.media, current.samples, reason)) {
+    if (!create_output(output, name, reason) ||
+        !write_png_picture(output.file.get(), picture, reason) || !commit_output(output, reason)) {
+        discard_output(output);
+        fail(reason);
+        return;
+    }
+    current.frame_files.push_back(name);
+}
+
+// The frame that shows `picture` for the stretch of the clip's passes
+// first_shown + 1 to end_shown.
+void add_frame(const Picture& picture, std::uint64_t first_shown, std::uint64_t end_shown) {
+    render_coverage(current.scale, picture.memory, current.coverage);
+    switch (current.format) {
+        case ExportFormat::gif: add_gif_frame(picture, first_shown, end_shown); break;
+        case ExportFormat::frames: add_sequence_picture(picture, end_shown); break;
+        default: add_video_frame(picture, first_shown); break;
+    }
+}
+
+// Samples go to the file as they come but for the last few, which the file's
+// end fades out.
+void send_samples(std::span<const float> samples) {
+    current.tail.insert(current.tail.end(), samples.begin(), samples.end());
+    const std::size_t kept = static_cast<std::size_t>(TONE_FADE_SECONDS * EXPORT_SAMPLE_RATE_HZ);
+    if (current.tail.size() <= kept) {
+        return;
+    }
+    const std::span<const float> ready(current.tail.data(), current.tail.size() - kept);
+    std::string reason;
+    if (!media_add_sound(*current.media, ready, reason)) {
         fail(reason);
     }
+    current.tail.erase(current.tail.begin(),
+                       current.tail.begin() + static_cast<std::ptrdiff_t>(ready.size()));
+}
+
+void send_faded_tail() {
+    const auto count = static_cast<double>(current.tail.size());
+    for (std::size_t i = 0; i < current.tail.size(); ++i) {
+        current.tail[i] *= static_cast<float>((count - 1.0 - static_cast<double>(i)) / count);
+    }
+    std::string reason;
+    if (!media_add_sound(*current.media, current.tail, reason)) {
+        fail(reason);
+    }
+    current.tail.clear();
+}
+
+// The tone for the stretches of the clip's passes first_shown + 1 to end_shown,
+// sounding or not.
+void add_sound(std::uint64_t first_shown, std::uint64_t end_shown, bool sounding) {
+    const std::uint64_t samples = sample_at_pass_end(end_shown, current.passes_per_second) -
+                                  sample_at_pass_end(first_shown, current.passes_per_second);
+    current.samples.resize(samples);
+    synth_set(current.synth, sounding, current.divisor);
+    synth_render(current.synth, current.samples);
+    send_samples(current.samples);
 }
 
 ExportProgress progress_now() {
     ExportProgress progress;
-    progress.passes = current.passes;
-    progress.output_seconds = static_cast<double>(current.passes + (current.closing ? 1 : 0)) /
-                              static_cast<double>(current.passes_per_second);
+    progress.passes = shown_passes();
+    progress.output_seconds = static_cast<double>(progress.passes + (current.closing ? 1 : 0)) /
+                                  static_cast<double>(current.passes_per_second) +
+                              current.held_seconds;
     progress.elapsed_seconds =
         std::chrono::duration<double>(Clock::now() - current.started).count();
-    if (current.last_pass) {
+    if (current.clip.last) {
         progress.done_fraction =
-            static_cast<double>(current.passes) / static_cast<double>(*current.last_pass);
+            static_cast<double>(current.passes) / static_cast<double>(*current.clip.last);
     }
     if (current.event_limit && *current.event_limit > 0) {
         const double events =
@@ -205,31 +279,35 @@ void clear_progress() {
 
 // Auto-draw after the replay goes on until a key, which a headless run may
 // never get: unless something else ends the run, the export ends a while after
-// auto-draw began, and says so.
+// auto-draw began (or after the clip began, if that is later), and says so.
 void bound_auto_draw(std::uint64_t pass) {
     if (current.bounded || state.auto_draw == 0 || state.replay_active != 0) {
         return;
     }
     current.bounded = true;
-    current.last_pass = pass + AUTO_DRAW_EXPORT_SECONDS * current.passes_per_second;
-    set_pass_limit(*current.last_pass);
+    current.clip.last = std::max(pass, current.clip.first - 1) +
+                        AUTO_DRAW_EXPORT_SECONDS * current.passes_per_second;
+    set_pass_limit(*current.clip.last);
     clear_progress();
     std::fprintf(stderr,
                  "zephyra: auto-draw goes on until a key, so the export ends after %" PRIu64
-                 " s of it; --duration, --passes or --max-events choose another end\n",
+                 " s of it; --duration, --to, --passes or --max-events choose another end\n",
                  AUTO_DRAW_EXPORT_SECONDS);
 }
 
 void export_pass(std::uint64_t pass) {
     current.passes = pass;
-    if (current.failure.empty()) {
+    const std::uint64_t shown = shown_passes();
+    if (shown > 0 && current.failure.empty()) {
         if (current.with_sound) {
-            add_sound(pass);
+            add_sound(shown - 1, shown, current.sounding);
         }
         current.after_pass = picture_now();
-        if (makes_frames(current.format) && pass % current.passes_per_frame == 0) {
-            add_frame(current.after_pass, pass - current.passes_per_frame, pass);
+        if (makes_frames(current.format) && shown % current.passes_per_frame == 0) {
+            add_frame(current.after_pass, shown - current.passes_per_frame, shown);
         }
+    } else if (pass + 1 == current.clip.first) {
+        current.after_pass = picture_now();  // the final picture may come after it
     }
     bound_auto_draw(pass);
     show_progress();
@@ -240,48 +318,89 @@ void note_tone(bool sounding, std::uint16_t divisor) {
     current.divisor = divisor;
 }
 
-bool write_png_picture(const Picture& picture, std::string& reason) {
-    render_coverage(current.scale, picture.memory, current.coverage);
-    const Rgb foreground = foreground_rgb(picture.colour);
-    std::vector<std::uint8_t> rgb(current.coverage.size() * 3);
-    for (std::size_t i = 0; i < current.coverage.size(); ++i) {
-        const Rgb colour = coverage_colour(current.coverage[i], foreground);
-        rgb[i * 3] = colour.r;
-        rgb[i * 3 + 1] = colour.g;
-        rgb[i * 3 + 2] = colour.b;
+std::uint32_t gif_hold_cs() { return static_cast<std::uint32_t>((current.hold_ms + 5) / 10); }
+
+// --hold: the last picture for that much longer, in silence (GIF: the last
+// frame's delay; a video: frames at its frame rate, to whole passes' stretches).
+void add_hold(const Picture& last, std::uint64_t end_shown) {
+    if (current.hold_ms == 0) {
+        return;
     }
-    return write_png(current.output.file.get(), current.scale.width, current.scale.height, rgb,
-                     reason);
+    if (current.format == ExportFormat::gif) {
+        current.held_seconds = static_cast<double>(gif_hold_cs()) / 100.0;
+    }
+    if (!export_is_video(current.format)) {
+        return;
+    }
+    const std::uint64_t passes =
+        std::max<std::uint64_t>(1, (current.hold_ms * current.passes_per_second + 500) / 1000);
+    current.held_seconds =
+        static_cast<double>(passes) / static_cast<double>(current.passes_per_second);
+    render_coverage(current.scale, last.memory, current.coverage);
+    for (std::uint64_t shown = end_shown; shown < end_shown + passes;
+         shown += current.passes_per_frame) {
+        add_video_frame(last, shown);
+    }
+    if (current.with_sound) {
+        add_sound(end_shown, end_shown + passes, false);
+    }
+}
+
+std::string nothing_shown() {
+    return "the run ended after pass " + std::to_string(current.passes) +
+           ", before the export's first pass, " + std::to_string(current.clip.first);
+}
+
+// The end of the file in its format, once everything is in it: the final
+// picture of a PNG, a GIF's last frame (with its hold), a video's encoders
+// flushed.
+bool end_file(const Picture& end, std::string& reason) {
+    switch (current.format) {
+        case ExportFormat::png:
+            render_coverage(current.scale, end.memory, current.coverage);
+            return write_png_picture(current.output.file.get(), end, reason);
+        case ExportFormat::gif: return gif_finish(*current.gif, gif_hold_cs(), reason);
+        case ExportFormat::frames:
+        case ExportFormat::none: return true;
+        case ExportFormat::mp4:
+        case ExportFormat::webm:
+        case ExportFormat::wav: break;
+    }
+    return media_finish(*current.media, reason);
 }
 
 // The last frame (when passes are left over from a frame's share), the closing
-// stretch (when the run changed the picture after its last pass), and the end
-// of the file.
+// stretch (when the run changed the picture after its last pass and the clip
+// reaches that far), the hold, the tone's fade, and the end of the file.
 void complete_file() {
     const Picture end = picture_now();
-    const std::uint64_t passes = current.passes;
-    const bool closing = passes == 0 || !same_picture(end, current.after_pass);
-    current.closing = closing;
-    if (makes_frames(current.format)) {
-        const std::uint64_t left_over = passes % current.passes_per_frame;
-        if (left_over != 0) {
-            add_frame(current.after_pass, passes - left_over, passes);
-        }
-        if (closing) {
-            add_frame(end, passes, passes + 1);
-        }
-    }
-    if (current.with_sound && closing) {
-        add_sound(passes + 1);
-    }
-    std::string reason;
-    if (!current.failure.empty()) {
+    const std::uint64_t shown = shown_passes();
+    const std::uint64_t closing_pass = current.passes + 1;
+    const bool changed = current.passes == 0 || !same_picture(end, current.after_pass);
+    current.closing = changed && closing_pass >= current.clip.first &&
+                      (!current.clip.last || closing_pass <= *current.clip.last);
+    if (shown == 0 && !current.closing) {
+        fail(nothing_shown());
         return;
     }
-    const bool written = current.format == ExportFormat::png ? write_png_picture(end, reason)
-                         : current.gif                       ? gif_finish(*current.gif, reason)
-                                                             : media_finish(*current.media, reason);
-    if (!written) {
+    if (makes_frames(current.format)) {
+        const std::uint64_t left_over = shown % current.passes_per_frame;
+        if (left_over != 0) {
+            add_frame(current.after_pass, shown - left_over, shown);
+        }
+        if (current.closing) {
+            add_frame(end, shown, shown + 1);
+        }
+    }
+    if (current.with_sound && current.closing) {
+        add_sound(shown, shown + 1, current.sounding);
+    }
+    add_hold(current.closing ? end : current.after_pass, shown + (current.closing ? 1 : 0));
+    if (current.with_sound) {
+        send_faded_tail();
+    }
+    std::string reason;
+    if (current.failure.empty() && !end_file(end, reason)) {
         fail(reason);
     }
 }
@@ -291,14 +410,39 @@ void close_writers() {
     current.media.reset();
 }
 
+// A sequence that cannot be completed leaves none of its pictures behind.
+void remove_sequence() {
+    for (const std::string& name : current.frame_files) {
+        std::error_code error;
+        std::filesystem::remove(name, error);
+    }
+    current.frame_files.clear();
+}
+
 void abandon_export() {
     clear_progress();
     close_writers();
     discard_output(current.output);
+    remove_sequence();
+}
+
+std::uintmax_t bytes_written() {
+    std::uintmax_t bytes = 0;
+    const auto add = [&bytes](const std::string& name) {
+        std::error_code error;
+        const std::uintmax_t size = std::filesystem::file_size(name, error);
+        bytes += error ? 0 : size;
+    };
+    if (current.format == ExportFormat::frames) {
+        std::for_each(current.frame_files.begin(), current.frame_files.end(), add);
+    } else {
+        add(current.output.path);
+    }
+    return bytes;
 }
 
 bool finish_export(std::string& message) {
-    if (!current.output.file) {
+    if (!current.output.file && current.format != ExportFormat::frames) {
         return true;
     }
     if (current.failure.empty()) {
@@ -307,17 +451,17 @@ bool finish_export(std::string& message) {
     close_writers();
     clear_progress();
     std::string reason;
-    if (current.failure.empty() && !commit_output(current.output, reason)) {
+    if (current.failure.empty() && current.output.file && !commit_output(current.output, reason)) {
         current.failure = "cannot write '" + current.path + "': " + reason;
     }
     if (!current.failure.empty()) {
         discard_output(current.output);
+        remove_sequence();
         message = current.failure;
         return false;
     }
-    std::error_code error;
-    const std::uintmax_t bytes = std::filesystem::file_size(current.output.path, error);
-    const std::string summary = summary_line(progress_now(), current.path, error ? 0 : bytes);
+    const std::string summary =
+        summary_line(progress_now(), current.path, bytes_written()) + "; " + current.provenance;
     std::fprintf(stderr, "%s\n", summary.c_str());
     return true;
 }
@@ -338,19 +482,25 @@ MediaSettings media_settings(const RunOptions& options) {
     settings.ticks_per_frame = static_cast<std::int32_t>(current.passes_per_frame);
     settings.with_audio = !mute || current.format == ExportFormat::wav;
     settings.sample_rate_hz = EXPORT_SAMPLE_RATE_HZ;
+    settings.quality = options.quality.value_or(DEFAULT_VIDEO_QUALITY);
+    settings.comment = current.provenance + "; " + version_text();
     return settings;
 }
 
 bool start_writer(const RunOptions& options, std::string& reason) {
     std::FILE* file = current.output.file.get();
     switch (current.format) {
-        case ExportFormat::gif:
+        case ExportFormat::gif: {
             current.passes_per_frame =
                 passes_per_frame(current.passes_per_second, MOST_GIF_FRAMES_PER_SECOND);
             current.gif_levels = palette_levels(current.scale, MOST_GIF_COLOURS);
             current.gif_index = nearest_level(current.gif_levels);
-            current.gif = gif_open(file, current.scale.width, current.scale.height, reason);
+            const GifSettings settings{current.scale.width, current.scale.height,
+                                       options.loop_count.value_or(0),
+                                       current.provenance + "; " + version_text()};
+            current.gif = gif_open(file, settings, reason);
             return current.gif != nullptr;
+        }
         case ExportFormat::mp4:
         case ExportFormat::webm:
         case ExportFormat::wav: {
@@ -358,38 +508,67 @@ bool start_writer(const RunOptions& options, std::string& reason) {
                 passes_per_frame(current.passes_per_second, MOST_VIDEO_FRAMES_PER_SECOND);
             const MediaSettings settings = media_settings(options);
             if (settings.with_video) {
-                current.scale = plan_sharp_scale(settings.width, settings.height);
+                current.scale =
+                    plan_picture_scale(settings.width, settings.height, options.host.filter);
             }
             current.with_sound = settings.with_audio;
             current.media = media_open(file, settings, reason);
             return current.media != nullptr;
         }
+        case ExportFormat::frames:
         case ExportFormat::png:
         case ExportFormat::none: break;
     }
     return true;
 }
 
-// The run's end as the options set it: --passes, --duration (as passes at the
-// run's pace) and --max-events.
+// The run's end as the options set it: --to, --duration (as passes at the run's
+// pace, from the clip's first) and --passes, and --max-events.
 void set_limits(const RunOptions& options) {
-    current.last_pass = options.passes;
-    if (options.duration_ms) {
-        const std::uint64_t passes =
-            passes_for_duration(*options.duration_ms, current.passes_per_second);
-        current.last_pass = std::min(current.last_pass.value_or(passes), passes);
-        set_pass_limit(*current.last_pass);
+    current.clip = export_clip(options, current.passes_per_second);
+    if (current.clip.last) {
+        set_pass_limit(*current.clip.last);
     }
     current.event_limit = options.max_events;
-    current.bounded = current.last_pass.has_value() || current.event_limit.has_value();
+    current.bounded = current.clip.last.has_value() || current.event_limit.has_value();
 }
 
 void start_sound(const RunOptions& options) {
     const float swing =
-        options.host.mute ? 0.0f : static_cast<float>(options.host.volume_percent) / 100.0f;
-    synth_start(current.synth, EXPORT_SAMPLE_RATE_HZ, swing);
+        options.host.mute
+            ? 0.0f
+            : LOUDEST_SWING * static_cast<float>(options.host.volume_percent) / 100.0f;
+    synth_start(current.synth, EXPORT_SAMPLE_RATE_HZ, swing, TONE_FADE_SECONDS);
     current.sounding = speaker_sounding();
     current.divisor = speaker_divisor();
+}
+
+// Where the export came from, so that it can be made again: "replay demo.rep,
+// seed 1, 12 passes a second", and the clip's passes when it is one.
+std::string provenance_of(const RunOptions& options) {
+    std::string text =
+        options.has_replay
+            ? "replay " + std::filesystem::path(options.replay_path).filename().string()
+            : std::string("no replay");
+    if (options.seed) {
+        text += ", seed " + std::to_string(*options.seed);
+    }
+    text += ", " + std::to_string(current.passes_per_second) +
+            (current.passes_per_second == 1 ? " pass a second" : " passes a second");
+    if (options.export_from || options.export_to) {
+        text += ", passes " + std::to_string(current.clip.first) + " to " +
+                (current.clip.last ? std::to_string(*current.clip.last) : std::string("the end"));
+    }
+    return text;
+}
+
+// A sequence's pictures are files of their own, made as the run goes; the
+// first one's place is tried before the run starts.
+bool check_sequence(std::string& reason) {
+    OutputFile first;
+    const bool writable = create_output(first, frame_file_name(current.path, 1), reason);
+    discard_output(first);
+    return writable;
 }
 
 bool open_export(const RunOptions& options, std::string& message) {
@@ -404,22 +583,27 @@ bool open_export(const RunOptions& options, std::string& message) {
     current.passes_per_second = options.host.passes_per_second == PACE_MAX
                                     ? DEFAULT_PASSES_PER_SECOND
                                     : options.host.passes_per_second;
+    current.hold_ms = options.hold_ms.value_or(0);
+    set_limits(options);
+    current.provenance = provenance_of(options);
     const ExportSize size = options.export_width != 0
                                 ? ExportSize{options.export_width, options.export_height}
                                 : default_export_size(current.format);
     if (export_has_picture(current.format)) {
-        current.scale = plan_sharp_scale(size.width, size.height);
+        current.scale = plan_picture_scale(size.width, size.height, options.host.filter);
     }
     std::string reason;
-    if (!create_output(current.output, options.export_path, reason) ||
-        !start_writer(options, reason)) {
+    const bool ready = current.format == ExportFormat::frames
+                           ? check_sequence(reason)
+                           : create_output(current.output, options.export_path, reason) &&
+                                 start_writer(options, reason);
+    if (!ready) {
         message = "cannot write '" + options.export_path + "': " + reason;
         abandon_export();
         return false;
     }
     current.coverage.resize(static_cast<std::size_t>(current.scale.width) *
                             static_cast<std::size_t>(current.scale.height));
-    set_limits(options);
     start_sound(options);
     add_run_observer(RunObserver{.pass_done = export_pass, .tone_changed = note_tone});
     current.terminal = standard_error_is_terminal();

@@ -1,0 +1,105 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#include "app/recent_replays.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+
+#include "outputs/output_file.h"
+
+namespace zephyra {
+
+namespace {
+
+std::filesystem::path executable_folder() {
+    std::error_code error;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+    return error ? std::filesystem::path() : self.parent_path();
+}
+
+const char* environment(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr && *value != '\0' ? value : nullptr;
+}
+
+}  // namespace
+
+std::vector<std::string> recent_after(std::vector<std::string> recent, const std::string& path) {
+    std::erase(recent, path);
+    recent.insert(recent.begin(), path);
+    if (recent.size() > MOST_RECENT_REPLAYS) {
+        recent.resize(MOST_RECENT_REPLAYS);
+    }
+    return recent;
+}
+
+std::filesystem::path recent_replays_file() {
+    std::filesystem::path folder;
+    if (const char* state = environment("XDG_STATE_HOME")) {
+        folder = state;
+    } else if (const char* home = environment("HOME")) {
+        folder = std::filesystem::path(home) / ".local" / "state";
+    } else {
+        return {};
+    }
+    return folder / "zephyra" / "recent";
+}
+
+std::vector<std::string> read_recent_replays() {
+    std::vector<std::string> recent;
+    const std::filesystem::path file = recent_replays_file();
+    if (file.empty()) {
+        return recent;
+    }
+    std::ifstream in(file);
+    std::string line;
+    while (std::getline(in, line) && recent.size() < MOST_RECENT_REPLAYS) {
+        std::error_code error;
+        if (!line.empty() && std::filesystem::is_regular_file(line, error)) {
+            recent.push_back(line);
+        }
+    }
+    return recent;
+}
+
+void remember_replay(const std::string& path) {
+    const std::filesystem::path file = recent_replays_file();
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(path, error);
+    if (file.empty() || error || absolute.string().find('\n') != std::string::npos) {
+        return;
+    }
+    std::filesystem::create_directories(file.parent_path(), error);
+    std::string text;
+    for (const std::string& line : recent_after(read_recent_replays(), absolute.string())) {
+        text += line + "\n";
+    }
+    OutputFile output;
+    std::string reason;
+    if (!create_output(output, file.string(), reason) ||
+        std::fwrite(text.data(), 1, text.size(), output.file.get()) != text.size() ||
+        !commit_output(output, reason)) {
+        discard_output(output);
+    }
+}
+
+std::vector<std::string> bundled_examples() {
+    const std::filesystem::path folder = executable_folder();
+    std::vector<std::string> examples;
+    for (const std::filesystem::path& place :
+         {folder / ZEPHYRA_EXAMPLES_FROM_BINARY, folder / "examples"}) {
+        std::error_code error;
+        for (const auto& entry : std::filesystem::directory_iterator(place, error)) {
+            if (entry.path().extension() == ".rep") {
+                examples.push_back(entry.path().string());
+            }
+        }
+        if (!examples.empty()) {
+            break;
+        }
+    }
+    std::sort(examples.begin(), examples.end());
+    return examples;
+}
+
+}  // namespace zephyra

@@ -1,0 +1,178 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#include "app/window_runs.h"
+
+#include <array>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "app/recent_replays.h"
+#include "backends/window/window_host.h"
+#include "backends/window/window_start.h"
+#include "host/signals.h"
+#include "outputs/export/run_export.h"
+#include "outputs/replay_recorder.h"
+#include "outputs/run_outputs.h"
+#include "shared/file_handle.h"
+#include "shell/run.h"
+
+namespace zephyra {
+
+namespace {
+
+std::string file_name_of(const std::string& path) {
+    return std::filesystem::path(path).filename().string();
+}
+
+// Why a replay cannot be loaded, in a line for the start screen.
+std::string why_not_loaded(const std::string& path) {
+    std::error_code error;
+    std::string reason = "it is a folder";
+    if (!std::filesystem::is_directory(path, error)) {
+        const FileHandle file(std::fopen(path.c_str(), "rb"));
+        reason = file ? "it cannot be read" : std::strerror(errno);
+    }
+    return "Cannot open '" + path + "': " + reason;
+}
+
+int run_in_window(RunOptions run, const std::vector<ScriptEntry>& script) {
+    run.replay_bytes = replay_read_once(run);
+    run.host.replay_passes = count_replay_passes(run, script);
+    run.host.replay_name = file_name_of(run.has_replay ? run.replay_path : run.record_path);
+    // A drawing session ends with its recording written: the window closes rather
+    // than keep the picture, from where a seek would compute the session again.
+    if (!run.record_path.empty()) {
+        run.host.exit_at_end = true;
+    }
+    const std::array consumers = {file_outputs(), export_output(), replay_recorder()};
+    return run_program(run, script, window_host(), consumers);
+}
+
+// A replay chosen in the window (dropped on it, or on the start screen) plays
+// with the command line's settings, and writes none of its outputs: those were
+// for the replay that it named.
+RunOptions chosen_replay(const RunOptions& options, const std::string& path) {
+    RunOptions run;
+    run.host = options.host;
+    run.no_mouse = options.no_mouse;
+    run.seed = options.seed;
+    run.replay_path = path;
+    run.has_replay = true;
+    return run;
+}
+
+// The person closed the window, or a stop signal ended the run (its status
+// tells: the handlers are gone with the run).
+bool stopped(int status) { return window_was_closed() || status > SIGNAL_STATUS_BASE; }
+
+// The replays dropped on the window, one after another, until none is.
+int play_dropped(const RunOptions& options, int status) {
+    while (const std::optional<std::string> dropped = window_take_dropped_replay()) {
+        if (stopped(status)) {
+            break;
+        }
+        RunOptions run = chosen_replay(options, *dropped);
+        run.replay_bytes = replay_read_once(run);
+        if (!run.replay_bytes->readable) {
+            std::fprintf(stderr, "zephyra: %s\n", why_not_loaded(*dropped).c_str());
+            continue;
+        }
+        remember_replay(*dropped);
+        status = run_in_window(run, {});
+    }
+    return status;
+}
+
+// What the person chose on the start screen, as a run; nothing (with a note for
+// the screen) when it cannot be made.
+std::optional<RunOptions> run_for(const RunOptions& options, const StartChoice& choice,
+                                  std::string& note) {
+    if (choice.kind == StartChoice::Kind::draw) {
+        std::error_code error;
+        if (!choice.replace && std::filesystem::exists(choice.path, error)) {
+            note = "'" + choice.path + "' exists: choose another name";
+            return std::nullopt;
+        }
+        RunOptions run;
+        run.host = options.host;
+        run.no_mouse = options.no_mouse;
+        run.seed = options.seed;
+        run.record_path = choice.path;
+        run.force = choice.replace;
+        return run;
+    }
+    RunOptions run = chosen_replay(options, choice.path);
+    run.replay_bytes = replay_read_once(run);
+    if (!run.replay_bytes->readable) {
+        note = why_not_loaded(choice.path);
+        return std::nullopt;
+    }
+    return run;
+}
+
+int start_screen_session(const RunOptions& options) {
+    window_keep_between_runs(true);
+    std::string note;
+    if (options.has_replay) {
+        note = why_not_loaded(options.replay_path);
+    }
+    int status = EXIT_NORMAL;
+    for (;;) {
+        // A stop signal closes the start screen as a run's end: with its status.
+        catch_stop_signals();
+        const StartChoice choice =
+            window_start_screen(StartScreen{bundled_examples(), read_recent_replays(), note});
+        const int signalled = stop_signal_status();
+        release_stop_signals();
+        note.clear();
+        if (choice.kind == StartChoice::Kind::quit) {
+            status = signalled != 0 ? signalled : EXIT_NORMAL;
+            break;
+        }
+        const std::optional<RunOptions> run = run_for(options, choice, note);
+        if (!run) {
+            continue;
+        }
+        status = run_in_window(*run, {});
+        if (status == EXIT_NORMAL) {
+            remember_replay(choice.path);
+        } else if (choice.kind == StartChoice::Kind::draw) {
+            note = "The drawing could not be recorded into '" + choice.path + "'";
+        }
+        status = play_dropped(options, status);
+        if (stopped(status)) {
+            break;
+        }
+    }
+    window_close();
+    return status;
+}
+
+}  // namespace
+
+bool leaves_the_replay_to_the_person(const RunOptions& options) {
+    const bool no_replay =
+        !options.has_replay || (options.replay_bytes && !options.replay_bytes->readable);
+    return no_replay && options.record_path.empty() && options.input_path.empty() &&
+           options.dump_path.empty() && options.png_path.empty() && options.trace_path.empty() &&
+           options.export_path.empty();
+}
+
+int play_in_window(const RunOptions& options, const std::vector<ScriptEntry>& script) {
+    if (leaves_the_replay_to_the_person(options) && window_host().has_display()) {
+        return start_screen_session(options);
+    }
+    int status = run_in_window(options, script);
+    if (options.has_replay && status == EXIT_NORMAL && options.replay_bytes &&
+        options.replay_bytes->readable) {
+        remember_replay(options.replay_path);
+    }
+    status = play_dropped(options, status);
+    window_close();
+    return status;
+}
+
+}  // namespace zephyra

@@ -1,0 +1,61 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// The start screen: what the window shows when Zephyra has a display but no
+// replay to play (started from the desktop's menu, or with a file it cannot
+// load). It offers to open a replay (through a file chooser, window_chooser.h,
+// or a path typed in), to draw a new one (a recording), the bundled examples and
+// the replays played lately; a replay file dropped on the window plays too.
+// Keys (Up, Down, Enter, Esc) and the mouse choose; closing the window or Esc
+// quits.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "backends/window/window_display.h"
+
+namespace zephyra {
+
+struct StartScreen {
+    std::vector<std::string> examples;  // paths of the bundled examples
+    std::vector<std::string> recent;    // paths played lately, the latest first
+    std::string note;                   // why the start screen shows (a file not loaded), or empty
+};
+
+struct StartChoice {
+    enum class Kind : std::uint8_t { quit, play, draw };
+    Kind kind = Kind::quit;
+    std::string path;      // the replay to play, or the file to record into
+    bool replace = false;  // draw: the person agreed to replace the file there
+};
+
+// Shows the start screen in the window (opening it when it is not open) until
+// the person chooses; quit when the window is closed or there is no display.
+StartChoice window_start_screen(const StartScreen& screen);
+
+// The start screen's rows and what each choice does, without the host: the menu
+// as the person moves through it.
+struct StartMenu {
+    enum class Action : std::uint8_t { none, open, draw, play };
+    struct Entry {
+        MenuRow row;
+        Action action = Action::none;
+        std::string path;  // play: the replay
+    };
+    std::vector<Entry> entries;
+    std::size_t selected = 0;  // an entry with an action
+};
+
+StartMenu start_menu(const StartScreen& screen);
+
+// The rows to show, the selected choice highlighted.
+std::vector<MenuRow> start_menu_rows(const StartMenu& menu);
+
+// Moves the selection to the next choice down (step 1) or up (-1), round the end.
+void start_menu_move(StartMenu& menu, int step);
+
+// Selects the choice at row `row`; false when the row is no choice.
+bool start_menu_select(StartMenu& menu, std::size_t row);
+
+}  // namespace zephyra

@@ -1,0 +1,68 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// The replays played lately, as the start screen lists them: the latest first,
+// each once, at most six, kept in the user's state folder and read back without
+// the files that have gone since.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/recent_replays.h"
+#include "test_support.h"
+
+namespace zephyra {
+namespace {
+
+using List = std::vector<std::string>;
+
+TEST(RecentReplays, TheLatestComesFirstOnceAndTheListStaysShort) {
+    struct Case {
+        const char* name;
+        List before;
+        std::string played;
+        List after;
+    };
+    const std::vector<Case> cases = {
+        {"the first", {}, "/a.rep", {"/a.rep"}},
+        {"a new one", {"/a.rep", "/b.rep"}, "/c.rep", {"/c.rep", "/a.rep", "/b.rep"}},
+        {"one played again",
+         {"/a.rep", "/b.rep", "/c.rep"},
+         "/c.rep",
+         {"/c.rep", "/a.rep", "/b.rep"}},
+        {"the oldest goes",
+         {"/1", "/2", "/3", "/4", "/5", "/6"},
+         "/7",
+         {"/7", "/1", "/2", "/3", "/4", "/5"}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(recent_after(c.before, c.played), c.after) << c.name;
+    }
+}
+
+TEST(RecentReplays, AreKeptInTheStateFolderAndReadBackWhileTheyExist) {
+    const std::filesystem::path folder = std::filesystem::path(test::temp_dir()) / "recent";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    const std::string first = test::write_temp_file("recent/first.rep", "F%");
+    const std::string second = test::write_temp_file("recent/second.rep", "F%");
+    setenv("XDG_STATE_HOME", (folder / "state").c_str(), 1);
+    EXPECT_EQ(recent_replays_file(), folder / "state" / "zephyra" / "recent");
+    remember_replay(first);
+    remember_replay(second);
+    remember_replay(first);
+    EXPECT_EQ(read_recent_replays(), (List{first, second}));
+    std::filesystem::remove(second);
+    EXPECT_EQ(read_recent_replays(), List{first}) << "a file gone is left out";
+
+    unsetenv("XDG_STATE_HOME");
+    const char* home = std::getenv("HOME");
+    const std::string kept = home != nullptr ? home : "";
+    setenv("HOME", "/home/someone", 1);
+    EXPECT_EQ(recent_replays_file(), "/home/someone/.local/state/zephyra/recent");
+    setenv("HOME", kept.c_str(), 1);
+}
+
+}  // namespace
+}  // namespace zephyra
