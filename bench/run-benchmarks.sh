@@ -49,7 +49,7 @@ awk -F, 'NR > 1 && $1 ~ /_median"$/ {
 }' "$work/bench.csv" > "$work/medians.txt"
 
 median() { awk -v n="$1" '$1 == n { print $2 }' "$work/medians.txt"; }
-passes() { awk -v n="$1" '$1 == n { print $3 }' "$work/medians.txt"; }
+passes() { awk -v n="$1" '$1 == n { printf "%.0f\n", $3 }' "$work/medians.txt"; }
 row() {
     awk -v f="$1" -v t="$2" -v l="$3" '
         function show(ns) {

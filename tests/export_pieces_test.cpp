@@ -396,7 +396,8 @@ std::vector<std::uint8_t> brightest_of_lines(const PictureScale& scale, bool acr
             }
         }
         test::light(drawn);
-        const std::vector<std::uint8_t> frame(adapter_memory.begin(), adapter_memory.end());
+        const FrameImage image = frame_image();
+        const std::vector<std::uint8_t> frame(image.begin(), image.end());
         const auto coverage = coverage_of(scale, frame);
         for (int at = first; at < lines; at += APART) {
             // The output columns (rows) that the line's span reaches, with one
