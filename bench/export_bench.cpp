@@ -88,7 +88,7 @@ struct Shown {
 };
 std::vector<Shown> shown;
 
-Shown shown_now() { return Shown{adapter_memory, selected_foreground_colour()}; }
+Shown shown_now() { return Shown{frame_image(), selected_foreground_colour()}; }
 void record_pass(std::uint64_t /*pass*/) { shown.push_back(shown_now()); }
 bool open_recorder(const RunOptions& /*options*/, std::string& /*message*/) {
     shown.clear();

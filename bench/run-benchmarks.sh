@@ -2,10 +2,12 @@
 # SPDX-License-Identifier: GPL-2.0-or-later
 # Prints Zephyra's speed figures from one run on this machine, each as a ratio to
 # its floor measured in the same run: a plain 16,000-byte memmove inside a
-# 16,384-byte buffer, the bulk of the scroll that every tracking pass makes.
+# 16,384-byte buffer, what a scroll that moved the shown picture would cost.
 # - the raster primitives, each call against one memmove;
-# - headless playback (auto-draw for 1,000,000 events; a 32,000-byte replay),
+# - headless playback (auto-draw for 10,000,000 events; a 32,000-byte replay),
 #   against one memmove per tracking pass;
+# - what the trace costs a pass (auto-draw traced, less auto-draw alone), and
+#   the frame checksum it takes each pass;
 # - the window under Xvfb (1920 x 1080, with openbox as its window manager) at
 #   the default pace (12 passes a second, sound on through SDL's dummy device):
 #   its share of one core over ten seconds of steady playing, at the default
@@ -19,8 +21,11 @@
 #   made per second of wall-clock time and per second of the process's
 #   processor time (equal on an idle machine), and the file's size; and the
 #   videos at several --quality values: PSNR, bit rate and size.
-# Times are CPU times (medians of 3 repetitions), so other load on the machine
-# disturbs them less than it would wall time. Usage: bench/run-benchmarks.sh
+# Times are CPU times. The benchmarks against their floor are medians of 5
+# repetitions run in random order, so that a figure and its floor are measured
+# side by side; the window's and the export's are medians of 3. Other load on
+# the machine disturbs CPU times less than it would wall time.
+# Usage: bench/run-benchmarks.sh
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 "$root/scripts/setup.sh" release >/dev/null
@@ -33,8 +38,8 @@ echo "Machine: $(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -n
      "$(nproc) cores, $(awk '/MemTotal/ { printf "%.0f GiB", $2 / 1048576 }' /proc/meminfo)"
 
 "$build/bench/zephyra_bench" --benchmark_filter=-BM_Export --benchmark_format=csv \
-    --benchmark_repetitions=3 --benchmark_report_aggregates_only=true \
-    > "$work/bench.csv" 2> "$work/bench.err"
+    --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true \
+    --benchmark_report_aggregates_only=true > "$work/bench.csv" 2> "$work/bench.err"
 
 # name cpu_ns passes, for the median of each benchmark.
 awk -F, 'NR > 1 && $1 ~ /_median"$/ {
@@ -44,7 +49,7 @@ awk -F, 'NR > 1 && $1 ~ /_median"$/ {
 }' "$work/bench.csv" > "$work/medians.txt"
 
 median() { awk -v n="$1" '$1 == n { print $2 }' "$work/medians.txt"; }
-passes() { awk -v n="$1" '$1 == n { print $3 }' "$work/medians.txt"; }
+passes() { awk -v n="$1" '$1 == n { printf "%.0f\n", $3 }' "$work/medians.txt"; }
 row() {
     awk -v f="$1" -v t="$2" -v l="$3" '
         function show(ns) {
@@ -60,12 +65,17 @@ printf '\n%-36s %12s %12s %9s\n' figure time floor ratio
 for bench in BM_ScrollUp8 BM_ScrollConverge8 BM_HorizontalLineFullWidth BM_DiagonalLineLong BM_CircleRadius90; do
     row "${bench#BM_}" "$(median "$bench")" "$floor"
 done
-auto_passes=$(passes BM_AutoDraw1M)
-row "AutoDraw1M ($auto_passes passes)" "$(median BM_AutoDraw1M)" \
-    "$(awk -v p="$auto_passes" -v m="$(median BM_Memmove1M)" 'BEGIN { print p * m / 1e6 }')"
+auto_passes=$(passes BM_AutoDraw10M)
+row "AutoDraw10M ($auto_passes passes)" "$(median BM_AutoDraw10M)" \
+    "$(awk -v p="$auto_passes" -v m="$(median BM_Memmove10M)" 'BEGIN { print p * m / 1e7 }')"
 replay_passes=$(passes BM_Replay32000)
 row "Replay32000 ($replay_passes passes)" "$(median BM_Replay32000)" \
     "$(awk -v p="$replay_passes" -v f="$floor" 'BEGIN { print p * f }')"
+traced_passes=$(passes BM_AutoDraw1MTraced)
+row "trace, per pass" \
+    "$(awk -v t="$(median BM_AutoDraw1MTraced)" -v p="$traced_passes" \
+         -v a="$(median BM_AutoDraw10M)" -v q="$auto_passes" 'BEGIN { print t / p - a / q }')" "$floor"
+row "FrameCrc" "$(median BM_FrameCrc)" "$floor"
 
 # Seeks, by the wall clock from the request to the pass reached, from the
 # nearest checkpoint as the player makes them, and from the run's start for

@@ -50,7 +50,7 @@ console.log(`first picture on a cold load: median ${Math.round(times[times.lengt
             `(${Math.round(times[0])}-${Math.round(times[times.length - 1])} ms, ${OPENINGS} openings)`);
 
 const page = await browser.newPage();
-await page.goto(`${origin}/?replay=examples/demo.rep#seed=1&speed=max&passes=2000000`);
+await page.goto(`${origin}/?replay=examples/demo.rep#seed=1&speed=max&passes=1000000000`);
 const zp = () => document.querySelector('zephyra-player').player;
 await page.waitForFunction((zp) => eval(zp)() && eval(zp)().pass() > 1000, {}, `(${zp})`);
 const rate = await page.evaluate(async (zp) => {

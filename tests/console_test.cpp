@@ -24,8 +24,7 @@ std::array<std::uint8_t, 8> cell(int column, int row) {
     std::array<std::uint8_t, 8> bytes{};
     for (int i = 0; i < 8; ++i) {
         const int y = row * 8 + i;
-        bytes[static_cast<std::size_t>(i)] =
-            adapter_memory[static_cast<std::size_t>(row_offset(y) + column)];
+        bytes[static_cast<std::size_t>(i)] = adapter_byte(row_offset(y) + column);
     }
     return bytes;
 }
@@ -41,10 +40,10 @@ TEST_F(Console, CharactersReplaceTheirCellsWhole) {
 
 TEST_F(Console, ControlCharactersOnlyMoveTheCursor) {
     test::fill_frame_with_noise(6);
-    const auto before = adapter_memory;
+    const FrameImage before = frame_image();
     set_text_cursor(10, 5);
     console_write("\a\b\n\r");
-    EXPECT_EQ(adapter_memory, before);
+    EXPECT_EQ(frame_image(), before);
     EXPECT_EQ(text_cursor().column, 0);
     EXPECT_EQ(text_cursor().row, 6);
 }

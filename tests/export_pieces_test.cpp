@@ -32,7 +32,8 @@ CommandLine parse(std::vector<std::string_view> arguments) { return parse_comman
 std::vector<std::uint8_t> noise_frame(std::uint32_t seed) {
     test::reset_world();
     test::fill_frame_with_noise(seed);
-    return {adapter_memory.begin(), adapter_memory.end()};
+    const FrameImage image = frame_image();
+    return {image.begin(), image.end()};
 }
 
 std::vector<std::uint8_t> coverage_of(const PictureScale& scale,
@@ -354,7 +355,8 @@ TEST(PictureScale, EachPixelKeepsItsArea) {
                                    test::Pixel{100, 150}}) {
             test::reset_world();
             test::light({{x, y}});
-            const std::vector<std::uint8_t> frame(adapter_memory.begin(), adapter_memory.end());
+            const FrameImage image = frame_image();
+            const std::vector<std::uint8_t> frame(image.begin(), image.end());
             const auto coverage = coverage_of(scale, frame);
             double sum = 0.0;
             for (const std::uint8_t level : coverage) {
@@ -394,7 +396,8 @@ std::vector<std::uint8_t> brightest_of_lines(const PictureScale& scale, bool acr
             }
         }
         test::light(drawn);
-        const std::vector<std::uint8_t> frame(adapter_memory.begin(), adapter_memory.end());
+        const FrameImage image = frame_image();
+        const std::vector<std::uint8_t> frame(image.begin(), image.end());
         const auto coverage = coverage_of(scale, frame);
         for (int at = first; at < lines; at += APART) {
             // The output columns (rows) that the line's span reaches, with one

@@ -92,7 +92,8 @@ bool tone_sounding = false;
 std::uint16_t tone_divisor = 0;
 
 Shown shown_now() {
-    return Shown{{adapter_memory.begin(), adapter_memory.end()}, selected_foreground_colour()};
+    const FrameImage image = frame_image();
+    return Shown{{image.begin(), image.end()}, selected_foreground_colour()};
 }
 
 void record_pass(std::uint64_t /*pass*/) {

@@ -2,6 +2,7 @@
 // The raster primitives against the pixel sets their definitions declare.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <vector>
@@ -78,7 +79,7 @@ TEST_F(Raster, PlotSetsOneBitAndClips) {
     for (const Case& c : cases) {
         test::reset_world();
         plot(static_cast<std::int16_t>(c.x), static_cast<std::int16_t>(c.y));
-        EXPECT_EQ(adapter_memory[static_cast<std::size_t>(c.offset)], c.mask) << c.x << "," << c.y;
+        EXPECT_EQ(adapter_byte(c.offset), c.mask) << c.x << "," << c.y;
         EXPECT_EQ(test::lit_pixels().size(), 1u);
     }
     test::reset_world();
@@ -90,18 +91,18 @@ TEST_F(Raster, PlotSetsOneBitAndClips) {
 }
 
 TEST_F(Raster, PlotModes) {
-    adapter_memory[0] = 0x0F;
+    adapter_byte(0) = 0x0F;
     state.draw_mode = DRAW_MODE_XOR;
     plot(4, 0);
-    EXPECT_EQ(adapter_memory[0], 0x07) << "exclusive-or inverts only its own bit";
+    EXPECT_EQ(adapter_byte(0), 0x07) << "exclusive-or inverts only its own bit";
     plot(4, 0);
-    EXPECT_EQ(adapter_memory[0], 0x0F);
+    EXPECT_EQ(adapter_byte(0), 0x0F);
     state.draw_mode = DRAW_MODE_OR;
     plot(4, 0);
     plot(4, 0);
-    EXPECT_EQ(adapter_memory[0], 0x0F) << "or keeps a set pixel set";
+    EXPECT_EQ(adapter_byte(0), 0x0F) << "or keeps a set pixel set";
     plot(0, 0);
-    EXPECT_EQ(adapter_memory[0], 0x8F);
+    EXPECT_EQ(adapter_byte(0), 0x8F);
 }
 
 TEST_F(Raster, HorizontalRunSplitsIntoHeadBytesAndTail) {
@@ -186,7 +187,7 @@ TEST_F(Raster, LinesDrawTheirDeclaredPixels) {
 
 TEST_F(Raster, ExclusiveOrLinesUndoThemselves) {
     test::fill_frame_with_noise(7);
-    const auto before = adapter_memory;
+    const FrameImage before = frame_image();
     state.draw_mode = DRAW_MODE_XOR;
     const std::array<std::array<std::int16_t, 4>, 5> lines = {{{3, 5, 620, 5},
                                                                {7, 3, 7, 190},
@@ -197,17 +198,17 @@ TEST_F(Raster, ExclusiveOrLinesUndoThemselves) {
         draw_line(l[0], l[1], l[2], l[3]);
         draw_line(l[0], l[1], l[2], l[3]);
     }
-    EXPECT_EQ(adapter_memory, before);
+    EXPECT_EQ(frame_image(), before);
     // Straight lines include both ends, so one draw each way also restores them;
     // a general line does not (each direction draws its own start point).
     draw_line(3, 5, 620, 5);
     draw_line(620, 5, 3, 5);
     draw_line(7, 3, 7, 190);
     draw_line(7, 190, 7, 3);
-    EXPECT_EQ(adapter_memory, before);
+    EXPECT_EQ(frame_image(), before);
     draw_line(0, 0, 30, 10);
     draw_line(30, 10, 0, 0);
-    EXPECT_NE(adapter_memory, before);
+    EXPECT_NE(frame_image(), before);
 }
 
 TEST_F(Raster, RectangleCornersDependOnMode) {
@@ -303,19 +304,19 @@ TEST_F(Raster, CirclePixels) {
 
 TEST_F(Raster, CirclesUndoThemselvesAndStayInBounds) {
     test::fill_frame_with_noise(3);
-    const auto before = adapter_memory;
+    const FrameImage before = frame_image();
     state.draw_mode = DRAW_MODE_XOR;
     draw_circle(320, 100, 500, 20);
     draw_circle(320, 100, 500, 20);
     draw_circle(5, 5, 200, 190);
     draw_circle(5, 5, 200, 190);
-    EXPECT_EQ(adapter_memory, before);
+    EXPECT_EQ(frame_image(), before);
     // Far beyond 16-bit terms: must end and touch nothing outside the picture.
     test::reset_world();
     draw_circle(32767, -32768, -32768, 32767);
-    for (std::size_t bank = 0; bank < 2; ++bank) {
-        for (std::size_t i = 8000; i < 8192; ++i) {
-            EXPECT_EQ(adapter_memory[bank * 0x2000 + i], 0) << "hidden byte " << i;
+    for (int bank = 0; bank < 2; ++bank) {
+        for (int i = 8000; i < 8192; ++i) {
+            EXPECT_EQ(adapter_byte(bank * 0x2000 + i), 0) << "hidden byte " << i;
         }
     }
 }
@@ -340,7 +341,7 @@ std::array<std::uint8_t, ADAPTER_MEMORY_BYTES> expected_scroll(
             from = s + 2 * n;
         }
         if (from < 0) {
-            std::memset(to, 0, 80);
+            std::memcpy(to, blank_row.data(), blank_row.size());
         } else {
             std::memcpy(to, line(old, from), 80);
         }
@@ -374,16 +375,70 @@ TEST_F(Raster, ScrollEffectsMoveWholeRows) {
     }};
     for (const Case& c : cases) {
         test::fill_frame_with_noise(static_cast<std::uint32_t>(c.count + 1000));
-        const auto old = adapter_memory;
+        const FrameImage old = frame_image();
         if (c.converge) {
             scroll_converge(static_cast<std::int16_t>(c.count));
         } else {
             scroll_up(static_cast<std::int16_t>(c.count));
         }
         const auto expected = expected_scroll(old, c.converge, c.acts_as);
-        EXPECT_EQ(adapter_memory, expected)
+        EXPECT_EQ(frame_image(), expected)
             << (c.converge ? "scroll_converge(" : "scroll_up(") << c.count << ")";
     }
+}
+
+// Both banks' rows, read through the table, lie in each of their bank's 100 row
+// slots once; the table's two copies agree.
+bool table_holds_every_slot_once() {
+    for (int bank = 0; bank < 2; ++bank) {
+        std::array<int, 100> places{};
+        for (int row = 0; row < 100; ++row) {
+            places[static_cast<std::size_t>(row)] = line_place(2 * row + bank);
+        }
+        std::sort(places.begin(), places.end());
+        for (int slot = 0; slot < 100; ++slot) {
+            if (places[static_cast<std::size_t>(slot)] != bank * 0x2000 + slot * 80) {
+                return false;
+            }
+        }
+    }
+    const auto& table = adapter_memory.line_places;
+    return std::equal(table.begin(), table.begin() + 200, table.begin() + 200);
+}
+
+// Scrolls of either kind and any count, one after another, with pixels drawn
+// between them into whatever slots the rows then have: the picture stays the one
+// that moving the rows themselves gives, the hidden bytes included.
+TEST_F(Raster, ScrollsInSequenceMatchMovedRows) {
+    test::fill_frame_with_noise(99);
+    FrameImage model = frame_image();
+    state.draw_mode = DRAW_MODE_OR;
+    std::uint32_t s = 2024;
+    const auto next = [&s](std::uint32_t below) {
+        s = s * 1664525u + 1013904223u;
+        return (s >> 8) % below;
+    };
+    for (int step = 0; step < 300; ++step) {
+        const bool converge = next(2) == 1;
+        const int count = static_cast<int>(next(130)) - 10;
+        if (converge) {
+            scroll_converge(static_cast<std::int16_t>(count));
+        } else {
+            scroll_up(static_cast<std::int16_t>(count));
+        }
+        model = expected_scroll(model, converge, std::clamp(count, 0, converge ? 50 : 100));
+        for (int i = 0; i < 40; ++i) {
+            const auto x = static_cast<int>(next(640));
+            const auto y = static_cast<int>(next(200));
+            plot(static_cast<std::int16_t>(x), static_cast<std::int16_t>(y));
+            model[row_offset(y) + static_cast<std::size_t>(x >> 3)] |=
+                static_cast<std::uint8_t>(0x80 >> (x & 7));
+        }
+        ASSERT_EQ(frame_image(), model)
+            << "step " << step << ": " << (converge ? "scroll_converge(" : "scroll_up(") << count
+            << ")";
+    }
+    EXPECT_TRUE(table_holds_every_slot_once());
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "platform/adapter_memory.h"
 #include "platform/platform_state.h"
 #include "platform/video.h"
+#include "raster/scroll.h"
 #include "shared/program_state.h"
 #include "shell/run.h"
 
@@ -33,11 +34,15 @@ void reset_world() {
     reset_run_state();
     reset_session();
     set_video_mode(VIDEO_MODE_GRAPHICS);
+    // A blank picture whose rows lie out of the adapter's order, as scrolls leave
+    // them: whatever a test draws or reads must find its rows through the table.
+    scroll_converge(17);
+    scroll_up(29);
+    scroll_converge(5);
 }
 
 bool pixel_lit(int x, int y) {
-    const int offset = row_offset(y) + (x >> 3);
-    return (adapter_memory[static_cast<std::size_t>(offset)] & (0x80 >> (x & 7))) != 0;
+    return (adapter_byte(row_offset(y) + (x >> 3)) & (0x80 >> (x & 7))) != 0;
 }
 
 PixelSet lit_pixels() {
@@ -54,17 +59,15 @@ PixelSet lit_pixels() {
 
 void light(const PixelSet& pixels) {
     for (const auto& [x, y] : pixels) {
-        const int offset = row_offset(y) + (x >> 3);
-        adapter_memory[static_cast<std::size_t>(offset)] |=
-            static_cast<std::uint8_t>(0x80 >> (x & 7));
+        adapter_byte(row_offset(y) + (x >> 3)) |= static_cast<std::uint8_t>(0x80 >> (x & 7));
     }
 }
 
 void fill_frame_with_noise(std::uint32_t seed) {
     std::uint32_t s = seed;
-    for (auto& byte : adapter_memory) {
+    for (int offset = 0; offset < ADAPTER_MEMORY_BYTES; ++offset) {
         s = s * 1664525u + 1013904223u;
-        byte = static_cast<std::uint8_t>(s >> 24);
+        adapter_byte(offset) = static_cast<std::uint8_t>(s >> 24);
     }
 }
 

@@ -16,7 +16,8 @@ using Pixel = std::pair<int, int>;  // (x, y)
 using PixelSet = std::set<Pixel>;
 
 // Program and platform state at their load-time values (headless host, mouse
-// driver installed, empty keyboard, no script), in the graphics mode.
+// driver installed, empty keyboard, no script), in the graphics mode, the blank
+// picture's rows stored out of the adapter's order.
 void reset_world();
 
 bool pixel_lit(int x, int y);

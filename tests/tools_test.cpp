@@ -99,20 +99,19 @@ TEST_F(Tracking, SettingsTakeEffect) {
 
 TEST_F(Tracking, CountPrefixSetsTheStepAndTheScroll) {
     test::fill_frame_with_noise(11);
-    const auto old = adapter_memory;
+    const AdapterMemory old = adapter_memory;
     track_replay("12^Mq");
     EXPECT_EQ(state.cursor_x, 332);
     EXPECT_EQ(state.step_size, 12);
-    auto expected = old;
-    adapter_memory = expected;
+    adapter_memory = old;
     scroll_up(12);
     scroll_up(12);
-    expected = adapter_memory;
+    const FrameImage expected = frame_image();
     test::fill_frame_with_noise(11);
     track_replay("0^Mq");
     EXPECT_EQ(state.step_size, 12) << "a count of 0 keeps the step";
     EXPECT_EQ(state.cursor_x, 332 + 12);
-    EXPECT_EQ(adapter_memory, expected) << "two passes, each scrolled by 12";
+    EXPECT_EQ(frame_image(), expected) << "two passes, each scrolled by 12";
 }
 
 TEST_F(Tracking, CursorMovesAreClampedAfterExtendedEventsOnly) {
@@ -234,15 +233,15 @@ TEST_F(Tracking, MarkerCross) {
 // scrolling as the passes do.
 class Redraw : public Tracking {
 protected:
-    std::array<std::uint8_t, ADAPTER_MEMORY_BYTES> expected{};
-    void expect_frame(const char* name) { EXPECT_EQ(adapter_memory, expected) << name; }
+    FrameImage expected{};
+    void expect_frame(const char* name) { EXPECT_EQ(frame_image(), expected) << name; }
     template <typename Draw>
     void build(Draw draw) {
-        const auto actual = adapter_memory;
-        adapter_memory.fill(0);
+        const AdapterMemory actual = adapter_memory;
+        clear_adapter_memory();
         state.draw_mode = DRAW_MODE_XOR;
         draw();
-        expected = adapter_memory;
+        expected = frame_image();
         adapter_memory = actual;
     }
 };
@@ -387,7 +386,7 @@ TEST_F(ShapeTools, FinishOrCancel) {
         test::reset_world();
         state.step_size = 1;
         run_tool(c.tool, c.replay);
-        const auto with_tool = adapter_memory;
+        const FrameImage with_tool = frame_image();
         test::reset_world();
         state.step_size = 1;
         state.tool = c.tool == tool_rectangle ? TOOL_RECTANGLE
@@ -407,7 +406,7 @@ TEST_F(ShapeTools, FinishOrCancel) {
                 draw_circle(320, 100, 321, 101);
             }
         }
-        EXPECT_EQ(with_tool, adapter_memory) << c.name;
+        EXPECT_EQ(with_tool, frame_image()) << c.name;
     }
 }
 

@@ -169,7 +169,7 @@ TEST(WindowPresent, ThePictureIsTheFiltersRenderingToThePixel) {
         const int area_h = c.height - TIMELINE_STRIP_POINTS;
         const PictureScale scale = plan_picture_scale(c.width, area_h, c.filter);
         std::vector<std::uint8_t> coverage(static_cast<std::size_t>(c.width * area_h));
-        render_coverage(scale, adapter_memory, coverage);
+        render_coverage(scale, frame_image(), coverage);
         const Rgb foreground = foreground_rgb(selected_foreground_colour());
         int wrong = 0;
         for (int y = 0; y < area_h; ++y) {
@@ -206,7 +206,7 @@ TEST(WindowSizes, WindowOptionFullscreenAndTheSmallestSize) {
 
     open_window(ScaleFilter::sharp, WINDOW_W, WINDOW_H, true);
     window = SDL_GetWindowFromID(display_window_id());
-    adapter_memory.fill(0xFF);
+    adapter_memory.stored.fill(0xFF);
     let_host_run();
     const Screen screen = presented();
     const Rect picture = letterbox(screen.width, screen.height);
@@ -219,7 +219,7 @@ TEST(WindowSizes, WindowOptionFullscreenAndTheSmallestSize) {
 }
 
 TEST_F(WindowHost, LetterBoxesAWindowOfAnotherShape) {
-    adapter_memory.fill(0xFF);
+    adapter_memory.stored.fill(0xFF);
     SDL_SetWindowSize(SDL_GetWindowFromID(display_window_id()), 1600, WINDOW_H);
     let_host_run();
     const Screen screen = presented();

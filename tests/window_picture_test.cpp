@@ -23,7 +23,7 @@ using Pixels = std::vector<std::uint32_t>;
 
 Pixels compose(Rgb foreground, const CursorView& cursor) {
     Pixels pixels(static_cast<std::size_t>(PICTURE_WIDTH * PICTURE_HEIGHT));
-    compose_picture(adapter_memory, foreground, cursor, pixels);
+    compose_picture(frame_image(), foreground, cursor, pixels);
     return pixels;
 }
 
@@ -63,7 +63,7 @@ TEST(WindowPicture, ShowsEveryBitInTheForegroundColour) {
 TEST(WindowPicture, DrawsTheDriversCursorOverThePictureOnly) {
     test::reset_world();
     test::fill_frame_with_noise(11);
-    const auto frame_before = adapter_memory;
+    const FrameImage frame_before = frame_image();
     DriverCursor cursor;
     cursor.custom_shape = true;
     cursor.masks = mouse_cursor_masks;
@@ -95,7 +95,7 @@ TEST(WindowPicture, DrawsTheDriversCursorOverThePictureOnly) {
             }
         }
     }
-    EXPECT_EQ(adapter_memory, frame_before) << "the cursor never goes into the frame buffer";
+    EXPECT_EQ(frame_image(), frame_before) << "the cursor never goes into the frame buffer";
 }
 
 TEST(WindowPicture, DefaultArrowHasItsTipAtThePointer) {

@@ -47,8 +47,8 @@ bool open_one(OutputFile& output, const std::string& path, OutputKind kind, std:
 
 bool write_dump(std::string& reason) {
     std::FILE* file = outputs.dump.file.get();
-    if (std::fwrite(adapter_memory.data(), 1, adapter_memory.size(), file) !=
-        adapter_memory.size()) {
+    const FrameImage image = frame_image();
+    if (std::fwrite(image.data(), 1, image.size(), file) != image.size()) {
         reason = std::strerror(errno);
         return false;
     }
@@ -56,7 +56,7 @@ bool write_dump(std::string& reason) {
 }
 
 bool write_picture(std::string& reason) {
-    const auto rgb = picture_rgb(adapter_memory, foreground_rgb(selected_foreground_colour()));
+    const auto rgb = picture_rgb(frame_image(), foreground_rgb(selected_foreground_colour()));
     return write_png(outputs.png.file.get(), PICTURE_WIDTH, PICTURE_HEIGHT, rgb, reason);
 }
 
@@ -96,9 +96,12 @@ void write_trace_line(std::uint64_t pass) {
 
 }  // namespace
 
+// Over the frame laid out whole: zlib's CRC pays a fixed cost at the end of every
+// call, more than laying out the 16 KB costs.
 std::uint32_t frame_crc() {
+    const FrameImage image = frame_image();
     const uLong crc = crc32(0L, Z_NULL, 0);
-    return static_cast<std::uint32_t>(crc32(crc, adapter_memory.data(), adapter_memory.size()));
+    return static_cast<std::uint32_t>(crc32(crc, image.data(), static_cast<uInt>(image.size())));
 }
 
 std::string trace_line(std::uint64_t pass, std::uint32_t crc) {

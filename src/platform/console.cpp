@@ -15,8 +15,6 @@ namespace {
 
 constexpr int CELL_PIXELS = 8;
 
-std::uint8_t* scan_line(int y) { return adapter_memory.data() + row_offset(y); }
-
 void draw_cell(int column, int row, std::uint8_t character) {
     const auto& glyph = glyph_for(character);
     for (int i = 0; i < CELL_PIXELS; ++i) {

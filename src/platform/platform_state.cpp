@@ -9,7 +9,7 @@ PlatformState platform;
 
 void reset_platform_state() {
     platform = PlatformState{};
-    adapter_memory.fill(0);
+    clear_adapter_memory();
 }
 
 }  // namespace zephyra

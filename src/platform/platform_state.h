@@ -4,8 +4,9 @@
 // back end are the seam's: host/run_state.h). Like
 // the program's record it is statically allocated and has one reset, so that a
 // second run in the same process (a seek, a test, a fuzz iteration) starts from
-// exactly the state of a fresh process. The adapter's memory is its own array
-// (adapter_memory.h), cleared by the same reset.
+// exactly the state of a fresh process. The adapter's memory is its own record
+// (adapter_memory.h: the bytes and the table of where its rows lie), cleared by
+// the same reset.
 //
 // Which copy is authoritative where the program keeps its own view of a device:
 // - the pointer: `mouse_pointer` here is the device; the program's `mouse_x`,

@@ -15,7 +15,7 @@ constexpr std::uint16_t EQUIPMENT_COLOUR_80 = 0x0020;  // initial mode 80 x 25 c
 }  // namespace
 
 void set_video_mode(int mode) {
-    adapter_memory.fill(0);
+    clear_adapter_memory();
     platform.foreground_colour = -1;
     set_text_cursor(0, 0);
     const bool was_graphics = platform.video_mode == VIDEO_MODE_GRAPHICS;

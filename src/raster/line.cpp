@@ -29,16 +29,19 @@ void change_run(int line, std::int32_t x_from, std::int32_t x_to) {
         change_byte(line + first, static_cast<std::uint8_t>(head & tail));
         return;
     }
-    change_byte(line + first, head);
-    for (std::int32_t byte = first + 1; byte < last; ++byte) {
-        change_byte(line + byte, 0xFF);
-    }
-    change_byte(line + last, tail);
+    std::uint8_t* const bytes = screen_base.data() + line;
+    in_draw_mode([=](auto exclusive_or) {
+        change<exclusive_or>(bytes[first], head);
+        for (std::int32_t byte = first + 1; byte < last; ++byte) {
+            change<exclusive_or>(bytes[byte], 0xFF);
+        }
+        change<exclusive_or>(bytes[last], tail);
+    });
 }
 
 void draw_horizontal(std::int32_t x_from, std::int32_t x_to, std::int16_t y) {
     if (row_inside(y) && column_inside(x_from) && column_inside(x_to)) {
-        change_run(row_offset(y), x_from, x_to);
+        change_run(line_place(y), x_from, x_to);
         return;
     }
     const HorizontalSplit split = split_horizontal_run(x_from, x_to - x_from + 1);
@@ -47,7 +50,7 @@ void draw_horizontal(std::int32_t x_from, std::int32_t x_to, std::int16_t y) {
         plot_wide(x++, y);
     }
     if (y >= state.min_y && y <= state.max_y) {
-        const int base = row_offset(y);
+        const int base = line_place(y);
         for (std::int32_t i = 0; i < split.whole_bytes; ++i, x += 8) {
             // With bounds on byte edges a byte lies wholly inside or wholly outside.
             if (x >= state.min_x && x + 7 <= state.max_x) {
@@ -62,28 +65,22 @@ void draw_horizontal(std::int32_t x_from, std::int32_t x_to, std::int16_t y) {
     }
 }
 
-// Rows outside the bounds are skipped: the walk starts at the first row inside
-// them, with the running address that row would have had (floor division, so a
-// line starting above row 0 keeps every pixel on its own row).
+// Rows outside the bounds are skipped: the walk covers the rows inside them, one
+// byte of each.
 void draw_vertical(std::int16_t x, std::int32_t y_from, std::int32_t y_to) {
     if (x > state.max_x || x < state.min_x) {
         return;
     }
-    std::int32_t y = std::max<std::int32_t>(y_from, state.min_y);
+    const std::int32_t first = std::max<std::int32_t>(y_from, state.min_y);
     const std::int32_t last = std::min<std::int32_t>(y_to, state.max_y);
-    if (y > last) {
-        return;
-    }
-    int address = BANK_ROW_BYTES * (y >> 1) + (x >> 3);
-    const auto mask = static_cast<std::uint8_t>(pixel_mask[static_cast<std::size_t>(x & 7)]);
-    for (; y <= last; ++y) {
-        if ((y & 1) != 0) {
-            change_byte(address + BANK_BYTES, mask);
-            address += BANK_ROW_BYTES;
-        } else {
-            change_byte(address, mask);
+    std::uint8_t* const column = screen_base.data() + (x >> 3);
+    const std::uint16_t* const lines = shown_lines();
+    const std::uint32_t mask = pixel_mask[static_cast<std::size_t>(x & 7)];
+    in_draw_mode([=](auto exclusive_or) {
+        for (std::int32_t y = first; y <= last; ++y) {
+            change<exclusive_or>(column[lines[y]], mask);
         }
-    }
+    });
 }
 
 // The Bresenham walk: M pixels from the start along the major axis, the end point
@@ -119,36 +116,40 @@ void walk_line(std::int32_t x, std::int32_t y, std::int32_t dx, std::int32_t dy,
 }
 
 // Every pixel of a line lies within the box of its two end points, so when both
-// lie inside the bounds no pixel needs its own clip test, and the draw mode can be
-// chosen once for the whole line: most lines the tools draw are such short
-// strokes, and this is where tracking spends its drawing time. The minor axis
-// steps without a branch (the error term's test has no pattern a predictor could
-// learn); the pixels are those of walk_line.
-template <bool EXCLUSIVE_OR>
+// lie inside the bounds no pixel needs its own clip test, and the draw mode and
+// the leading axis can be chosen once for the whole line: most lines the tools
+// draw are such short strokes, and this is where tracking spends its drawing
+// time. The minor axis steps without a branch (the error term's test has no
+// pattern a predictor could learn); the pixels are those of walk_line.
+template <bool EXCLUSIVE_OR, bool X_MAJOR>
 void walk_inside(std::int32_t x, std::int32_t y, std::int32_t dx, std::int32_t dy) {
     std::uint8_t* const frame = screen_base.data();
-    const std::int32_t adx = std::abs(dx);
-    const std::int32_t ady = std::abs(dy);
-    const bool x_major = adx > ady;
-    const std::int32_t major = x_major ? adx : ady;
-    const std::int32_t minor = x_major ? ady : adx;
+    const std::uint16_t* const lines = shown_lines();
+    const std::int32_t major = X_MAJOR ? std::abs(dx) : std::abs(dy);
+    const std::int32_t minor = X_MAJOR ? std::abs(dy) : std::abs(dx);
     const std::int32_t sx = dx < 0 ? -1 : 1;
     const std::int32_t sy = dy < 0 ? -1 : 1;
-    // Per pixel: the major axis always steps, the minor one when the error overflows.
-    const std::int32_t major_sx = x_major ? sx : 0;
-    const std::int32_t major_sy = x_major ? 0 : sy;
-    const std::int32_t minor_sx = x_major ? 0 : sx;
-    const std::int32_t minor_sy = x_major ? sy : 0;
+    // The error term e goes up by minor a pixel and down by major when it reaches
+    // major, which steps the minor axis; taken as e + minor - major, the test is
+    // its sign.
+    const std::int32_t wrap = minor - major;
     std::int32_t e = major >> 1;
     for (std::int32_t k = 0; k < major; ++k) {
-        std::uint8_t& byte = frame[row_offset(y) + (x >> 3)];
-        const auto mask = static_cast<std::uint8_t>(0x80u >> (x & 7));
-        byte = static_cast<std::uint8_t>(EXCLUSIVE_OR ? byte ^ mask : byte | mask);
-        e += minor;
-        const std::int32_t overflow = e >= major ? 1 : 0;
-        e -= major * overflow;
-        x += major_sx + minor_sx * overflow;
-        y += major_sy + minor_sy * overflow;
+        // Both coordinates lie inside the picture here: unsigned, they index without
+        // sign extension.
+        const auto ux = static_cast<std::uint32_t>(x);
+        change<EXCLUSIVE_OR>(frame[lines[static_cast<std::uint32_t>(y)] + (ux >> 3)],
+                             pixel_mask[ux & 7]);
+        const std::int32_t wrapped = e + wrap;
+        const std::int32_t stays = wrapped >> 31;  // all ones while the minor axis stays
+        e = wrapped + (major & stays);
+        if constexpr (X_MAJOR) {
+            x += sx;
+            y += sy & ~stays;
+        } else {
+            y += sy;
+            x += sx & ~stays;
+        }
     }
 }
 
@@ -156,11 +157,13 @@ bool point_inside(std::int32_t x, std::int32_t y) { return column_inside(x) && r
 
 void draw_general(std::int32_t x, std::int32_t y, std::int32_t dx, std::int32_t dy) {
     if (point_inside(x, y) && point_inside(x + dx, y + dy)) {
-        if (state.draw_mode == DRAW_MODE_XOR) {
-            walk_inside<true>(x, y, dx, dy);
-        } else {
-            walk_inside<false>(x, y, dx, dy);
-        }
+        in_draw_mode([=](auto exclusive_or) {
+            if (std::abs(dx) > std::abs(dy)) {
+                walk_inside<exclusive_or, true>(x, y, dx, dy);
+            } else {
+                walk_inside<exclusive_or, false>(x, y, dx, dy);
+            }
+        });
         return;
     }
     walk_line(x, y, dx, dy, [](std::int32_t px, std::int32_t py) { plot_wide(px, py); });

@@ -26,7 +26,7 @@ void plot_pair(std::int32_t x, std::int32_t y) {
     if (!row_inside(y)) {
         return;
     }
-    const int line = row_offset(static_cast<std::int16_t>(y));
+    const int line = line_place(y);
     const std::int32_t bit = x & 7;
     if (bit != 7 && column_inside(x) && column_inside(x + 1)) {
         // Both pixels in one byte: one change of two bits equals two changes of one.

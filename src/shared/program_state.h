@@ -59,7 +59,7 @@ inline constexpr std::array<char, 11> count_digits = {'0', '1', '2', '3', '4', '
 // Bit of pixel x within its frame-buffer byte, indexed by x mod 8.
 inline constexpr std::array<std::uint16_t, 8> pixel_mask = {0x80, 0x40, 0x20, 0x10,
                                                             0x08, 0x04, 0x02, 0x01};
-// One bank row of background pixels; the scroll effects copy it over uncovered rows.
+// One bank row of background pixels: what the scroll effects leave in the rows they uncover.
 inline constexpr std::array<std::uint8_t, BANK_ROW_BYTES> blank_row{};
 
 // The system's own mouse cursor: 16 screen-mask words (ANDed into the screen),

@@ -293,7 +293,7 @@ std::optional<PreviewPicture> picture_at(std::uint64_t pass) {
     }
     PreviewPicture picture;
     picture.pass = passes_finished();
-    picture.memory = adapter_memory;
+    picture.memory = frame_image();
     picture.foreground_colour = selected_foreground_colour();
     put_back_run(saved);
     return picture;

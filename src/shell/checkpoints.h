@@ -66,8 +66,8 @@ void resume_from_checkpoint();
 // checkpoint (nothing of the run going on changes): for the player's preview.
 // Nothing when no checkpoint lies at or before it.
 struct PreviewPicture {
-    std::uint64_t pass = 0;  // the pass it shows (fewer when the run ends before)
-    AdapterMemory memory{};
+    std::uint64_t pass = 0;      // the pass it shows (fewer when the run ends before)
+    FrameImage memory{};         // laid out as the adapter holds it
     int foreground_colour = -1;  // the adapter's colour register, as video.h gives it
 };
 std::optional<PreviewPicture> picture_at(std::uint64_t pass);

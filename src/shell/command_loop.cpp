@@ -15,14 +15,12 @@ namespace {
 constexpr int PROBE_OFFSET = 0x5A;
 
 std::uint16_t read_adapter_word(int offset) {
-    const auto at = static_cast<std::size_t>(offset);
-    return static_cast<std::uint16_t>(adapter_memory[at] | (adapter_memory[at + 1] << 8));
+    return static_cast<std::uint16_t>(adapter_byte(offset) | (adapter_byte(offset + 1) << 8));
 }
 
 void write_adapter_word(int offset, std::uint16_t value) {
-    const auto at = static_cast<std::size_t>(offset);
-    adapter_memory[at] = static_cast<std::uint8_t>(value & 0xFF);
-    adapter_memory[at + 1] = static_cast<std::uint8_t>(value >> 8);
+    adapter_byte(offset) = static_cast<std::uint8_t>(value & 0xFF);
+    adapter_byte(offset + 1) = static_cast<std::uint8_t>(value >> 8);
 }
 
 void act_on_extended_event() {

@@ -9,7 +9,7 @@ namespace zephyra {
 
 ShownPicture picture_now(bool cursor_allowed) {
     ShownPicture picture;
-    picture.memory = adapter_memory;
+    picture.memory = frame_image();
     picture.colour = selected_foreground_colour();
     picture.cursor_shown = cursor_allowed && mouse_driver_installed() && driver_cursor_visible();
     if (picture.cursor_shown) {

@@ -14,8 +14,8 @@
 namespace zephyra {
 
 struct ShownPicture {
-    AdapterMemory memory{};
-    int colour = -1;  // as video.h's selected_foreground_colour gives it
+    FrameImage memory{};  // the frame buffer laid out as the adapter holds it
+    int colour = -1;      // as video.h's selected_foreground_colour gives it
     bool cursor_shown = false;
     DriverCursor cursor{};
     std::int16_t pointer_x = 0;

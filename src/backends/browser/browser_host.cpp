@@ -109,7 +109,7 @@ bool picture_stale() {
     return !session.shown_valid || !same_picture(shown, picture_as_it_stands());
 }
 
-void compose_rgba(const AdapterMemory& memory, int colour, const CursorView& cursor,
+void compose_rgba(const FrameImage& memory, int colour, const CursorView& cursor,
                   std::array<std::uint32_t, PICTURE_PIXELS>& rgba) {
     compose_picture(memory, foreground_rgb(colour), cursor, rgba);
     for (std::uint32_t& pixel : rgba) {
@@ -122,7 +122,7 @@ void present() {
     session.shown_valid = true;
     compose_rgba(shown.memory, shown.colour, cursor_of(shown), pixels);
     page_present(reinterpret_cast<const std::uint8_t*>(pixels.data()));
-    page_frame = adapter_memory;
+    page_frame = frame_image();
 }
 
 int status_flags() {
@@ -168,7 +168,7 @@ void send_tone() {
 
 void take_events(PaceClock::duration wait) {
     if (session.in_graphics) {
-        page_frame = adapter_memory;
+        page_frame = frame_image();
     }
     report_status();
     tell_seek_done();
@@ -185,7 +185,7 @@ void show_state() {
     report_status();
     tell_seek_done();
     if (player.ended) {
-        page_frame = adapter_memory;
+        page_frame = frame_image();
         tell_run_ended(player.end_status);
         if (session.captured) {
             page_release_pointer();

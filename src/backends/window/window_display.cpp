@@ -419,7 +419,7 @@ void update_picture(const CursorView& cursor, int area_w, int area_h) {
         }
         display->shades_for = foreground;
     }
-    display->shown_frame = adapter_memory;
+    display->shown_frame = frame_image();
     overlay_cursor(display->shown_frame, cursor);
     void* memory = nullptr;
     int pitch = 0;

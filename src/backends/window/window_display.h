@@ -35,7 +35,7 @@ struct TimelineView {
     // The pointer rests over the bar at this pass: a small picture of the run
     // there stands above the bar (its frame buffer and colour), or nothing.
     std::optional<std::uint64_t> hover_pass;
-    const AdapterMemory* preview = nullptr;
+    const FrameImage* preview = nullptr;
     int preview_colour = -1;
 };
 

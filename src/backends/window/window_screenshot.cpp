@@ -57,7 +57,7 @@ bool save_screenshot(std::string& name, std::string& reason) {
         return false;
     }
     OutputFile output;
-    const auto rgb = picture_rgb(adapter_memory, foreground_rgb(selected_foreground_colour()),
+    const auto rgb = picture_rgb(frame_image(), foreground_rgb(selected_foreground_colour()),
                                  SCREENSHOT_SCALE_X, SCREENSHOT_SCALE_Y);
     const bool saved = create_output(output, name, reason) &&
                        write_png(output.file.get(), PICTURE_WIDTH * SCREENSHOT_SCALE_X,

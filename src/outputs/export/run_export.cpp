@@ -108,7 +108,7 @@ bool makes_frames(ExportFormat format) {
 
 Picture picture_now() {
     Picture picture;
-    picture.memory = adapter_memory;
+    picture.memory = frame_image();
     picture.colour = selected_foreground_colour();
     return picture;
 }
