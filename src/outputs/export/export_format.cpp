@@ -93,11 +93,6 @@ bool export_has_picture(ExportFormat format) {
     return format != ExportFormat::none && format != ExportFormat::wav;
 }
 
-bool export_has_sound(ExportFormat format) {
-    return format == ExportFormat::mp4 || format == ExportFormat::webm ||
-           format == ExportFormat::wav;
-}
-
 bool export_is_video(ExportFormat format) {
     return format == ExportFormat::mp4 || format == ExportFormat::webm;
 }

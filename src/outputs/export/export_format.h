@@ -17,10 +17,8 @@ enum class ExportFormat : std::uint8_t { none, gif, mp4, webm, wav, png, frames 
 // or a PNG name whose frame number is not a plain %d, %5d or %05d.
 ExportFormat export_format_for(std::string_view path);
 
-// The format shows the picture (all but .wav), carries the tone (video, .wav),
-// or is a video (.mp4, .webm).
+// The format shows the picture (all but .wav), or is a video (.mp4, .webm).
 bool export_has_picture(ExportFormat format);
-bool export_has_sound(ExportFormat format);
 bool export_is_video(ExportFormat format);
 
 // The file name of picture `number` of a sequence: the pattern's frame number
