@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// media_file.h's procedures, each handed on to the media module (media_module.h),
+// media_writer.h's procedures, each handed on to the media module (media_module.h),
 // which the first media_open loads.
 #include <dlfcn.h>
 #include <unistd.h>

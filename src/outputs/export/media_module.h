@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // FFmpeg's libraries bring some hundred shared libraries with them; loading them
 // at every start would cost every run of Zephyra tens of milliseconds, and only
-// exports of videos and WAVs need them. So the media writer (media_file.cpp) is a
-// module of its own, zephyra-media.so, which media_file.h's procedures load on
+// exports of videos and WAVs need them. So the media writer (media_writer.cpp) is a
+// module of its own, zephyra-media.so, which media_writer.h's procedures load on
 // the first media_open: from beside the executable (the build tree), else from
 // the installed module folder. The module hands over one record of procedures.
 #pragma once
