@@ -83,30 +83,11 @@ test::ProcessResult run_limited(const std::vector<std::string>& arguments, Limit
     return result;
 }
 
+using test::file_in;
+using test::names_in;
+
 // A directory of its own for each case, so that leftovers show.
-std::string case_directory(const std::string& name) {
-    const fs::path directory =
-        fs::path(test::write_temp_file("bad-input-anchor", "")).parent_path() / name;
-    fs::remove_all(directory);
-    fs::create_directories(directory);
-    return directory.string();
-}
-
-std::string file_in(const std::string& directory, const std::string& name,
-                    const std::string& content) {
-    const std::string path = directory + "/" + name;
-    std::ofstream(path, std::ios::binary) << content;
-    return path;
-}
-
-std::vector<std::string> names_in(const std::string& directory) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(directory)) {
-        names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
+std::string case_directory(const std::string& name) { return test::fresh_folder(name); }
 
 // Sends CR bytes into the FIFO at `path` for as long as someone reads it, until
 // `done` is set.

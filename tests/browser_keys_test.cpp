@@ -11,9 +11,12 @@
 
 #include "backends/browser/browser_keys.h"
 #include "player/hotkeys.h"
+#include "test_support.h"
 
 namespace zephyra {
 namespace {
+
+using test::split;
 
 constexpr KeyModifiers NONE{};
 constexpr KeyModifiers SHIFT{.shift = true};
@@ -151,16 +154,6 @@ TEST(BrowserKeys, HotkeysTheProgramNeverSees) {
 // The hotkey table's page column against the keys the page acts on: every
 // combination a row names is a hotkey of the page asking for the row's action, and
 // every hotkey the page takes, with any mix of Ctrl, Alt and Shift, has its row.
-std::vector<std::string_view> split(std::string_view text, std::string_view separator) {
-    std::vector<std::string_view> parts;
-    for (std::size_t at = text.find(separator); at != std::string_view::npos;
-         at = text.find(separator)) {
-        parts.push_back(text.substr(0, at));
-        text = text.substr(at + separator.size());
-    }
-    parts.push_back(text);
-    return parts;
-}
 
 // Every key's place (KeyboardEvent.code) that the page has a name for.
 std::vector<std::string> every_code() {

@@ -35,28 +35,12 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
+using test::file_in;
+using test::names_in;
+
 // A folder of its own for each case, so that leftovers show.
 std::string case_folder(const std::string& name) {
-    const fs::path folder = fs::path(test::temp_dir()) / "output-files" / name;
-    fs::remove_all(folder);
-    fs::create_directories(folder);
-    return folder.string();
-}
-
-std::string file_in(const std::string& folder, const std::string& name,
-                    const std::string& content) {
-    const std::string path = folder + "/" + name;
-    std::ofstream(path, std::ios::binary) << content;
-    return path;
-}
-
-std::vector<std::string> names_in(const std::string& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder)) {
-        names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
+    return test::fresh_folder("output-files/" + name);
 }
 
 // Opens `path` as descriptor `fd` of the child.

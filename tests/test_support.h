@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <set>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -53,6 +54,17 @@ Child spawn_zephyra(const std::vector<std::string>& arguments, bool keep_display
 ProcessResult wait_for(const Child& child);
 
 std::string read_file(const std::string& path);
+
+// An empty folder `name` (which may hold slashes) under the temporary directory,
+// made anew for each case so that leftovers show; returns its path.
+std::string fresh_folder(const std::string& name);
+// A file `name` holding `content` in `folder`; returns its path.
+std::string file_in(const std::string& folder, const std::string& name, const std::string& content);
+// The names of the entries of `folder`, sorted.
+std::vector<std::string> names_in(const std::string& folder);
+
+// `text` in the pieces between occurrences of `separator`.
+std::vector<std::string_view> split(std::string_view text, std::string_view separator);
 
 // Waits, for up to a minute, until process `pid` holds `files` files open in
 // `folder` (its outputs on their way, named or not) whose sizes add up to at

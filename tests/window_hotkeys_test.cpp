@@ -14,20 +14,12 @@
 
 #include "backends/window/window_keys.h"
 #include "player/hotkeys.h"
+#include "test_support.h"
 
 namespace zephyra {
 namespace {
 
-std::vector<std::string_view> split(std::string_view text, std::string_view separator) {
-    std::vector<std::string_view> parts;
-    for (std::size_t at = text.find(separator); at != std::string_view::npos;
-         at = text.find(separator)) {
-        parts.push_back(text.substr(0, at));
-        text = text.substr(at + separator.size());
-    }
-    parts.push_back(text);
-    return parts;
-}
+using test::split;
 
 // "Ctrl+Alt+F12" as the host reports the key press; nothing for a name the host
 // does not know. Keys go by the host's names, except Enter, which it calls Return.

@@ -215,15 +215,23 @@ void draw_picture(const Rect& rect) {
     }
 }
 
+// The renderer's output in pixels.
+struct OutputSize {
+    int width = 0;
+    int height = 0;
+};
+OutputSize output_size() {
+    OutputSize size;
+    SDL_GetRendererOutputSize(display->renderer.get(), &size.width, &size.height);
+    return size;
+}
+
 // Points of the window to pixels of the renderer (more on a high-DPI screen).
 double pixels_per_point() {
     int points_w = 0;
     int points_h = 0;
-    int pixels_w = 0;
-    int pixels_h = 0;
     SDL_GetWindowSize(display->window.get(), &points_w, &points_h);
-    SDL_GetRendererOutputSize(display->renderer.get(), &pixels_w, &pixels_h);
-    return points_h > 0 ? static_cast<double>(pixels_h) / points_h : 1.0;
+    return points_h > 0 ? static_cast<double>(output_size().height) / points_h : 1.0;
 }
 
 void set_draw_colour(Rgb colour) {
@@ -346,9 +354,7 @@ void draw_preview(const TimelineView& timeline, int bar_x, int bar_y, int bar_w,
     const int w = static_cast<int>(PREVIEW_WIDTH_POINTS * scale);
     const int h = static_cast<int>(PREVIEW_HEIGHT_POINTS * scale);
     const int border = std::max(1, static_cast<int>(scale));
-    int output_w = 0;
-    int output_h = 0;
-    SDL_GetRendererOutputSize(display->renderer.get(), &output_w, &output_h);
+    const int output_w = output_size().width;
     const int at = bar_x + share_of(*timeline.hover_pass, timeline.length, bar_w);
     const int x = std::clamp(at - w / 2, border, std::max(border, output_w - w - border));
     const int y = std::max(border, bar_y - h - 3 * border);
@@ -531,10 +537,7 @@ void display_present(const std::optional<CursorView>& cursor, const TimelineView
     if (!display) {
         return;
     }
-    SDL_Renderer* renderer = display->renderer.get();
-    int width = 0;
-    int height = 0;
-    SDL_GetRendererOutputSize(renderer, &width, &height);
+    const auto [width, height] = output_size();
     const int area_height = picture_area_height(height);
     if (cursor) {
         update_picture(*cursor, width, area_height);
@@ -550,7 +553,7 @@ void display_present(const std::optional<CursorView>& cursor, const TimelineView
     draw_picture(picture);
     draw_timeline(timeline, width);
     display->strip_shown = timeline.shown;
-    SDL_RenderPresent(renderer);
+    SDL_RenderPresent(display->renderer.get());
 }
 
 std::optional<double> display_timeline_at(std::int32_t x, std::int32_t y) {
@@ -621,10 +624,7 @@ void display_present_menu(std::span<const MenuRow> rows) {
     if (!display) {
         return;
     }
-    SDL_Renderer* renderer = display->renderer.get();
-    int width = 0;
-    int height = 0;
-    SDL_GetRendererOutputSize(renderer, &width, &height);
+    const auto [width, height] = output_size();
     fill(BACKGROUND_RGB, 0, 0, width, height);
     const double scale = pixels_per_point();
     const MenuLayout layout = menu_layout(rows.size());
@@ -644,7 +644,7 @@ void display_present_menu(std::span<const MenuRow> rows) {
                   static_cast<int>(MENU_MARGIN_POINTS * scale), static_cast<int>(text_top * scale),
                   zoom, false, menu_colour(row));
     }
-    SDL_RenderPresent(renderer);
+    SDL_RenderPresent(display->renderer.get());
 }
 
 std::optional<std::size_t> display_menu_row_at(std::int32_t y, std::size_t rows) {
