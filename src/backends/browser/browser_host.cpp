@@ -122,7 +122,7 @@ void present() {
     session.shown_valid = true;
     compose_rgba(shown.memory, shown.colour, cursor_of(shown), pixels);
     page_present(reinterpret_cast<const std::uint8_t*>(pixels.data()));
-    page_frame = frame_image();
+    page_frame = shown.memory;
 }
 
 int status_flags() {

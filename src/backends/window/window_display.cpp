@@ -33,7 +33,6 @@
 #include "platform/adapter_memory.h"
 #include "platform/console_font.h"
 #include "platform/palette.h"
-#include "platform/video.h"
 #include "shared/frame_layout.h"
 #include "shared/number_text.h"
 #include "view/picture_scale.h"
@@ -409,15 +408,15 @@ int picture_area_height(int height) {
     return std::max(1, height - strip);
 }
 
-// Enlarges the frame buffer, with the cursor drawn in, into the picture's
+// Enlarges the picture's frame, with its cursor drawn in, into the picture's
 // texture, for a picture area of this size.
-void update_picture(const CursorView& cursor, int area_w, int area_h) {
+void update_picture(const ShownPicture& picture, int area_w, int area_h) {
     if (display->scale.width != area_w || display->scale.height != area_h || !display->picture) {
         if (!plan_picture(area_w, area_h)) {
             return;
         }
     }
-    const Rgb foreground = foreground_rgb(selected_foreground_colour());
+    const Rgb foreground = foreground_rgb(picture.colour);
     if (display->shades_for != foreground) {
         for (std::size_t level = 0; level < display->shades.size(); ++level) {
             display->shades[level] =
@@ -425,8 +424,8 @@ void update_picture(const CursorView& cursor, int area_w, int area_h) {
         }
         display->shades_for = foreground;
     }
-    display->shown_frame = frame_image();
-    overlay_cursor(display->shown_frame, cursor);
+    display->shown_frame = picture.memory;
+    overlay_cursor(display->shown_frame, cursor_of(picture));
     void* memory = nullptr;
     int pitch = 0;
     if (SDL_LockTexture(display->picture.get(), nullptr, &memory, &pitch) != 0) {
@@ -533,14 +532,14 @@ void display_abandon() {
 
 bool display_is_open() { return display != nullptr; }
 
-void display_present(const std::optional<CursorView>& cursor, const TimelineView& timeline) {
+void display_present(const ShownPicture* shown, const TimelineView& timeline) {
     if (!display) {
         return;
     }
     const auto [width, height] = output_size();
     const int area_height = picture_area_height(height);
-    if (cursor) {
-        update_picture(*cursor, width, area_height);
+    if (shown != nullptr) {
+        update_picture(*shown, width, area_height);
     }
     // The picture covers its rectangle; only the rest of the window is cleared,
     // which on a renderer without a graphics card saves filling it twice.

@@ -13,6 +13,7 @@
 #include "host/host_settings.h"
 #include "platform/adapter_memory.h"
 #include "view/picture.h"
+#include "view/shown_picture.h"
 
 namespace zephyra {
 
@@ -47,9 +48,9 @@ inline constexpr int PREVIEW_HEIGHT_POINTS = 144;
 // or in fullscreen the picture's bottom, over which it lies while it shows.
 inline constexpr int TIMELINE_STRIP_POINTS = 32;
 
-// Shows the frame buffer in the current foreground colour, with the cursor, and
-// the timeline's strip; without a cursor view, the picture as last shown.
-void display_present(const std::optional<CursorView>& cursor, const TimelineView& timeline);
+// Shows the picture (its frame, colour and cursor) and the timeline's strip;
+// without one, the picture as last shown.
+void display_present(const ShownPicture* shown, const TimelineView& timeline);
 
 // Where a click at (x, y) in window points falls on the timeline's bar, as a
 // share of its length from 0 to 1; nothing when it falls elsewhere, or when the

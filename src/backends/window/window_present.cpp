@@ -147,7 +147,7 @@ void show_seek_progress() {
     }
     window_session.progress_shown = now;
     TimelineView timeline = timeline_now();
-    display_present(std::nullopt, timeline);
+    display_present(nullptr, timeline);
     window_session.shown.timeline = std::move(timeline);
 }
 
@@ -164,7 +164,7 @@ void present() {
     shown.picture = picture_now(true);
     TimelineView timeline = timeline_now();
     add_preview(timeline);
-    display_present(cursor_of(shown.picture), timeline);
+    display_present(&shown.picture, timeline);
     shown.timeline = std::move(timeline);
     shown.valid = true;
     update_title();
