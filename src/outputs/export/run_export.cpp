@@ -29,6 +29,7 @@
 #include "shared/program_state.h"
 #include "shell/checkpoints.h"
 #include "view/picture_scale.h"
+#include "view/shown_picture.h"
 #include "view/tone_synth.h"
 
 namespace zephyra {
@@ -43,13 +44,6 @@ constexpr std::string_view VERSION = ZEPHYRA_VERSION;
 // The bar is redrawn at most this often; more would only cost time.
 constexpr auto PROGRESS_INTERVAL = std::chrono::milliseconds(100);
 constexpr std::size_t MOST_GIF_COLOURS = 16;
-
-// A picture as the run showed it: the adapter's memory and the colour selected
-// for its lit pixels.
-struct Picture {
-    std::array<std::uint8_t, ADAPTER_MEMORY_BYTES> memory{};
-    int colour = -1;
-};
 
 // The export of the current run. Made when the run opens it, dropped when the
 // file is complete or abandoned. Passes are counted as the run counts them;
@@ -72,7 +66,7 @@ struct ExportRun {
     std::string provenance;     // the replay, seed and pace: in the file and the summary
 
     std::uint64_t passes = 0;  // passes of the run seen
-    Picture after_pass;        // the picture after the latest pass shown (or the one before)
+    ShownPicture after_pass;   // the picture after the latest pass shown (or the one before)
     bool closing = false;      // the file ends with a stretch for the final picture
 
     PictureScale scale;
@@ -106,16 +100,8 @@ bool makes_frames(ExportFormat format) {
     return format == ExportFormat::gif || export_is_video(format) || format == ExportFormat::frames;
 }
 
-Picture picture_now() {
-    Picture picture;
-    picture.memory = frame_image();
-    picture.colour = selected_foreground_colour();
-    return picture;
-}
-
-bool same_picture(const Picture& a, const Picture& b) {
-    return a.colour == b.colour && a.memory == b.memory;
-}
+// The picture an export shows: the run's, without the driver's cursor.
+ShownPicture exported_picture() { return picture_now(false); }
 
 std::uint64_t shown_passes() {
     return current.passes >= current.clip.first ? current.passes - current.clip.first + 1 : 0;
@@ -132,7 +118,8 @@ void fail(const std::string& reason) {
 
 std::string version_text() { return "Zephyra " + std::string(VERSION); }
 
-void add_gif_frame(const Picture& picture, std::uint64_t first_shown, std::uint64_t end_shown) {
+void add_gif_frame(const ShownPicture& picture, std::uint64_t first_shown,
+                   std::uint64_t end_shown) {
     const Rgb foreground = foreground_rgb(picture.colour);
     current.palette.resize(current.gif_levels.size());
     for (std::size_t i = 0; i < current.gif_levels.size(); ++i) {
@@ -150,7 +137,7 @@ void add_gif_frame(const Picture& picture, std::uint64_t first_shown, std::uint6
     }
 }
 
-void add_video_frame(const Picture& picture, std::uint64_t first_shown) {
+void add_video_frame(const ShownPicture& picture, std::uint64_t first_shown) {
     std::string reason;
     if (!media_add_frame(*current.media, current.coverage, foreground_rgb(picture.colour),
                          static_cast<std::int64_t>(first_shown), reason)) {
@@ -167,7 +154,7 @@ std::vector<Rgb> shades_of(Rgb foreground) {
     return shades;
 }
 
-bool write_png_picture(std::FILE* file, const Picture& picture, std::string& reason) {
+bool write_png_picture(std::FILE* file, const ShownPicture& picture, std::string& reason) {
     const std::string software = version_text();
     const std::array texts = {PngText{"Software", software},
                               PngText{"Comment", current.provenance}};
@@ -176,7 +163,7 @@ bool write_png_picture(std::FILE* file, const Picture& picture, std::string& rea
 }
 
 // Picture `number` of a sequence, a file of its own, written whole.
-void add_sequence_picture(const Picture& picture, std::uint64_t number) {
+void add_sequence_picture(const ShownPicture& picture, std::uint64_t number) {
     OutputFile output;
     const std::string name = frame_file_name(current.path, number);
     std::string reason;
@@ -191,7 +178,7 @@ void add_sequence_picture(const Picture& picture, std::uint64_t number) {
 
 // The frame that shows `picture` for the stretch of the clip's passes
 // first_shown + 1 to end_shown.
-void add_frame(const Picture& picture, std::uint64_t first_shown, std::uint64_t end_shown) {
+void add_frame(const ShownPicture& picture, std::uint64_t first_shown, std::uint64_t end_shown) {
     render_coverage(current.scale, picture.memory, current.coverage);
     switch (current.format) {
         case ExportFormat::gif: add_gif_frame(picture, first_shown, end_shown); break;
@@ -302,12 +289,12 @@ void export_pass(std::uint64_t pass) {
         if (current.with_sound) {
             add_sound(shown - 1, shown, current.sounding);
         }
-        current.after_pass = picture_now();
+        current.after_pass = exported_picture();
         if (makes_frames(current.format) && shown % current.passes_per_frame == 0) {
             add_frame(current.after_pass, shown - current.passes_per_frame, shown);
         }
     } else if (pass + 1 == current.clip.first) {
-        current.after_pass = picture_now();  // the final picture may come after it
+        current.after_pass = exported_picture();  // the final picture may come after it
     }
     bound_auto_draw(pass);
     show_progress();
@@ -322,7 +309,7 @@ std::uint32_t gif_hold_cs() { return static_cast<std::uint32_t>((current.hold_ms
 
 // --hold: the last picture for that much longer, in silence (GIF: the last
 // frame's delay; a video: frames at its frame rate, to whole passes' stretches).
-void add_hold(const Picture& last, std::uint64_t end_shown) {
+void add_hold(const ShownPicture& last, std::uint64_t end_shown) {
     if (current.hold_ms == 0) {
         return;
     }
@@ -354,7 +341,7 @@ std::string nothing_shown() {
 // The end of the file in its format, once everything is in it: the final
 // picture of a PNG, a GIF's last frame (with its hold), a video's encoders
 // flushed.
-bool end_file(const Picture& end, std::string& reason) {
+bool end_file(const ShownPicture& end, std::string& reason) {
     switch (current.format) {
         case ExportFormat::png:
             render_coverage(current.scale, end.memory, current.coverage);
@@ -373,7 +360,7 @@ bool end_file(const Picture& end, std::string& reason) {
 // stretch (when the run changed the picture after its last pass and the clip
 // reaches that far), the hold, the tone's fade, and the end of the file.
 void complete_file() {
-    const Picture end = picture_now();
+    const ShownPicture end = exported_picture();
     const std::uint64_t shown = shown_passes();
     const std::uint64_t closing_pass = current.passes + 1;
     const bool changed = current.passes == 0 || !same_picture(end, current.after_pass);
