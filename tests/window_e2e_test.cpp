@@ -80,10 +80,20 @@ std::string run_tool(const std::string& display, const std::string& command) {
     return out;
 }
 
+// Whether the X server holding display `number` is the process `pid`: the
+// server writes its process id into the display's lock file before it listens.
+bool display_belongs_to(int number, pid_t pid) {
+    std::ifstream lock("/tmp/.X" + std::to_string(number) + "-lock");
+    long holder = -1;
+    return static_cast<bool>(lock >> holder) && holder == pid;
+}
+
 // Starts Xvfb on a display of its own and waits until it answers; returns the
 // display's number, or -1. The number is picked from the process id rather than
 // by the server (-displayfd), because servers choosing at the same moment can
-// take each other's socket; a number in use makes Xvfb stop, and the next is tried.
+// take each other's socket. A number in use makes Xvfb stop, and the next is
+// tried; until it stops, the display answers for the other test's server, so
+// an answer counts only when the lock file names ours.
 int start_xvfb(Child& server) {
     for (int attempt = 0; attempt < 20; ++attempt) {
         const int number = 200 + (getpid() * 7 + attempt * 13) % 700;
@@ -99,7 +109,10 @@ int start_xvfb(Child& server) {
         }
         for (int tries = 0; tries < 100; ++tries) {
             if (!run_tool(display, "xdotool getdisplaygeometry").empty()) {
-                return number;
+                if (display_belongs_to(number, server.pid)) {
+                    return number;
+                }
+                break;
             }
             if (waitpid(server.pid, nullptr, WNOHANG) == server.pid) {
                 server.pid = -1;
