@@ -57,13 +57,6 @@ test::ProcessResult run_limited(const std::vector<std::string>& arguments, Limit
     const std::string err_path = test::write_temp_file("bad-stderr.txt", "");
     const pid_t pid = fork();
     if (pid == 0) {
-        std::vector<std::string> copies = arguments;
-        std::string binary = ZEPHYRA_BINARY;
-        std::vector<char*> argv = {binary.data()};
-        for (std::string& argument : copies) {
-            argv.push_back(argument.data());
-        }
-        argv.push_back(nullptr);
         if (!std::freopen(out_path.c_str(), "w", stdout) ||
             !std::freopen(err_path.c_str(), "w", stderr)) {
             _exit(127);
@@ -71,8 +64,7 @@ test::ProcessResult run_limited(const std::vector<std::string>& arguments, Limit
         unsetenv("DISPLAY");
         unsetenv("WAYLAND_DISPLAY");
         apply_limit(limit);
-        execv(binary.c_str(), argv.data());
-        _exit(127);
+        test::exec_zephyra(arguments);
     }
     int status = 0;
     waitpid(pid, &status, 0);

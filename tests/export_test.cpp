@@ -650,17 +650,7 @@ TEST(Export, ShowsItsProgressOnATerminal) {
     const pid_t pid = forkpty(&terminal, nullptr, nullptr, nullptr);
     ASSERT_GE(pid, 0);
     if (pid == 0) {
-        std::string binary = ZEPHYRA_BINARY;
-        std::vector<std::string> arguments = {binary, "--seed",   "1",  "--passes",
-                                              "600",  "--export", path, replay};
-        std::vector<char*> argv;
-        argv.reserve(arguments.size() + 1);
-        for (std::string& argument : arguments) {
-            argv.push_back(argument.data());
-        }
-        argv.push_back(nullptr);
-        execv(binary.c_str(), argv.data());
-        _exit(127);
+        test::exec_zephyra({"--seed", "1", "--passes", "600", "--export", path, replay});
     }
     std::string shown;
     std::array<char, 4096> chunk{};

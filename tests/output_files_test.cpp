@@ -63,15 +63,7 @@ pid_t launch(
         redirect(STDOUT_FILENO, "/dev/null", O_WRONLY);
         redirect(STDERR_FILENO, "/dev/null", O_WRONLY);
         prepare();
-        std::vector<std::string> copies = arguments;
-        std::string binary = ZEPHYRA_BINARY;
-        std::vector<char*> argv = {binary.data()};
-        for (std::string& argument : copies) {
-            argv.push_back(argument.data());
-        }
-        argv.push_back(nullptr);
-        execv(binary.c_str(), argv.data());
-        _exit(127);
+        test::exec_zephyra(arguments);
     }
     return pid;
 }

@@ -185,14 +185,6 @@ Child spawn_zephyra(const std::vector<std::string>& arguments, bool keep_display
     child.err_path = child.out_path + ".err";
     child.pid = fork();
     if (child.pid == 0) {
-        std::vector<char*> argv;
-        std::string binary = ZEPHYRA_BINARY;
-        argv.push_back(binary.data());
-        std::vector<std::string> copies(arguments);
-        for (auto& a : copies) {
-            argv.push_back(a.data());
-        }
-        argv.push_back(nullptr);
         if (!std::freopen(child.out_path.c_str(), "w", stdout) ||
             !std::freopen(child.err_path.c_str(), "w", stderr)) {
             _exit(127);
@@ -201,10 +193,20 @@ Child spawn_zephyra(const std::vector<std::string>& arguments, bool keep_display
             unsetenv("DISPLAY");
             unsetenv("WAYLAND_DISPLAY");
         }
-        execv(binary.c_str(), argv.data());
-        _exit(127);
+        exec_zephyra(arguments);
     }
     return child;
+}
+
+void exec_zephyra(std::vector<std::string> arguments) {
+    std::string binary = ZEPHYRA_BINARY;
+    std::vector<char*> argv = {binary.data()};
+    for (std::string& argument : arguments) {
+        argv.push_back(argument.data());
+    }
+    argv.push_back(nullptr);
+    execv(binary.c_str(), argv.data());
+    _exit(127);
 }
 
 ProcessResult wait_for(const Child& child) {

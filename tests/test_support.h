@@ -53,6 +53,10 @@ struct Child {
 Child spawn_zephyra(const std::vector<std::string>& arguments, bool keep_display = false);
 ProcessResult wait_for(const Child& child);
 
+// In a forked child: becomes the built zephyra binary run with `arguments`, or
+// ends with status 127 if it cannot.
+[[noreturn]] void exec_zephyra(std::vector<std::string> arguments);
+
 std::string read_file(const std::string& path);
 
 // An empty folder `name` (which may hold slashes) under the temporary directory,

@@ -155,15 +155,7 @@ void start_zephyra(Child& program, const std::string& display, const std::string
             std::freopen("/dev/null", "w", stdout) == nullptr) {
             _exit(127);
         }
-        std::vector<char*> argv;
-        std::string name = "zephyra";
-        argv.push_back(name.data());
-        for (std::string& argument : arguments) {
-            argv.push_back(argument.data());
-        }
-        argv.push_back(nullptr);
-        execv(ZEPHYRA_BINARY, argv.data());
-        _exit(127);
+        test::exec_zephyra(arguments);
     }
 }
 
