@@ -667,8 +667,7 @@ TEST(Export, ShowsItsProgressOnATerminal) {
 }
 
 TEST(Export, StopSignalCompletesTheFile) {
-    const auto dir = fs::path(test::temp_dir()) / "stopped";
-    fs::create_directories(dir);
+    const fs::path dir = test::fresh_folder("stopped");
     const std::string replay = test::write_temp_file("stop.rep", "F1A");
     const std::string path = (dir / "out.mp4").string();
     const auto child =
@@ -1002,9 +1001,7 @@ TEST(Export, PngSequenceIsAPictureAPass) {
         std::size_t files;
     };
     for (const Case& c : {Case{{}, 1, 23}, Case{{"--from", "5", "--to", "8"}, 5, 4}}) {
-        const fs::path dir = fs::path(test::temp_dir()) / "sequence";
-        fs::remove_all(dir);
-        fs::create_directories(dir);
+        const fs::path dir = test::fresh_folder("sequence");
         const Recording run = export_run(SHAPES, (dir / "%03d.png").string(), c.options);
         std::vector<std::string> names;
         for (const auto& entry : fs::directory_iterator(dir)) {

@@ -42,9 +42,7 @@ TEST(RecentReplays, TheLatestComesFirstOnceAndTheListStaysShort) {
 }
 
 TEST(RecentReplays, AreKeptInTheStateFolderAndReadBackWhileTheyExist) {
-    const std::filesystem::path folder = std::filesystem::path(test::temp_dir()) / "recent";
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder);
+    const std::filesystem::path folder = test::fresh_folder("recent");
     const std::string first = test::write_temp_file("recent/first.rep", "F%");
     const std::string second = test::write_temp_file("recent/second.rep", "F%");
     setenv("XDG_STATE_HOME", (folder / "state").c_str(), 1);

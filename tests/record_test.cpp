@@ -268,8 +268,7 @@ TEST(Record, MessagesNameTheFileAsItWasGiven) {
 // A file that appears at the recording's path during the session is left alone;
 // the recording stays whole in the temporary file that the message names.
 TEST(Record, AFileThatAppearsMeanwhileIsLeftAlone) {
-    const auto dir = std::filesystem::path(test::temp_dir()) / "appearing";
-    std::filesystem::create_directories(dir);
+    const std::filesystem::path dir = test::fresh_folder("appearing");
     const std::string target = (dir / "out.rep").string();
     // Finished before the recorder, it puts a file where the recording goes.
     constexpr RunConsumer intruder{

@@ -293,8 +293,7 @@ TEST(Run, ARunComputedAgainPlaysTheReplayAsFirstRead) {
 // A back end whose display cannot be opened ends the run before the picture:
 // the outputs' temporary files go, and nothing is written.
 TEST(Run, ABackEndThatCannotOpenItsDisplayLeavesNoFile) {
-    const auto dir = std::filesystem::path(test::temp_dir()) / "no-window";
-    std::filesystem::create_directories(dir);
+    const std::filesystem::path dir = test::fresh_folder("no-window");
     Host failing = headless_host();
     failing.enter_graphics = [] { end_program(EXIT_FAILURE_STARTUP); };
     RunOptions options;

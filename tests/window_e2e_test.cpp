@@ -392,8 +392,7 @@ TEST(WindowEndToEnd, PlayerSeeksByKeysAndTimeline) {
     const int number = start_xvfb(server);
     ASSERT_GE(number, 0) << "Xvfb did not start (scripts/setup.sh installs it)";
     const std::string display = ":" + std::to_string(number);
-    const std::string directory = test::temp_dir() + "/player-e2e";
-    std::filesystem::create_directories(directory);
+    const std::string directory = test::fresh_folder("player-e2e");
     const std::string replay = std::string(ZEPHYRA_SOURCE_DIR) + "/examples/freehand.rep";
     Child program;
     const std::string window =
@@ -481,9 +480,8 @@ TEST(WindowEndToEnd, RecordsWhatIsTypedIntoTheWindow) {
     };
     const std::vector<Case> cases = {{"typed %", false, 0}, {"SIGTERM", true, 143}};
     for (const Case& c : cases) {
-        const auto directory =
-            std::filesystem::path(test::temp_dir()) / ("record-window-" + std::to_string(c.status));
-        std::filesystem::create_directories(directory);
+        const std::filesystem::path directory =
+            test::fresh_folder("record-window-" + std::to_string(c.status));
         Child program;
         const std::string window = open_window(program, display, directory.string(),
                                                {"--no-mouse", "--record", "sketch.rep"});
@@ -571,8 +569,8 @@ TEST(WindowEndToEnd, ALostDisplayEndsTheRunWithItsOutputs) {
         const int number = start_xvfb(server);
         ASSERT_GE(number, 0) << "Xvfb did not start (scripts/setup.sh installs it)";
         const std::string display = ":" + std::to_string(number);
-        const auto directory = std::filesystem::path(test::temp_dir()) / "lost-display" / c.name;
-        std::filesystem::create_directories(directory);
+        const std::filesystem::path directory =
+            test::fresh_folder(std::string("lost-display/") + c.name);
         Child program;
         const std::string window = open_window(program, display, directory.string(), c.arguments);
         ASSERT_FALSE(window.empty())
@@ -629,8 +627,7 @@ TEST(WindowEndToEnd, AReplayFromAPipePlaysAsFromItsFile) {
     const std::string display = ":" + std::to_string(number);
     const std::string replay = std::string(ZEPHYRA_SOURCE_DIR) + "/examples/demo.rep";
     const std::string bytes = test::read_file(replay);
-    const auto directory = std::filesystem::path(test::temp_dir()) / "piped-replay";
-    std::filesystem::create_directories(directory);
+    const std::filesystem::path directory = test::fresh_folder("piped-replay");
     const std::vector<std::string> run = {"--seed", "1", "--passes", "300"};
     const std::string expected_trace = (directory / "headless.trace").string();
     std::vector<std::string> headless = {"--headless", "--trace", expected_trace, replay};
@@ -694,9 +691,8 @@ TEST(WindowEndToEnd, TheStartScreenPlaysExamplesAndChosenFilesAndRemembersThem) 
     const int number = start_xvfb(server);
     ASSERT_GE(number, 0) << "Xvfb did not start (scripts/setup.sh installs it)";
     const std::string display = ":" + std::to_string(number);
-    const auto directory = std::filesystem::path(test::temp_dir()) / "start-screen";
-    std::filesystem::remove_all(directory);
-    std::filesystem::create_directories(directory / "bin");
+    const std::filesystem::path directory = test::fresh_folder("start-screen");
+    std::filesystem::create_directory(directory / "bin");
     const std::string chosen = std::string(ZEPHYRA_SOURCE_DIR) + "/tests/e2e/blank_moves.rep";
     const auto chooser = directory / "bin" / "zenity";
     std::ofstream(chooser) << "#!/bin/sh\necho '" << chosen << "'\n";
@@ -763,9 +759,7 @@ TEST(WindowEndToEnd, DraggingAlongTheTimelineScrubs) {
     ASSERT_GE(number, 0) << "Xvfb did not start (scripts/setup.sh installs it)";
     const std::string display = ":" + std::to_string(number);
     const std::string replay = std::string(ZEPHYRA_SOURCE_DIR) + "/examples/freehand.rep";
-    const auto directory = std::filesystem::path(test::temp_dir()) / "scrub";
-    std::filesystem::remove_all(directory);
-    std::filesystem::create_directories(directory);
+    const std::filesystem::path directory = test::fresh_folder("scrub");
     Child program;
     const std::string window =
         open_window(program, display, directory.string(),
@@ -915,9 +909,7 @@ TEST(WindowEndToEnd, AReplayDroppedOnTheWindowPlays) {
     const int number = start_xvfb(server);
     ASSERT_GE(number, 0) << "Xvfb did not start (scripts/setup.sh installs it)";
     const std::string display = ":" + std::to_string(number);
-    const auto directory = std::filesystem::path(test::temp_dir()) / "drop";
-    std::filesystem::remove_all(directory);
-    std::filesystem::create_directories(directory);
+    const std::filesystem::path directory = test::fresh_folder("drop");
     setenv("XDG_STATE_HOME", (directory / "state").c_str(), 1);
     Child program;
     const std::string window = open_window(program, display, directory.string(), {"--mute"});

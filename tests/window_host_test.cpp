@@ -327,9 +327,7 @@ TEST(WindowFeedback, EveryControlShowsItsEffectInTheStripAndTheTitle) {
     open_window(ScaleFilter::sharp, WINDOW_W, WINDOW_H, true);
     SDL_Window* window = SDL_GetWindowFromID(display_window_id());
     const std::string folder = std::filesystem::current_path().string();
-    const std::string shots = test::temp_dir() + "/feedback-shots";
-    std::filesystem::remove_all(shots);
-    std::filesystem::create_directories(shots);
+    const std::string shots = test::fresh_folder("feedback-shots");
     std::filesystem::current_path(shots);
     push_button(SDL_BUTTON_LEFT, true);
     push_button(SDL_BUTTON_LEFT, false);
