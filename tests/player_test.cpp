@@ -45,6 +45,18 @@ struct PlannedSeek {
     bool done = false;
 };
 
+// A headless run of the example `replay` from `seed`, its picture dumped to
+// `dump` in the temporary directory.
+RunOptions example_run(const std::string& replay, std::uint16_t seed, const std::string& dump) {
+    RunOptions options;
+    options.headless = true;
+    options.has_replay = true;
+    options.replay_path = std::string(ZEPHYRA_SOURCE_DIR) + "/examples/" + replay;
+    options.seed = seed;
+    options.dump_path = test::temp_dir() + "/" + dump;
+    return options;
+}
+
 // What a run holds after a pass: its trace line and the values the trace leaves
 // out, the frame's checksum, the tone and the colour.
 std::string holdings() {
@@ -173,7 +185,6 @@ class Seeks : public testing::TestWithParam<bool> {};
 TEST_P(Seeks, GiveWhatAStraightRunHolds) {
     const bool with_checkpoints = GetParam();
     set_checkpoint_spacing(with_checkpoints ? 64 : CHECKPOINT_SPACING);
-    const std::string examples = std::string(ZEPHYRA_SOURCE_DIR) + "/examples/";
     using Kind = LiveInput::Kind;
     const std::vector<PlannedInput> person = {
         // A key during the replay brings up the prompt; n lets it play on.
@@ -217,14 +228,9 @@ TEST_P(Seeks, GiveWhatAStraightRunHolds) {
         {"back into live drawing", "freehand.rep", 1, 174, {}, {{172, 160}}, person},
     };
     for (const Case& c : cases) {
-        RunOptions options;
-        options.headless = true;
-        options.has_replay = true;
-        options.replay_path = examples + c.replay;
-        options.seed = c.seed;
+        RunOptions options = example_run(c.replay, c.seed, "player.dump");
         options.passes = c.end_pass;
         options.trace_path = test::temp_dir() + "/player.trace";
-        options.dump_path = test::temp_dir() + "/player.dump";
         const Host host = test_host(with_checkpoints);
 
         // The straight run, recording what it holds at every pass a seek goes to.
@@ -290,13 +296,8 @@ INSTANTIATE_TEST_SUITE_P(Player, Seeks, testing::Values(false, true),
 // where a straight run stands.
 TEST(Player, SeeksForwardGoOnFromACheckpointFurtherOn) {
     set_checkpoint_spacing(64);
-    RunOptions options;
-    options.headless = true;
-    options.has_replay = true;
-    options.replay_path = std::string(ZEPHYRA_SOURCE_DIR) + "/examples/auto-draw.rep";
-    options.seed = 5;
+    RunOptions options = example_run("auto-draw.rep", 5, "forward.dump");
     options.passes = 1200;
-    options.dump_path = test::temp_dir() + "/forward.dump";
     const Host host = test_host(true);
 
     inputs.clear();
@@ -334,12 +335,7 @@ void present_and_look_ahead() {
 
 TEST(Player, PreviewsShowAStraightRunsPictureAndLeaveTheRunAlone) {
     set_checkpoint_spacing(64);
-    RunOptions options;
-    options.headless = true;
-    options.has_replay = true;
-    options.replay_path = std::string(ZEPHYRA_SOURCE_DIR) + "/examples/demo.rep";
-    options.seed = 1;
-    options.dump_path = test::temp_dir() + "/preview.dump";
+    const RunOptions options = example_run("demo.rep", 1, "preview.dump");
     Host host = test_host(true);
     host.present_and_pace = present_and_look_ahead;
 
@@ -461,13 +457,8 @@ TEST(Player, ALongSeekStopsWhereItStandsGivesWayToANewOneOrEndsWithTheWindow) {
     host.wait_for_input = player_wait_for_input;
     host.present_and_pace = player_after_pass;
     host.end_of_run = face_runs_ended;
-    RunOptions options;
-    options.headless = true;
-    options.has_replay = true;
-    options.replay_path = std::string(ZEPHYRA_SOURCE_DIR) + "/examples/auto-draw.rep";
-    options.seed = 5;
+    RunOptions options = example_run("auto-draw.rep", 5, "long-seek.dump");
     options.start_at = 100'000'000;
-    options.dump_path = test::temp_dir() + "/long-seek.dump";
     for (const LongSeek& c : cases) {
         long_seek = &c;
         held_at.reset();
