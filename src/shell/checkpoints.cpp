@@ -180,28 +180,6 @@ void put_back_run(const SavedRun& saved) {
     restore_random_state(saved.random_state);
 }
 
-// The back end of a run computed on the side: it shows and sounds nothing, takes
-// no input of its own, and ends where a person would have been waited for.
-void nothing() {}
-void silent(bool /*sounding*/, std::uint16_t /*divisor*/) {}
-void no_note(std::string_view /*note*/) {}
-void no_end(int /*status*/) {}
-void stop_waiting() { end_program(0); }
-
-constexpr Host ON_THE_SIDE{
-    .name = "on the side",
-    .has_display = [] { return true; },
-    .enter_graphics = nothing,
-    .leave_graphics = nothing,
-    .poll_input = nothing,
-    .wait_for_input = stop_waiting,
-    .present_and_pace = nothing,
-    .speaker = silent,
-    .beep = nothing,
-    .end_of_run = no_end,
-    .show_note = no_note,
-};
-
 // From the start, the command loop begins; from a pass, the tracking call goes
 // on (the observers have seen that pass already).
 void run_on_from(const Checkpoint& checkpoint) {
@@ -280,7 +258,9 @@ std::optional<PreviewPicture> picture_at(std::uint64_t pass) {
     save_run(saved);
     copy_into_run(*checkpoint);
     seek_goal = SeekGoal{};
-    run_state.host = &ON_THE_SIDE;
+    // The run on the side shows, sounds and takes nothing, and ends where a
+    // person would have been waited for: what the headless back end does.
+    run_state.host = &headless_host();
     run_state.observers = {};
     run_state.observer_count = 0;
     run_state.pass_limit = pass;
