@@ -138,22 +138,6 @@ bool png_whole(const std::string& bytes) {
            bytes.ends_with(std::string("IEND\xae\x42\x60\x82", 8));
 }
 
-// Lines 1, 2, 3, ... each ending with its newline.
-bool trace_whole(const std::string& text) {
-    if (text.empty() || !text.ends_with('\n')) {
-        return false;
-    }
-    std::size_t expected = 1;
-    for (std::size_t at = 0; at < text.size(); ++expected) {
-        const std::string number = std::to_string(expected) + " ";
-        if (text.compare(at, number.size(), number) != 0) {
-            return false;
-        }
-        at = text.find('\n', at) + 1;
-    }
-    return true;
-}
-
 bool gif_whole(const std::string& bytes) {
     return bytes.starts_with("GIF89a") && bytes.ends_with(';');
 }
@@ -187,7 +171,7 @@ bool output_whole(const std::string& name, const std::string& bytes) {
         return png_whole(bytes);
     }
     if (extension == ".trace") {
-        return trace_whole(bytes);
+        return test::trace_whole(bytes);
     }
     if (extension == ".dump") {
         return bytes.size() == 16384;

@@ -130,6 +130,19 @@ std::vector<std::string> names_in(const std::string& folder) {
     return names;
 }
 
+bool trace_whole(const std::string& text) {
+    std::size_t expected = 1;
+    for (std::size_t at = 0; at < text.size(); ++expected) {
+        const std::string number = std::to_string(expected) + " ";
+        const std::size_t end = text.find('\n', at);
+        if (text.compare(at, number.size(), number) != 0 || end == std::string::npos) {
+            return false;
+        }
+        at = end + 1;
+    }
+    return expected > 1;
+}
+
 std::vector<std::string_view> split(std::string_view text, std::string_view separator) {
     std::vector<std::string_view> parts;
     for (std::size_t at = text.find(separator); at != std::string_view::npos;

@@ -67,6 +67,10 @@ std::string file_in(const std::string& folder, const std::string& name, const st
 // The names of the entries of `folder`, sorted.
 std::vector<std::string> names_in(const std::string& folder);
 
+// Whether `text` is a whole trace: lines 1, 2, 3, ... each ending with its
+// newline, at least one.
+bool trace_whole(const std::string& text);
+
 // `text` in the pieces between occurrences of `separator`.
 std::vector<std::string_view> split(std::string_view text, std::string_view separator);
 

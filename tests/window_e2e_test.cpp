@@ -506,26 +506,6 @@ TEST(WindowEndToEnd, RecordsWhatIsTypedIntoTheWindow) {
     }
 }
 
-}  // namespace
-}  // namespace zephyra
-
-namespace zephyra {
-namespace {
-
-// Lines 1, 2, 3, ... each ending with its newline.
-bool trace_whole(const std::string& text) {
-    std::size_t expected = 1;
-    for (std::size_t at = 0; at < text.size(); ++expected) {
-        const std::string number = std::to_string(expected) + " ";
-        const std::size_t end = text.find('\n', at);
-        if (text.compare(at, number.size(), number) != 0 || end == std::string::npos) {
-            return false;
-        }
-        at = end + 1;
-    }
-    return expected > 1;
-}
-
 // The X server going away ends the run as a quit would, with status 1 and a
 // message: the outputs asked for are written whole, the recording too, and no
 // temporary file is left. The window may be in the middle of its run, keeping
@@ -607,7 +587,8 @@ TEST(WindowEndToEnd, ALostDisplayEndsTheRunWithItsOutputs) {
             if (extension == ".rep") {
                 EXPECT_EQ(bytes, "F^M^M^P%") << c.name;
             } else if (extension == ".trace") {
-                EXPECT_TRUE(trace_whole(bytes)) << c.name << ": " << bytes << test::read_file(log);
+                EXPECT_TRUE(test::trace_whole(bytes))
+                    << c.name << ": " << bytes << test::read_file(log);
             } else if (extension == ".png") {
                 EXPECT_FALSE(read_png((directory / output).string()).rgb.empty()) << c.name;
             } else {
