@@ -107,10 +107,6 @@ exports() {
           printf "%-20s %7.2f dB %10.0f %9.2f MB\n", name, $column["psnr_db"],
               $column["video_kbit_s"], $column["bytes"] / 1e6 }' "$work/quality.csv"
 }
-        { name = $1; gsub(/"/, "", name); sub(/^BM_Export\//, "", name); sub(/\/real_time$/, "", name)
-          printf "%-8s %14.0f %14.0f %9.2f MB\n", name, $column["x_real_time"],
-              $column["x_processor_time"], $column["bytes"] / 1e6 }' "$work/export.csv"
-}
 
 # The window, on a virtual screen of 1920 x 1080 with a window manager (which
 # fullscreen needs).
