@@ -23,15 +23,35 @@ namespace {
 
 inline constexpr std::size_t MOST_CONSUMERS = 8;
 
-struct Checkpoint {
-    std::uint64_t pass = 0;
-    bool at_start = false;    // before the command loop's first pass
-    std::uint64_t looks = 0;  // looks for input done by then
-    std::uint64_t event_requests = 0;
-    std::uint32_t random_state = 0;
+// What the engine holds between passes: the program's record, the devices'
+// (with the looks for input done so far), the adapter's memory and the random
+// numbers' state. A record added to the engine's state belongs here.
+struct EngineState {
     ProgramState program;
     PlatformState devices;
     AdapterMemory memory{};
+    std::uint32_t random_state = 0;
+};
+
+void capture_engine(EngineState& engine) {
+    engine.program = state;
+    engine.devices = platform;
+    engine.memory = adapter_memory;
+    engine.random_state = random_state_now();
+}
+
+void restore_engine(const EngineState& engine) {
+    state = engine.program;
+    platform = engine.devices;
+    adapter_memory = engine.memory;
+    restore_random_state(engine.random_state);
+}
+
+// Pass 0's checkpoint stands before the command loop's first pass.
+struct Checkpoint {
+    std::uint64_t pass = 0;
+    std::uint64_t event_requests = 0;
+    EngineState engine;
     std::array<std::uint64_t, MOST_CONSUMERS> marks{};  // where each consumer stood
 };
 
@@ -59,7 +79,7 @@ void drop_replaced() {
     }
     const std::uint64_t from = live_tape.replaced_from_look;
     std::erase_if(checkpoints.taken, [from](const auto& checkpoint) {
-        return !checkpoint->at_start && checkpoint->looks >= from;
+        return checkpoint->pass != 0 && checkpoint->engine.devices.looks >= from;
     });
     live_tape.replaced_from_look = LiveTape::NOTHING_REPLACED;
 }
@@ -70,7 +90,7 @@ void thin_out() {
         checkpoints.spacing *= 2;
         const std::uint64_t spacing = checkpoints.spacing;
         std::erase_if(checkpoints.taken, [spacing](const auto& checkpoint) {
-            return !checkpoint->at_start && checkpoint->pass % spacing != 0;
+            return checkpoint->pass % spacing != 0;
         });
     }
 }
@@ -81,7 +101,7 @@ auto first_after(std::uint64_t pass) {
         [](std::uint64_t p, const auto& checkpoint) { return p < checkpoint->pass; });
 }
 
-void take(bool at_start) {
+void take() {
     drop_replaced();
     const std::uint64_t pass = passes_finished();
     const auto after = first_after(pass);
@@ -90,13 +110,8 @@ void take(bool at_start) {
     }
     auto checkpoint = std::make_unique<Checkpoint>();
     checkpoint->pass = pass;
-    checkpoint->at_start = at_start;
-    checkpoint->looks = looks_for_input();
     checkpoint->event_requests = run_state.event_requests;
-    checkpoint->random_state = random_state_now();
-    checkpoint->program = state;
-    checkpoint->devices = platform;
-    checkpoint->memory = adapter_memory;
+    capture_engine(checkpoint->engine);
     for (std::size_t i = 0; i < checkpoints.consumers.size() && i < MOST_CONSUMERS; ++i) {
         const RunConsumer& consumer = checkpoints.consumers[i];
         checkpoint->marks[i] = consumer.mark != nullptr ? consumer.mark() : 0;
@@ -107,7 +122,7 @@ void take(bool at_start) {
 
 void pass_done(std::uint64_t pass) {
     if (checkpoints.keep && pass % checkpoints.spacing == 0) {
-        take(false);
+        take();
     }
 }
 
@@ -141,49 +156,37 @@ const Checkpoint* latest_reachable(std::uint64_t pass) {
 }
 
 void copy_into_run(const Checkpoint& checkpoint) {
-    state = checkpoint.program;
-    platform = checkpoint.devices;
+    restore_engine(checkpoint.engine);
     // Input this run takes from here on is its own: it replaces what the tape
     // holds further on.
     platform.taped_here = false;
-    adapter_memory = checkpoint.memory;
     run_state.passes = checkpoint.pass;
     run_state.event_requests = checkpoint.event_requests;
-    restore_random_state(checkpoint.random_state);
 }
 
 // What picture_at moves aside while it computes on the side.
 struct SavedRun {
-    ProgramState program;
-    PlatformState devices;
-    AdapterMemory memory{};
+    EngineState engine;
     RunState run;
     SeekGoal seek;
-    std::uint32_t random_state = 0;
 };
 
 void save_run(SavedRun& saved) {
-    saved.program = state;
-    saved.devices = platform;
-    saved.memory = adapter_memory;
+    capture_engine(saved.engine);
     saved.run = run_state;
     saved.seek = seek_goal;
-    saved.random_state = random_state_now();
 }
 
 void put_back_run(const SavedRun& saved) {
-    state = saved.program;
-    platform = saved.devices;
-    adapter_memory = saved.memory;
+    restore_engine(saved.engine);
     run_state = saved.run;
     seek_goal = saved.seek;
-    restore_random_state(saved.random_state);
 }
 
 // From the start, the command loop begins; from a pass, the tracking call goes
 // on (the observers have seen that pass already).
 void run_on_from(const Checkpoint& checkpoint) {
-    if (checkpoint.at_start) {
+    if (checkpoint.pass == 0) {
         command_loop();
     } else {
         resume_command_loop();
@@ -209,7 +212,7 @@ void watch_run_for_checkpoints(std::span<const RunConsumer> consumers) {
     checkpoints.consumers = consumers;
     if (checkpoints.keep) {
         add_run_observer(RunObserver{.pass_done = pass_done});
-        take(true);
+        take();
     }
 }
 
@@ -239,7 +242,7 @@ bool restore_for_seek() {
     // The back end hears the speaker as the run now leaves it.
     host().speaker(platform.speaker_sounding, platform.speaker_count);
     checkpoints.restored = checkpoint;
-    checkpoints.restores += checkpoint->at_start ? 0 : 1;
+    checkpoints.restores += checkpoint->pass == 0 ? 0 : 1;
     return true;
 }
 
