@@ -197,6 +197,35 @@ std::set<std::uint32_t> blends_of(const std::vector<ScaleTap>& taps) {
     return blends;
 }
 
+// The picture's rows, from `out` (its top-left pixel) on, a row every `pitch`
+// pixels, each coverage level given its pixel by `shade`.
+template <typename Pixel, typename Shade>
+void render_rows(const PictureScale& scale, std::span<const std::uint8_t> frame_buffer,
+                 const Shade& shade, Pixel* out, std::size_t pitch) {
+    // Kept between calls: an export and the window render every pass at one size.
+    thread_local std::vector<std::uint16_t> across;
+    thread_local std::vector<std::uint8_t> levels;
+    std::array<bool, PICTURE_HEIGHT> blank{};
+    blend_across(scale, frame_buffer, across, blank);
+    const auto width = static_cast<std::size_t>(scale.picture.w);
+    levels.resize(width);
+    for (std::size_t y = 0; y < scale.rows.size(); ++y, out += pitch) {
+        const ScaleTap& tap = scale.rows[y];
+        // A row whose tap is its predecessor's is a copy of it: the whole-number
+        // enlargement repeats every picture row several times.
+        if (y > 0 && same_tap(tap, scale.rows[y - 1])) {
+            std::copy_n(out - pitch, width, out);
+            continue;
+        }
+        if (all_blank(tap, blank)) {
+            std::fill_n(out, width, shade(0));
+            continue;
+        }
+        blend_down(tap, across.data(), width, levels.data());
+        std::transform(levels.begin(), levels.end(), out, shade);
+    }
+}
+
 }  // namespace
 
 PictureScale plan_picture_scale(std::int32_t width, std::int32_t height, ScaleFilter filter) {
@@ -233,64 +262,32 @@ PictureScale plan_picture_scale(std::int32_t width, std::int32_t height, ScaleFi
 
 void render_coverage(const PictureScale& scale, std::span<const std::uint8_t> frame_buffer,
                      std::span<std::uint8_t> coverage) {
-    // Kept between calls: an export renders every pass at the same size.
-    thread_local std::vector<std::uint16_t> across;
-    std::array<bool, PICTURE_HEIGHT> blank{};
-    blend_across(scale, frame_buffer, across, blank);
     const Rect& picture = scale.picture;
     if (picture.w != scale.width || picture.h != scale.height) {
         std::fill(coverage.begin(), coverage.end(), std::uint8_t{0});
     }
-    const auto width = static_cast<std::size_t>(picture.w);
+    const auto pitch = static_cast<std::size_t>(scale.width);
+    std::uint8_t* first = coverage.data() + static_cast<std::size_t>(picture.y) * pitch +
+                          static_cast<std::size_t>(picture.x);
     const LevelTable& light = light_levels();
-    for (std::size_t y = 0; y < scale.rows.size(); ++y) {
-        const ScaleTap& tap = scale.rows[y];
-        std::uint8_t* out =
-            coverage.data() +
-            (static_cast<std::size_t>(picture.y) + y) * static_cast<std::size_t>(scale.width) +
-            static_cast<std::size_t>(picture.x);
-        if (all_blank(tap, blank)) {
-            std::fill_n(out, width, std::uint8_t{0});
-            continue;
-        }
-        blend_down(tap, across.data(), width, out);
-        if (scale.linear_light) {
-            std::transform(out, out + width, out,
-                           [&light](std::uint8_t level) { return light[level]; });
-        }
-    }
+    const bool linear = scale.linear_light;
+    render_rows(
+        scale, frame_buffer,
+        [&light, linear](std::uint8_t level) { return linear ? light[level] : level; }, first,
+        pitch);
 }
 
 void render_picture_shades(const PictureScale& scale, std::span<const std::uint8_t> frame_buffer,
                            const CoverageShades& shades, std::span<std::uint32_t> pixels,
                            std::size_t pitch) {
-    // Kept between calls: the window renders every pass at one size.
-    thread_local std::vector<std::uint16_t> across;
-    thread_local std::vector<std::uint8_t> levels;
-    std::array<bool, PICTURE_HEIGHT> blank{};
-    blend_across(scale, frame_buffer, across, blank);
-    const auto width = static_cast<std::size_t>(scale.picture.w);
-    levels.resize(width);
     const LevelTable& light = light_levels();
-    std::uint32_t* out = pixels.data();
-    for (std::size_t y = 0; y < scale.rows.size(); ++y, out += pitch) {
-        const ScaleTap& tap = scale.rows[y];
-        // A row whose tap is its predecessor's is a copy of it: the whole-number
-        // enlargement repeats every picture row several times.
-        if (y > 0 && same_tap(tap, scale.rows[y - 1])) {
-            std::copy_n(out - pitch, width, out);
-            continue;
-        }
-        if (all_blank(tap, blank)) {
-            std::fill_n(out, width, shades[0]);
-            continue;
-        }
-        blend_down(tap, across.data(), width, levels.data());
-        for (std::size_t x = 0; x < width; ++x) {
-            const std::uint8_t level = levels[x];
-            out[x] = shades[scale.linear_light ? light[level] : level];
-        }
-    }
+    const bool linear = scale.linear_light;
+    render_rows(
+        scale, frame_buffer,
+        [&shades, &light, linear](std::uint8_t level) {
+            return shades[linear ? light[level] : level];
+        },
+        pixels.data(), pitch);
 }
 
 std::vector<std::uint8_t> coverage_levels(const PictureScale& scale) {
