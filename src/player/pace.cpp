@@ -119,6 +119,10 @@ std::string pace_label(const PaceState& pace) {
            (pace.passes_per_second == 1 ? " pass/s" : " passes/s");
 }
 
+std::uint64_t seek_percent(std::uint64_t pass, std::uint64_t goal) {
+    return goal == 0 ? 100 : std::min<std::uint64_t>(100, pass * 100 / goal);
+}
+
 std::string window_title(const TitleView& view) {
     std::string title = "Zephyra";
     if (!view.file_name.empty()) {
@@ -127,11 +131,8 @@ std::string window_title(const TitleView& view) {
     }
     if (view.seek_goal) {
         const std::uint64_t goal = *view.seek_goal;
-        const std::uint64_t done = view.pass.value_or(0);
-        const std::uint64_t percent =
-            goal == 0 ? 100 : std::min<std::uint64_t>(100, done * 100 / goal);
-        title +=
-            " - seeking to pass " + with_thousands(goal) + " (" + std::to_string(percent) + "%)";
+        title += " - seeking to pass " + with_thousands(goal) + " (" +
+                 std::to_string(seek_percent(view.pass.value_or(0), goal)) + "%)";
     } else {
         if (view.pass) {
             title += " - pass " + with_thousands(*view.pass);

@@ -82,6 +82,10 @@ struct TitleView {
     std::optional<std::uint64_t> seek_goal;  // a seek under way to this pass
 };
 
+// How far a seek from pass 0 to `goal` has come at `pass`, 0 to 100 (100 for a
+// seek to the start).
+std::uint64_t seek_percent(std::uint64_t pass, std::uint64_t goal);
+
 // The window's title: "Zephyra[ - <file>][ - pass <n>] - <pace>[ - mouse captured,
 // ...][ - <note>]"; while a seek is under way, "seeking to pass <n> (<share>%)"
 // stands for the pass and the pace.

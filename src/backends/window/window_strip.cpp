@@ -16,9 +16,8 @@ constexpr std::size_t GAP_CHARACTERS = 2;
 std::string where_the_run_stands(const StripFacts& facts) {
     if (facts.seek_goal) {
         const std::uint64_t goal = *facts.seek_goal;
-        const std::uint64_t percent =
-            goal == 0 ? 100 : std::min<std::uint64_t>(100, facts.pass * 100 / goal);
-        return "seeking to " + with_thousands(goal) + ": " + std::to_string(percent) + "%";
+        return "seeking to " + with_thousands(goal) + ": " +
+               std::to_string(seek_percent(facts.pass, goal)) + "%";
     }
     std::string text = "pass " + with_thousands(facts.pass);
     if (facts.replay_passes > 0 && facts.pass <= facts.replay_passes) {
