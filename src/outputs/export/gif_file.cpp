@@ -74,12 +74,6 @@ std::string failure(const GifWriter& writer) {
     return text != nullptr ? text : "GIF encoding failed";
 }
 
-bool same_colour(Rgb a, Rgb b) { return a.r == b.r && a.g == b.g && a.b == b.b; }
-
-bool same_palette(std::span<const Rgb> a, std::span<const Rgb> b) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), same_colour);
-}
-
 // giflib wants 2, 4, 8, ... 256 entries; the unused ones are black. No palette:
 // no map.
 ColorMapObject* make_colour_map(std::span<const Rgb> palette) {
@@ -120,13 +114,12 @@ void include_row(Box& box, std::int32_t y, std::int32_t first, std::int32_t last
 Box changed_box(const GifWriter& writer, std::span<const std::uint8_t> pixels,
                 std::span<const Rgb> palette) {
     const auto width = static_cast<std::size_t>(writer.width);
-    const bool same_colours = same_palette(writer.canvas_palette, palette);
+    const bool same_colours = std::ranges::equal(writer.canvas_palette, palette);
     std::vector<std::array<bool, 256>> differs(writer.canvas_palette.size());
     if (!same_colours) {
         for (std::size_t old_index = 0; old_index < differs.size(); ++old_index) {
             for (std::size_t index = 0; index < palette.size(); ++index) {
-                differs[old_index][index] =
-                    !same_colour(writer.canvas_palette[old_index], palette[index]);
+                differs[old_index][index] = writer.canvas_palette[old_index] != palette[index];
             }
         }
     }
@@ -196,7 +189,7 @@ bool put_delay(GifWriter& writer, std::uint16_t delay_cs) {
 
 bool put_image(GifWriter& writer, const Box& box, std::span<const std::uint8_t> pixels,
                std::span<const Rgb> palette) {
-    const bool own_colours = !same_palette(writer.global_palette, palette);
+    const bool own_colours = !std::ranges::equal(writer.global_palette, palette);
     const ColourMap map(own_colours ? palette : std::span<const Rgb>{});
     const std::int32_t width = box.right - box.left + 1;
     if (EGifPutImageDesc(writer.gif, box.left, box.top, width, box.bottom - box.top + 1, false,

@@ -437,8 +437,6 @@ bool send_sound(MediaWriter& writer, bool last, std::string& reason) {
     return true;
 }
 
-bool same_rgb(Rgb a, Rgb b) { return a.r == b.r && a.g == b.g && a.b == b.b; }
-
 // The YUV of every shade between the background and `foreground`.
 void convert_shades(MediaWriter& writer, Rgb foreground) {
     std::array<std::uint8_t, SHADES * 3 * 2> rgb{};
@@ -576,7 +574,7 @@ bool add_frame(MediaWriter& writer, std::span<const std::uint8_t> coverage, Rgb 
     if (result < 0) {
         return fail(reason, "cannot encode the picture", result);
     }
-    if (!writer.shades_for || !same_rgb(*writer.shades_for, foreground)) {
+    if (writer.shades_for != foreground) {
         convert_shades(writer, foreground);
     }
     fill_luma(writer, coverage);

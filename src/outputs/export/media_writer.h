@@ -28,6 +28,7 @@
 #include <string>
 #include <string_view>
 
+#include "outputs/export/export_format.h"
 #include "platform/palette.h"
 
 namespace zephyra {
@@ -59,9 +60,8 @@ struct MediaSettings {
     std::int32_t ticks_per_frame = 1;
     bool with_audio = true;
     std::int32_t sample_rate_hz = 48000;
-    // The video's quality, 0 (best) to 51, the same scale for both encoders (see
-    // export_format.h).
-    std::int32_t quality = 28;
+    // The video's quality, 0 (best) to 51, the same scale for both encoders.
+    std::int32_t quality = DEFAULT_VIDEO_QUALITY;
     std::string comment;
 };
 

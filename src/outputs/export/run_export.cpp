@@ -116,7 +116,11 @@ void fail(const std::string& reason) {
     }
 }
 
-std::string version_text() { return "Zephyra " + std::string(VERSION); }
+// What made the file, as its metadata names it.
+std::string software_text() { return "Zephyra " + std::string(VERSION); }
+
+// A GIF's or a video's comment: where the run came from, and what made the file.
+std::string file_comment() { return current.provenance + "; " + software_text(); }
 
 void add_gif_frame(const ShownPicture& picture, std::uint64_t first_shown,
                    std::uint64_t end_shown) {
@@ -155,7 +159,7 @@ std::vector<Rgb> shades_of(Rgb foreground) {
 }
 
 bool write_png_picture(std::FILE* file, const ShownPicture& picture, std::string& reason) {
-    const std::string software = version_text();
+    const std::string software = software_text();
     const std::array texts = {PngText{"Software", software},
                               PngText{"Comment", current.provenance}};
     return write_palette_png(file, current.scale.width, current.scale.height, current.coverage,
@@ -470,7 +474,7 @@ MediaSettings media_settings(const RunOptions& options) {
     settings.with_audio = !mute || current.format == ExportFormat::wav;
     settings.sample_rate_hz = EXPORT_SAMPLE_RATE_HZ;
     settings.quality = options.quality.value_or(DEFAULT_VIDEO_QUALITY);
-    settings.comment = current.provenance + "; " + version_text();
+    settings.comment = file_comment();
     return settings;
 }
 
@@ -483,8 +487,7 @@ bool start_writer(const RunOptions& options, std::string& reason) {
             current.gif_levels = palette_levels(current.scale, MOST_GIF_COLOURS);
             current.gif_index = nearest_level(current.gif_levels);
             const GifSettings settings{current.scale.width, current.scale.height,
-                                       options.loop_count.value_or(0),
-                                       current.provenance + "; " + version_text()};
+                                       options.loop_count.value_or(0), file_comment()};
             current.gif = gif_open(file, settings, reason);
             return current.gif != nullptr;
         }
