@@ -49,7 +49,6 @@ struct Screen {
     Mode mode = Mode::menu;
     ChooserPurpose purpose = ChooserPurpose::open;
     std::string typed;
-    std::string note;
     bool dirty = true;  // to be drawn again
 };
 
@@ -69,16 +68,12 @@ std::vector<MenuRow> rows_of(const Screen& screen) {
         rows.push_back(MenuRow{MenuRow::Kind::heading,
                                "Choose the file in the file chooser (Esc: back)", false});
     }
-    if (!screen.note.empty()) {
-        rows.push_back(MenuRow{MenuRow::Kind::note, screen.note, false});
-    }
     return rows;
 }
 
 // Asks for a file through the desktop's chooser, or has it typed.
 void ask_for_file(Screen& screen, ChooserPurpose purpose) {
     screen.purpose = purpose;
-    screen.note.clear();
     if (chooser_start(purpose, display_parent_handle())) {
         screen.mode = Mode::choosing;
         return;
