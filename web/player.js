@@ -41,7 +41,6 @@ const RUNNING = 1;
 const PAUSED = 2;
 const FAST_FORWARD = 4;
 const SEEKING = 8;
-const CAPTURED = 16;
 const ENDED = 32;
 // The tone starts and stops over a few milliseconds, so without clicks.
 const TONE_RAMP_SECONDS = 0.003;
@@ -472,7 +471,6 @@ class Player extends EventTarget {
     this.hoverPass = null;
     this.previewQueued = false;
     this.tap = null;        // a touch on the picture that may be a tap
-    this.poster = false;    // the poster's picture is shown in place of the run's
     this.build();
     this.listen();
     this.page = this.pageProcedures();
@@ -738,10 +736,11 @@ class Player extends EventTarget {
     this.preview.hidden = false;
   }
 
+  // The engine's picture at `pointer` into `context`, through the one
+  // ImageData the player keeps for it.
   putPicture(context, pointer) {
-    const image = context.createImageData(PICTURE_WIDTH, PICTURE_HEIGHT);
-    image.data.set(this.engine.HEAPU8.subarray(pointer, pointer + PICTURE_BYTES));
-    context.putImageData(image, 0, 0);
+    this.image.data.set(this.engine.HEAPU8.subarray(pointer, pointer + PICTURE_BYTES));
+    context.putImageData(this.image, 0, 0);
   }
 
   captured() {
@@ -931,9 +930,7 @@ class Player extends EventTarget {
   }
 
   present(pointer) {
-    this.poster = false;
-    this.image.data.set(this.engine.HEAPU8.subarray(pointer, pointer + PICTURE_BYTES));
-    this.pictureContext.putImageData(this.image, 0, 0);
+    this.putPicture(this.pictureContext, pointer);
     this.draw();
     if (!this.shownOnce) {
       this.shownOnce = true;
@@ -952,7 +949,6 @@ class Player extends EventTarget {
     if (this.settings.poster !== null && !this.settings.autoplay &&
         this.engine._zephyra_preview(this.settings.poster) >= 0) {
       this.putPicture(this.pictureContext, this.engine._zephyra_preview_pixels());
-      this.poster = true;
       this.draw();
     }
     starting.resolve();

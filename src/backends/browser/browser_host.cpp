@@ -131,7 +131,6 @@ int status_flags() {
     flags |= player.pace.paused ? PAGE_PAUSED : 0;
     flags |= player.pace.fast_forward ? PAGE_FAST_FORWARD : 0;
     flags |= seeking() ? PAGE_SEEKING : 0;
-    flags |= session.captured ? PAGE_CAPTURED : 0;
     flags |= player.ended ? PAGE_ENDED : 0;
     return flags;
 }

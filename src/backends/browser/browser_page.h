@@ -17,8 +17,7 @@ inline constexpr int PAGE_RUNNING = 1;  // a run is in the graphics mode
 inline constexpr int PAGE_PAUSED = 2;
 inline constexpr int PAGE_FAST_FORWARD = 4;
 inline constexpr int PAGE_SEEKING = 8;
-inline constexpr int PAGE_CAPTURED = 16;  // the pointer is locked to the picture
-inline constexpr int PAGE_ENDED = 32;     // the run is over; its last picture stays
+inline constexpr int PAGE_ENDED = 32;  // the run is over; its last picture stays
 
 // Shows the 640 x 200 picture, given as rows of RGBA bytes (4 bytes a pixel).
 void page_present(const std::uint8_t* rgba);
