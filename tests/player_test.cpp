@@ -421,7 +421,7 @@ constexpr Face TEST_FACE{
 
 void face_enters_graphics() {
     if (player.face != &TEST_FACE) {
-        start_player(TEST_FACE, DEFAULT_PASSES_PER_SECOND);
+        start_player(TEST_FACE, HostSettings{});
     }
     player_run_entered();
 }

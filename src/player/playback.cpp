@@ -136,18 +136,15 @@ void keep_face_alive_while_seeking() {
 
 }  // namespace
 
-void start_player(const Face& chosen, std::uint32_t passes_per_second) {
+void start_player(const Face& chosen, const HostSettings& settings) {
     const PaceTime now = PaceClock::now();
-    const std::uint64_t replay_passes = player.replay_passes;
-    const bool loop = player.loop;
-    const bool exit_at_end = player.exit_at_end;
     player = PlayerState{};
     player.face = &chosen;
-    player.pace = pace_start(passes_per_second, now);
+    player.pace = pace_start(settings.passes_per_second, now);
     player.last_turn = now;
-    player.replay_passes = replay_passes;
-    player.loop = loop;
-    player.exit_at_end = exit_at_end;
+    player.replay_passes = settings.replay_passes;
+    player.loop = settings.loop;
+    player.exit_at_end = settings.exit_at_end;
 }
 
 void player_run_entered() {

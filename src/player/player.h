@@ -25,6 +25,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "host/host_settings.h"
 #include "host/seek.h"
 #include "player/actions.h"
 #include "player/pace.h"
@@ -80,8 +81,9 @@ struct PlayerState {
 
 extern PlayerState player;
 
-// A face starts a session: playing at passes_per_second (PACE_MAX: flat out).
-void start_player(const Face& face, std::uint32_t passes_per_second);
+// A face starts a session as the settings ask: its pace (PACE_MAX: flat out),
+// the replay's length, looping, and whether the end closes the face.
+void start_player(const Face& face, const HostSettings& settings);
 
 // A run (or a run computed again) enters the graphics mode: it is not over.
 void player_run_entered();

@@ -231,10 +231,7 @@ void enter_graphics() {
             seek_goal.after = AfterSeek::play;
         }
         const HostSettings& settings = host_settings();
-        player.replay_passes = settings.replay_passes;
-        player.loop = settings.loop;
-        player.exit_at_end = false;
-        start_player(PAGE_FACE, settings.passes_per_second);
+        start_player(PAGE_FACE, settings);
         session.volume_percent = settings.volume_percent;
     }
     player_run_entered();

@@ -156,10 +156,7 @@ void start_window_session(const HostSettings& settings) {
     window_session.esc_returns = window_runs.keep_between_runs;
     // A window kept open from the last run hears of no pointer entering it.
     window_session.pointer_over = display_has_pointer();
-    player.replay_passes = settings.replay_passes;
-    player.loop = settings.loop;
-    player.exit_at_end = settings.exit_at_end;
-    start_player(WINDOW_FACE, settings.passes_per_second);
+    start_player(WINDOW_FACE, settings);
 }
 
 void open_window(const HostSettings& settings) {
