@@ -31,39 +31,12 @@ void act_on_extended_event() {
     }
 }
 
-bool is_shape_command(std::uint8_t command) {
-    switch (command) {
-        case 'B':
-        case 'C':
-        case 'L':
-        case 'M':
-        case 'R':
-        case 'V': return true;
-        default: return false;
-    }
-}
-
-void start_shape_tool(std::uint8_t command) {
-    switch (command) {
-        case 'B': tool_box(); break;
-        case 'C': tool_circle(); break;
-        case 'L': tool_line(); break;
-        case 'M': tool_polyline(); break;
-        case 'R': tool_rectangle(); break;
-        case 'V': tool_centred_box(); break;
-        default: break;
-    }
-}
-
 void act_on_command() {
     std::uint8_t command = event_code();
     if (command >= 'a' && command <= 'z') {
         command = static_cast<std::uint8_t>(command - 'a' + 'A');
     }
-    if (is_shape_command(command)) {
-        state.command_in_progress = command;
-        start_shape_tool(command);
-        state.command_in_progress = 0;
+    if (start_shape_tool(command)) {
         return;
     }
     switch (command) {

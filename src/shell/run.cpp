@@ -23,7 +23,6 @@
 #include "platform/mouse_driver.h"
 #include "platform/platform_state.h"
 #include "platform/video.h"
-#include "shared/file_handle.h"
 #include "shared/program_state.h"
 #include "shell/checkpoints.h"
 #include "shell/command_loop.h"

@@ -108,6 +108,23 @@ void tool_centred_box() {
     track();
 }
 
+bool start_shape_tool(std::uint8_t command) {
+    void (*tool)() = nullptr;
+    switch (command) {
+        case 'B': tool = tool_box; break;
+        case 'C': tool = tool_circle; break;
+        case 'L': tool = tool_line; break;
+        case 'M': tool = tool_polyline; break;
+        case 'R': tool = tool_rectangle; break;
+        case 'V': tool = tool_centred_box; break;
+        default: return false;
+    }
+    state.command_in_progress = command;
+    tool();
+    state.command_in_progress = 0;
+    return true;
+}
+
 void resume_shape_tool(std::uint8_t command) {
     resume_track();
     switch (command) {

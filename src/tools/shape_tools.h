@@ -15,6 +15,11 @@ void tool_line();         // L: line from the anchor to the cursor
 void tool_polyline();     // M: joined lines, one per tracking call, until ESC
 void tool_centred_box();  // V: box centred where tracking began, reaching to the cursor
 
+// Runs the tool of shape command `command` (its letter, upper case), noting the
+// command in the program's record while it runs so that a run can go on from
+// within it; false, with nothing done, for any other command.
+bool start_shape_tool(std::uint8_t command);
+
 // Goes on with the tool of shape command `command` (its letter, upper case) from
 // the end of a pass of its tracking call (resume_track), and finishes its shape
 // as the tool would have.
