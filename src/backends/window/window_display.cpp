@@ -570,7 +570,7 @@ std::optional<double> display_timeline_at(std::int32_t x, std::int32_t y) {
     if (x < bar.x - BAR_MARGIN_POINTS / 2 || x > bar.x + bar.w + BAR_MARGIN_POINTS / 2) {
         return std::nullopt;
     }
-    return std::clamp(static_cast<double>(x - bar.x) / bar.w, 0.0, 1.0);
+    return display_timeline_share(x);
 }
 
 namespace {
