@@ -159,13 +159,18 @@ void start_window_session(const HostSettings& settings) {
     start_player(WINDOW_FACE, settings);
 }
 
-void open_window(const HostSettings& settings) {
-    if (!has_display()) {
-        end_program(EXIT_NO_WINDOW);
-    }
+// Opens the window as the settings ask; says why not if it cannot.
+bool open_display_window(const HostSettings& settings) {
     std::string reason;
     if (!display_open(settings, "Zephyra", reason)) {
         std::fprintf(stderr, "zephyra: cannot open the window: %s\n", reason.c_str());
+        return false;
+    }
+    return true;
+}
+
+void open_window(const HostSettings& settings) {
+    if (!has_display() || !open_display_window(settings)) {
         end_program(EXIT_NO_WINDOW);
     }
     SDL_StopTextInput();
@@ -294,9 +299,7 @@ bool window_open_between_runs() {
     const bool video_ready = window_session.video_ready;
     window_session = WindowSession{};
     window_session.video_ready = video_ready;
-    std::string reason;
-    if (!display_open(host_settings(), "Zephyra", reason)) {
-        std::fprintf(stderr, "zephyra: cannot open the window: %s\n", reason.c_str());
+    if (!open_display_window(host_settings())) {
         return false;
     }
     window_runs.kept_open = true;
