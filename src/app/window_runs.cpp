@@ -51,14 +51,19 @@ int run_in_window(RunOptions run, const std::vector<ScriptEntry>& script) {
     return run_program(run, script, window_host(), consumers);
 }
 
-// A replay chosen in the window (dropped on it, or on the start screen) plays
-// with the command line's settings, and writes none of its outputs: those were
-// for the replay that it named.
-RunOptions chosen_replay(const RunOptions& options, const std::string& path) {
+// A run chosen in the window (a replay dropped on it, or a choice on the start
+// screen) has the command line's settings, and writes none of its outputs: those
+// were for the replay that it named.
+RunOptions window_run(const RunOptions& options) {
     RunOptions run;
     run.host = options.host;
     run.no_mouse = options.no_mouse;
     run.seed = options.seed;
+    return run;
+}
+
+RunOptions chosen_replay(const RunOptions& options, const std::string& path) {
+    RunOptions run = window_run(options);
     run.replay_path = path;
     run.has_replay = true;
     return run;
@@ -96,10 +101,7 @@ std::optional<RunOptions> run_for(const RunOptions& options, const StartChoice& 
             note = "'" + choice.path + "' exists: choose another name";
             return std::nullopt;
         }
-        RunOptions run;
-        run.host = options.host;
-        run.no_mouse = options.no_mouse;
-        run.seed = options.seed;
+        RunOptions run = window_run(options);
         run.record_path = choice.path;
         run.force = choice.replace;
         return run;
