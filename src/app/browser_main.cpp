@@ -48,6 +48,8 @@ std::uint64_t replay_passes(const RunOptions& options) {
 int main() {
     for (;;) {
         RunOptions options = options_for(browser_next_run());
+        // Read once, for the reckoning of its length and for the run.
+        options.replay_bytes = replay_read_once(options);
         options.host.replay_passes = replay_passes(options);
         browser_run_ended(run_program(options, {}, browser_host()));
     }
