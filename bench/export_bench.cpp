@@ -30,11 +30,10 @@ extern "C" {
 #include "host/host_settings.h"
 #include "host/run_hook.h"
 #include "outputs/export/run_export.h"
-#include "platform/adapter_memory.h"
 #include "platform/palette.h"
-#include "platform/video.h"
 #include "shell/run.h"
 #include "view/picture_scale.h"
+#include "view/shown_picture.h"
 
 namespace zephyra {
 namespace {
@@ -81,22 +80,17 @@ BENCHMARK_CAPTURE(BM_Export, wav, ".wav")->Unit(benchmark::kMillisecond)->UseRea
 BENCHMARK_CAPTURE(BM_Export, png, ".png")->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The pictures the run showed, one a stretch of the export's time: after each
-// pass, and the final one when it differs.
-struct Shown {
-    std::array<std::uint8_t, ADAPTER_MEMORY_BYTES> memory{};
-    int colour = -1;
-};
-std::vector<Shown> shown;
+// pass, and the final one when it differs (without the cursor, as exported).
+std::vector<ShownPicture> shown;
 
-Shown shown_now() { return Shown{frame_image(), selected_foreground_colour()}; }
-void record_pass(std::uint64_t /*pass*/) { shown.push_back(shown_now()); }
+void record_pass(std::uint64_t /*pass*/) { shown.push_back(picture_now(false)); }
 bool open_recorder(const RunOptions& /*options*/, std::string& /*message*/) {
     shown.clear();
     return add_run_observer(RunObserver{.pass_done = record_pass});
 }
 bool finish_recorder(std::string& /*message*/) {
-    const Shown end = shown_now();
-    if (shown.empty() || end.memory != shown.back().memory || end.colour != shown.back().colour) {
+    const ShownPicture end = picture_now(false);
+    if (shown.empty() || !same_picture(end, shown.back())) {
         shown.push_back(end);
     }
     return true;
@@ -106,7 +100,7 @@ constexpr RunConsumer RECORDER{"recorder", open_recorder, finish_recorder, aband
 
 // The squared error of a decoded frame against the picture it should show, in
 // RGB (BT.709, as the export converts).
-double squared_error(const AVFrame* frame, const Shown& picture, const PictureScale& scale) {
+double squared_error(const AVFrame* frame, const ShownPicture& picture, const PictureScale& scale) {
     std::vector<std::uint8_t> rgb(static_cast<std::size_t>(frame->width * frame->height) * 3);
     SwsContext* converter = sws_getContext(
         frame->width, frame->height, static_cast<AVPixelFormat>(frame->format), frame->width,
