@@ -27,6 +27,7 @@ extern "C" {
 #include <vector>
 
 #include "app/options.h"
+#include "bench_support.h"
 #include "host/host_settings.h"
 #include "host/run_hook.h"
 #include "outputs/export/run_export.h"
@@ -37,11 +38,6 @@ extern "C" {
 
 namespace zephyra {
 namespace {
-
-const std::string& demo_path() {
-    static const std::string path = std::string(ZEPHYRA_SOURCE_DIR) + "/examples/demo.rep";
-    return path;
-}
 
 std::string bench_file(std::string_view extension) {
     return (std::filesystem::temp_directory_path() /

@@ -10,12 +10,11 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <span>
 #include <string>
 
 #include "app/options.h"
+#include "bench_support.h"
 #include "host/host.h"
 #include "host/run_hook.h"
 #include "outputs/run_outputs.h"
@@ -27,29 +26,6 @@ namespace {
 
 constexpr std::uint64_t AUTO_DRAW_EVENTS = 10000000;
 constexpr std::uint64_t TRACED_EVENTS = 1000000;
-
-std::string write_replay(const std::string& name, const std::string& content) {
-    const auto path = (std::filesystem::temp_directory_path() / name).string();
-    std::ofstream(path, std::ios::binary) << content;
-    return path;
-}
-
-// The bundled demo's recording (every tool in both scroll modes, recorded mouse
-// positions and keys) repeated to 32,000 bytes, without its closing auto-draw.
-std::string long_replay() {
-    std::ifstream file(std::string(ZEPHYRA_SOURCE_DIR) + "/examples/demo.rep", std::ios::binary);
-    std::string demo((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    const std::string auto_draw_ending = "F1A";
-    if (demo.ends_with(auto_draw_ending)) {
-        demo.resize(demo.size() - auto_draw_ending.size());
-    }
-    std::string replay;
-    while (!demo.empty() && replay.size() < 32000) {
-        replay += demo;
-    }
-    replay.resize(32000, 'q');
-    return replay;
-}
 
 void play(benchmark::State& bench, const RunOptions& options,
           std::span<const RunConsumer> consumers = {}) {

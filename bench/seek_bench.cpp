@@ -8,13 +8,11 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "app/options.h"
+#include "bench_support.h"
 #include "host/host.h"
 #include "host/program_end.h"
 #include "host/run_hook.h"
@@ -59,12 +57,6 @@ Host seeking_host(bool from_checkpoints) {
     return host;
 }
 
-std::string write_replay(const std::string& name, const std::string& content) {
-    const auto path = (std::filesystem::temp_directory_path() / name).string();
-    std::ofstream(path, std::ios::binary) << content;
-    return path;
-}
-
 void seek(benchmark::State& bench, const RunOptions& options, std::vector<PlannedSeek> seeks,
           bool from_checkpoints) {
     const Host host = seeking_host(from_checkpoints);
@@ -91,24 +83,11 @@ RunOptions replay_options(const std::string& path) {
     return options;
 }
 
-// The demo's recording repeated to 32,000 bytes (as the playback benchmark's),
-// sought to its last pass.
-std::string replay_32000() {
-    std::ifstream file(std::string(ZEPHYRA_SOURCE_DIR) + "/examples/demo.rep", std::ios::binary);
-    std::string demo((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    demo.resize(demo.size() - 3);  // without its closing auto-draw
-    std::string replay;
-    while (replay.size() < 32000) {
-        replay += demo;
-    }
-    replay.resize(32000, 'q');
-    return write_replay("zephyra-bench-seek.rep", replay);
-}
-
 // The demo's recording repeated to 32,000 bytes (as the playback benchmark's):
 // from its end back to its last pass, and to its middle.
 void BM_SeekReplay32000(benchmark::State& bench, std::uint64_t to_pass, bool from_checkpoints) {
-    seek(bench, replay_options(replay_32000()), {{12400, to_pass}}, from_checkpoints);
+    seek(bench, replay_options(write_replay("zephyra-bench-seek.rep", long_replay())),
+         {{12400, to_pass}}, from_checkpoints);
 }
 BENCHMARK_CAPTURE(BM_SeekReplay32000, last_pass, 12390, true)
     ->UseManualTime()
