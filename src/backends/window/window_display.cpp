@@ -63,6 +63,14 @@ struct TextTexture {
 };
 enum TextSlot : std::uint8_t { STRIP_LEFT, STRIP_RIGHT, PREVIEW_LABEL, TEXT_SLOTS };
 
+// 640 x 200: the picture at the pass under the pointer, and the frame and colour
+// it was made from, so that it is made again only when they change.
+struct PreviewTexture {
+    TexturePtr texture;
+    FrameImage made{};
+    int colour = -1;
+};
+
 struct Display {
     std::unique_ptr<SDL_Window, WindowDeleter> window;
     std::unique_ptr<SDL_Renderer, RendererDeleter> renderer;
@@ -83,8 +91,7 @@ struct Display {
     std::vector<TextTexture> menu_texts;
     // Whether the last picture showed the timeline.
     bool strip_shown = false;
-    // 640 x 200: the picture at the pass under the pointer.
-    TexturePtr preview;
+    PreviewTexture preview;
     ScaleFilter filter = ScaleFilter::sharp;
     double refresh_hz = FALLBACK_REFRESH_HZ;
 };
@@ -337,19 +344,25 @@ void draw_preview(const TimelineView& timeline, int bar_x, int bar_y, int bar_w,
     if (!timeline.hover_pass || timeline.preview == nullptr || timeline.length == 0) {
         return;
     }
-    if (!display->preview) {
-        display->preview.reset(SDL_CreateTexture(display->renderer.get(), SDL_PIXELFORMAT_ARGB8888,
-                                                 SDL_TEXTUREACCESS_STREAMING, PICTURE_WIDTH,
-                                                 PICTURE_HEIGHT));
-        if (!display->preview) {
+    PreviewTexture& preview = display->preview;
+    const bool fresh = !preview.texture;
+    if (fresh) {
+        preview.texture.reset(SDL_CreateTexture(display->renderer.get(), SDL_PIXELFORMAT_ARGB8888,
+                                                SDL_TEXTUREACCESS_STREAMING, PICTURE_WIDTH,
+                                                PICTURE_HEIGHT));
+        if (!preview.texture) {
             return;
         }
     }
-    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(PICTURE_WIDTH) * PICTURE_HEIGHT);
-    compose_picture(*timeline.preview, foreground_rgb(timeline.preview_colour), CursorView{},
-                    pixels);
-    SDL_UpdateTexture(display->preview.get(), nullptr, pixels.data(),
-                      PICTURE_WIDTH * static_cast<int>(sizeof(std::uint32_t)));
+    if (fresh || preview.colour != timeline.preview_colour || preview.made != *timeline.preview) {
+        std::vector<std::uint32_t> pixels(static_cast<std::size_t>(PICTURE_WIDTH) * PICTURE_HEIGHT);
+        compose_picture(*timeline.preview, foreground_rgb(timeline.preview_colour), CursorView{},
+                        pixels);
+        SDL_UpdateTexture(preview.texture.get(), nullptr, pixels.data(),
+                          PICTURE_WIDTH * static_cast<int>(sizeof(std::uint32_t)));
+        preview.made = *timeline.preview;
+        preview.colour = timeline.preview_colour;
+    }
     const int w = static_cast<int>(PREVIEW_WIDTH_POINTS * scale);
     const int h = static_cast<int>(PREVIEW_HEIGHT_POINTS * scale);
     const int border = std::max(1, static_cast<int>(scale));
@@ -359,8 +372,8 @@ void draw_preview(const TimelineView& timeline, int bar_x, int bar_y, int bar_w,
     const int y = std::max(border, bar_y - h - 3 * border);
     fill(DONE_RGB, x - border, y - border, w + 2 * border, h + 2 * border);
     const SDL_Rect where{x, y, w, h};
-    SDL_SetTextureScaleMode(display->preview.get(), SDL_ScaleModeLinear);
-    SDL_RenderCopy(display->renderer.get(), display->preview.get(), nullptr, &where);
+    SDL_SetTextureScaleMode(preview.texture.get(), SDL_ScaleModeLinear);
+    SDL_RenderCopy(display->renderer.get(), preview.texture.get(), nullptr, &where);
     fill(MARK_RGB, at, bar_y - border, border,
          static_cast<int>(BAR_HEIGHT_POINTS * scale) + 2 * border);
     draw_preview_label(*timeline.hover_pass, x, y + h, w, scale);
@@ -523,7 +536,7 @@ void display_abandon() {
     for (TextTexture& text : display->menu_texts) {
         static_cast<void>(text.texture.release());
     }
-    static_cast<void>(display->preview.release());
+    static_cast<void>(display->preview.texture.release());
     static_cast<void>(display->picture.release());
     static_cast<void>(display->renderer.release());
     static_cast<void>(display->window.release());
@@ -708,7 +721,7 @@ void display_textures_lost() {
             text.texture.reset();
         }
         display->menu_texts.clear();
-        display->preview.reset();
+        display->preview.texture.reset();
     }
 }
 
