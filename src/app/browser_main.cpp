@@ -24,6 +24,7 @@ RunOptions options_for(const BrowserRun& run) {
     }
     if (run.start_at != 0 || !run.autoplay) {
         options.start_at = run.start_at;
+        options.start_at_plays = run.autoplay;
     }
     options.host.passes_per_second = run.passes_per_second;
     options.host.volume_percent = run.volume_percent;

@@ -291,13 +291,14 @@ std::uint64_t count_replay_passes(const RunOptions& options,
     return replay_end_pass;
 }
 
-void reset_session(std::optional<std::uint64_t> start_at, bool keep_checkpoints) {
+void reset_session(std::optional<std::uint64_t> start_at, bool keep_checkpoints,
+                   AfterSeek on_arrival) {
     live_tape = LiveTape{};
     seek_goal = SeekGoal{};
     reset_checkpoints(keep_checkpoints);
     if (start_at) {
         seek_goal.passes = *start_at;
-        seek_goal.after = AfterSeek::hold;
+        seek_goal.after = on_arrival;
     }
 }
 
@@ -310,7 +311,8 @@ std::shared_ptr<const ReplayBytes> replay_read_once(const RunOptions& options) {
 
 int run_program(const RunOptions& options, const std::vector<ScriptEntry>& script,
                 const Host& back_end, std::span<const RunConsumer> consumers) {
-    reset_session(options.start_at, back_end.seeks);
+    reset_session(options.start_at, back_end.seeks,
+                  options.start_at_plays ? AfterSeek::play : AfterSeek::hold);
     // A run computed again must draw the same random walk, and play the same
     // replay: its file is read only once.
     const std::uint16_t seed = options.seed ? *options.seed : clock_seed();

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "host/host.h"
+#include "host/seek.h"
 #include "platform/input_script.h"
 #include "shell/run_options.h"
 
@@ -63,10 +64,10 @@ std::uint64_t count_replay_passes(const RunOptions& options,
                                   const std::vector<ScriptEntry>& script);
 
 // A new player session: nothing taped, no seek, no checkpoints; with `start_at`,
-// the run is to open paused after that many passes; `keep_checkpoints` when the
-// back end seeks.
+// the run is to open after that many passes, then do `on_arrival` (pause, or
+// play on); `keep_checkpoints` when the back end seeks.
 void reset_session(std::optional<std::uint64_t> start_at = std::nullopt,
-                   bool keep_checkpoints = false);
+                   bool keep_checkpoints = false, AfterSeek on_arrival = AfterSeek::hold);
 
 // The seed of a run without one of its own: the clock's seconds, taken to 16
 // bits.

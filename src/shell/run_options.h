@@ -33,6 +33,7 @@ struct RunOptions {
     std::optional<std::uint64_t> max_events;
     std::optional<std::uint64_t> passes;    // end right after this pass
     std::optional<std::uint64_t> start_at;  // open paused after this many passes
+    bool start_at_plays = false;            // ... or playing on from there
     std::string dump_path;
     std::string png_path;
     std::string trace_path;

@@ -623,6 +623,22 @@ test('the controls are in view without scrolling, on a laptop and on a phone', a
   }
 });
 
+// With autoplay the run opens at start-at and plays on from there: at 2 passes a
+// second it is past pass 50 within seconds, which from the start would take 25.
+test('with autoplay the run opens at start-at and plays on from there', async () => {
+  fs.writeFileSync(path.join(elsewhere, 'start-at.html'), `<!DOCTYPE html>
+<html lang="en"><head><meta charset="utf-8"><title>Start at</title></head>
+<body><main><zephyra-player src="/examples/freehand.rep" seed="2" speed="2" start-at="50"
+autoplay></zephyra-player></main>
+<script type="module" src="/zephyra.mjs"></script></body></html>`);
+  const page = await openPage('/elsewhere/start-at.html');
+  await player(page);
+  await until('the run past pass 50', async () => (await pass(page)) > 50, 5000);
+  assert.ok(await page.evaluate(() => zp().playing()), 'it plays on');
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
 test('with nothing loaded the player says so; the events tell of load, play, pause, seeked, pass and end', async () => {
   fs.writeFileSync(path.join(elsewhere, 'events.html'), `<!DOCTYPE html>
 <html lang="en"><head><meta charset="utf-8"><title>Events</title></head>

@@ -73,7 +73,6 @@ struct Session {
     bool seek_awaited = false;           // the page waits to hear that its seek arrived
     bool shown_valid = false;            // `shown` holds what the page shows
     bool captured = false;               // the pointer is locked to the picture
-    bool autoplay = true;                // the run plays on from where it opens
     MotionRemainder remainder{};
     bool sounding = false;  // the speaker as the program left it
     std::uint16_t divisor = 0;
@@ -226,10 +225,6 @@ void enter_graphics() {
     session.remainder = MotionRemainder{};
     if (session.new_replay) {
         session.new_replay = false;
-        // A run that opens after its first passes plays on from there when asked to.
-        if (session.autoplay && seeking()) {
-            seek_goal.after = AfterSeek::play;
-        }
         const HostSettings& settings = host_settings();
         start_player(PAGE_FACE, settings);
         session.volume_percent = settings.volume_percent;
@@ -336,7 +331,6 @@ BrowserRun browser_next_run() {
     session.running = true;
     session.replaced = false;
     session.new_replay = true;
-    session.autoplay = run.autoplay;
     session.end_told = false;
     player.asked_seek.reset();
     player.asked_end.reset();
