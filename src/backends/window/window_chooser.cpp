@@ -34,25 +34,25 @@ Running chooser;
 
 std::vector<std::string> zenity_command(ChooserPurpose purpose) {
     if (purpose == ChooserPurpose::open) {
-        return {"zenity", "--file-selection", "--title=Open a replay",
+        return {"zenity", "--file-selection", std::string("--title=") + chooser_title(purpose),
                 "--file-filter=Replays (*.rep) | *.rep *.REP", "--file-filter=All files | *"};
     }
     return {"zenity",
             "--file-selection",
             "--save",
             "--confirm-overwrite",
-            "--title=Draw a new replay: save it as",
-            "--filename=drawing.rep",
+            std::string("--title=") + chooser_title(purpose),
+            std::string("--filename=") + NEW_REPLAY_NAME,
             "--file-filter=Replays (*.rep) | *.rep *.REP"};
 }
 
 std::vector<std::string> kdialog_command(ChooserPurpose purpose) {
     if (purpose == ChooserPurpose::open) {
-        return {"kdialog",           "--title", "Open a replay",
+        return {"kdialog",           "--title", chooser_title(purpose),
                 "--getopenfilename", ".",       "*.rep *.REP|Replays"};
     }
-    return {"kdialog",           "--title",     "Draw a new replay: save it as",
-            "--getsavefilename", "drawing.rep", "*.rep *.REP|Replays"};
+    return {"kdialog",           "--title",       chooser_title(purpose),
+            "--getsavefilename", NEW_REPLAY_NAME, "*.rep *.REP|Replays"};
 }
 
 bool on_kde() {

@@ -19,6 +19,13 @@ enum class ChooserPurpose : std::uint8_t {
 
 enum class ChooserState : std::uint8_t { running, chosen, cancelled };
 
+// What every chooser shows, whichever runs: its title, and the name it offers
+// for a new replay.
+inline constexpr const char* NEW_REPLAY_NAME = "drawing.rep";
+inline const char* chooser_title(ChooserPurpose purpose) {
+    return purpose == ChooserPurpose::open ? "Open a replay" : "Draw a new replay: save it as";
+}
+
 // Starts a chooser over the window `parent` ("x11:<id>", or empty); false when
 // the desktop has none.
 bool chooser_start(ChooserPurpose purpose, std::string_view parent);

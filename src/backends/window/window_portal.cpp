@@ -149,7 +149,7 @@ DBusMessage* chooser_call(ChooserPurpose purpose, const std::string& parent,
         return nullptr;
     }
     const char* parent_text = parent.c_str();
-    const char* title = open ? "Open a replay" : "Draw a new replay: save it as";
+    const char* title = chooser_title(purpose);
     DBusMessageIter arguments;
     DBusMessageIter options;
     dbus_message_iter_init_append(call, &arguments);
@@ -158,7 +158,7 @@ DBusMessage* chooser_call(ChooserPurpose purpose, const std::string& parent,
     dbus_message_iter_open_container(&arguments, DBUS_TYPE_ARRAY, "{sv}", &options);
     add_string(options, "handle_token", token.c_str());
     if (!open) {
-        add_string(options, "current_name", "drawing.rep");
+        add_string(options, "current_name", NEW_REPLAY_NAME);
     }
     add_replay_filter(options);
     dbus_message_iter_close_container(&arguments, &options);
