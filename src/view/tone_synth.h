@@ -64,6 +64,11 @@ struct ToneSynth {
 // (fading) peaked at 1.18 times the swing; this leaves 3% to spare.
 inline constexpr float LOUDEST_SWING = 0.82f;
 
+// The swing of the tone at `volume_percent` (0 to 100) of the loudest.
+inline constexpr float tone_swing(std::int32_t volume_percent) {
+    return LOUDEST_SWING * static_cast<float>(volume_percent) / 100.0f;
+}
+
 // The tone's fade, where a file's tone starts and stops and at its end.
 inline constexpr double TONE_FADE_SECONDS = 0.005;
 

@@ -139,7 +139,7 @@ bool audio_open(std::int32_t volume_percent) {
         return false;
     }
     format = AudioFormat{got.freq, got.samples};
-    synth_start(synth, got.freq, LOUDEST_SWING * static_cast<float>(volume_percent) / 100.0f);
+    synth_start(synth, got.freq, tone_swing(volume_percent));
     bells_done = bells_asked.load();
     bell_samples_left = 0;
     device = std::make_unique<DeviceCloser>();

@@ -524,10 +524,7 @@ void set_limits(const RunOptions& options) {
 }
 
 void start_sound(const RunOptions& options) {
-    const float swing =
-        options.host.mute
-            ? 0.0f
-            : LOUDEST_SWING * static_cast<float>(options.host.volume_percent) / 100.0f;
+    const float swing = options.host.mute ? 0.0f : tone_swing(options.host.volume_percent);
     synth_start(current.synth, EXPORT_SAMPLE_RATE_HZ, swing, TONE_FADE_SECONDS);
     current.sounding = speaker_sounding();
     current.divisor = speaker_divisor();
