@@ -89,12 +89,12 @@ bool display_belongs_to(int number, pid_t pid) {
 }
 
 // Starts Xvfb on a display of its own and waits until it answers; returns the
-// display's number, or -1. The number is picked from the process id rather than
-// by the server (-displayfd), because servers choosing at the same moment can
-// take each other's socket. A number in use makes Xvfb stop, and the next is
-// tried; until it stops, the display answers for the other test's server, so
-// an answer counts only when the lock file names ours.
-int start_xvfb(Child& server) {
+// display's name (":<number>"), or an empty one. The number is picked from the
+// process id rather than by the server (-displayfd), because servers choosing at
+// the same moment can take each other's socket. A number in use makes Xvfb stop,
+// and the next is tried; until it stops, the display answers for the other
+// test's server, so an answer counts only when the lock file names ours.
+std::string start_xvfb(Child& server) {
     for (int attempt = 0; attempt < 20; ++attempt) {
         const int number = 200 + (getpid() * 7 + attempt * 13) % 700;
         const std::string display = ":" + std::to_string(number);
@@ -110,7 +110,7 @@ int start_xvfb(Child& server) {
         for (int tries = 0; tries < 100; ++tries) {
             if (!run_tool(display, "xdotool getdisplaygeometry").empty()) {
                 if (display_belongs_to(number, server.pid)) {
-                    return number;
+                    return display;
                 }
                 break;
             }
@@ -126,7 +126,7 @@ int start_xvfb(Child& server) {
             server.pid = -1;
         }
     }
-    return -1;
+    return "";
 }
 
 // The program's standard input is `input` when one is given.
@@ -285,9 +285,8 @@ std::string open_window(Child& program, const std::string& display, const std::s
 
 TEST(WindowEndToEnd, ReplayPlaysPromptStopsItScreenshotShowsThePicture) {
     Child server;
-    const int number = start_xvfb(server);
-    ASSERT_GE(number, 0) << "Xvfb did not start (scripts/setup.sh installs it)";
-    const std::string display = ":" + std::to_string(number);
+    const std::string display = start_xvfb(server);
+    ASSERT_FALSE(display.empty()) << "Xvfb did not start (scripts/setup.sh installs it)";
     const std::string directory =
         std::filesystem::path(test::write_temp_file("e2e-marker", "")).parent_path().string();
     for (const auto& entry : std::filesystem::directory_iterator(directory)) {
@@ -389,9 +388,8 @@ bool title_shows(const std::string& display, const std::string& window, const st
 // that pass. Played on, the run ends, the window keeps the picture, Esc quits.
 TEST(WindowEndToEnd, PlayerSeeksByKeysAndTimeline) {
     Child server;
-    const int number = start_xvfb(server);
-    ASSERT_GE(number, 0) << "Xvfb did not start (scripts/setup.sh installs it)";
-    const std::string display = ":" + std::to_string(number);
+    const std::string display = start_xvfb(server);
+    ASSERT_FALSE(display.empty()) << "Xvfb did not start (scripts/setup.sh installs it)";
     const std::string directory = test::fresh_folder("player-e2e");
     const std::string replay = std::string(ZEPHYRA_SOURCE_DIR) + "/examples/freehand.rep";
     Child program;
@@ -470,9 +468,8 @@ std::string wait_for_title(const std::string& display, const std::string& window
 // server moves over the window adds nothing.
 TEST(WindowEndToEnd, RecordsWhatIsTypedIntoTheWindow) {
     Child server;
-    const int number = start_xvfb(server);
-    ASSERT_GE(number, 0) << "Xvfb did not start (scripts/setup.sh installs it)";
-    const std::string display = ":" + std::to_string(number);
+    const std::string display = start_xvfb(server);
+    ASSERT_FALSE(display.empty()) << "Xvfb did not start (scripts/setup.sh installs it)";
     struct Case {
         const char* name;
         bool terminate;
@@ -546,9 +543,8 @@ TEST(WindowEndToEnd, ALostDisplayEndsTheRunWithItsOutputs) {
     };
     for (const Case& c : cases) {
         Child server;
-        const int number = start_xvfb(server);
-        ASSERT_GE(number, 0) << "Xvfb did not start (scripts/setup.sh installs it)";
-        const std::string display = ":" + std::to_string(number);
+        const std::string display = start_xvfb(server);
+        ASSERT_FALSE(display.empty()) << "Xvfb did not start (scripts/setup.sh installs it)";
         const std::filesystem::path directory =
             test::fresh_folder(std::string("lost-display/") + c.name);
         Child program;
@@ -603,9 +599,8 @@ TEST(WindowEndToEnd, ALostDisplayEndsTheRunWithItsOutputs) {
 // then plays.
 TEST(WindowEndToEnd, AReplayFromAPipePlaysAsFromItsFile) {
     Child server;
-    const int number = start_xvfb(server);
-    ASSERT_GE(number, 0) << "Xvfb did not start (scripts/setup.sh installs it)";
-    const std::string display = ":" + std::to_string(number);
+    const std::string display = start_xvfb(server);
+    ASSERT_FALSE(display.empty()) << "Xvfb did not start (scripts/setup.sh installs it)";
     const std::string replay = std::string(ZEPHYRA_SOURCE_DIR) + "/examples/demo.rep";
     const std::string bytes = test::read_file(replay);
     const std::filesystem::path directory = test::fresh_folder("piped-replay");
@@ -669,9 +664,8 @@ int start_row_y(int row) { return 16 + 20 * row + 10; }
 // what it chose. A stop signal ends the program with its status.
 TEST(WindowEndToEnd, TheStartScreenPlaysExamplesAndChosenFilesAndRemembersThem) {
     Child server;
-    const int number = start_xvfb(server);
-    ASSERT_GE(number, 0) << "Xvfb did not start (scripts/setup.sh installs it)";
-    const std::string display = ":" + std::to_string(number);
+    const std::string display = start_xvfb(server);
+    ASSERT_FALSE(display.empty()) << "Xvfb did not start (scripts/setup.sh installs it)";
     const std::filesystem::path directory = test::fresh_folder("start-screen");
     std::filesystem::create_directory(directory / "bin");
     const std::string chosen = std::string(ZEPHYRA_SOURCE_DIR) + "/tests/e2e/blank_moves.rep";
@@ -736,9 +730,8 @@ TEST(WindowEndToEnd, TheStartScreenPlaysExamplesAndChosenFilesAndRemembersThem) 
 // pass under the pointer, and a paused run stays paused.
 TEST(WindowEndToEnd, DraggingAlongTheTimelineScrubs) {
     Child server;
-    const int number = start_xvfb(server);
-    ASSERT_GE(number, 0) << "Xvfb did not start (scripts/setup.sh installs it)";
-    const std::string display = ":" + std::to_string(number);
+    const std::string display = start_xvfb(server);
+    ASSERT_FALSE(display.empty()) << "Xvfb did not start (scripts/setup.sh installs it)";
     const std::string replay = std::string(ZEPHYRA_SOURCE_DIR) + "/examples/freehand.rep";
     const std::filesystem::path directory = test::fresh_folder("scrub");
     Child program;
@@ -887,9 +880,8 @@ private:
 // another plays (which ends, and the dropped one starts in the same window).
 TEST(WindowEndToEnd, AReplayDroppedOnTheWindowPlays) {
     Child server;
-    const int number = start_xvfb(server);
-    ASSERT_GE(number, 0) << "Xvfb did not start (scripts/setup.sh installs it)";
-    const std::string display = ":" + std::to_string(number);
+    const std::string display = start_xvfb(server);
+    ASSERT_FALSE(display.empty()) << "Xvfb did not start (scripts/setup.sh installs it)";
     const std::filesystem::path directory = test::fresh_folder("drop");
     setenv("XDG_STATE_HOME", (directory / "state").c_str(), 1);
     Child program;
