@@ -153,7 +153,6 @@ void start_window_session(const HostSettings& settings) {
     window_session = WindowSession{};
     window_session.video_ready = video_ready;
     window_session.note = std::move(note);
-    window_session.esc_returns = window_runs.keep_between_runs;
     // A window kept open from the last run hears of no pointer entering it.
     window_session.pointer_over = display_has_pointer();
     start_player(WINDOW_FACE, settings);

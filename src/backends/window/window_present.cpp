@@ -55,7 +55,7 @@ StripText timeline_text() {
         .replay_passes = player.replay_passes,
         .seek_goal = seek_under_way(),
         .ended = player.ended,
-        .esc_returns = window_session.esc_returns,
+        .esc_returns = window_runs.keep_between_runs,
         .pace = pace,
         .captured = window_session.captured,
         .message = passing_message(),

@@ -37,7 +37,6 @@ struct WindowSession {
     Shown shown{};
     PaceTime timeline_until{};  // after a control the timeline shows until then
     bool pointer_over = false;  // the desktop's pointer rests over the window
-    bool esc_returns = false;   // at the end of the run Esc goes back to the start screen
     // The free pointer rests over the timeline's bar at this share of its length,
     // and the picture of the run at the pass there (computed on the side).
     std::optional<double> hover_share;
