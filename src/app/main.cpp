@@ -37,6 +37,13 @@ int print(const std::string& text) {
     return with_standard_output_written(zephyra::EXIT_NORMAL);
 }
 
+// A command line that cannot run: why, and where to read how.
+int usage_error(const std::string& message) {
+    std::fprintf(stderr, "zephyra: %s\nTry 'zephyra --help' for more information.\n",
+                 message.c_str());
+    return zephyra::EXIT_USAGE;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -46,16 +53,11 @@ int main(int argc, char** argv) {
     switch (line.action) {
         case CommandAction::help: return print(help_text());
         case CommandAction::version: return print(version_text());
-        case CommandAction::usage_error:
-            std::fprintf(stderr, "zephyra: %s\nTry 'zephyra --help' for more information.\n",
-                         line.error.c_str());
-            return EXIT_USAGE;
+        case CommandAction::usage_error: return usage_error(line.error);
         case CommandAction::run: break;
     }
     if (const std::string clash = output_clash(line.options); !clash.empty()) {
-        std::fprintf(stderr, "zephyra: %s\nTry 'zephyra --help' for more information.\n",
-                     clash.c_str());
-        return EXIT_USAGE;
+        return usage_error(clash);
     }
     if (line.options.decode) {
         return with_standard_output_written(print_replay_listing(line.options));
