@@ -28,6 +28,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/console_font.h"
@@ -155,7 +156,7 @@ void start_zephyra(Child& program, const std::string& display, const std::string
             std::freopen("/dev/null", "w", stdout) == nullptr) {
             _exit(127);
         }
-        test::exec_zephyra(arguments);
+        test::exec_zephyra(std::move(arguments));
     }
 }
 
