@@ -27,6 +27,7 @@ extern "C" {
 #include <vector>
 
 #include "app/options.h"
+#include "backends/headless/headless_host.h"
 #include "bench_support.h"
 #include "host/host_settings.h"
 #include "host/run_hook.h"

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "app/options.h"
+#include "backends/headless/headless_host.h"
 #include "bench_support.h"
 #include "host/host.h"
 #include "host/run_hook.h"

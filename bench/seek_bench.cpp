@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/options.h"
+#include "backends/headless/headless_host.h"
 #include "bench_support.h"
 #include "host/host.h"
 #include "host/program_end.h"

@@ -34,6 +34,7 @@ extern "C" {
 #include <vector>
 
 #include "app/options.h"
+#include "backends/headless/headless_host.h"
 #include "host/run_hook.h"
 #include "outputs/export/export_timeline.h"
 #include "outputs/export/media_writer.h"

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "backends/headless/headless_host.h"
 #include "host/host.h"
 #include "host/program_end.h"
 #include "host/run_hook.h"

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "backends/headless/headless_host.h"
 #include "host/program_end.h"
 #include "host/run_hook.h"
 #include "outputs/replay_recorder.h"

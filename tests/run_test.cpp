@@ -20,6 +20,7 @@
 #include <png.h>
 
 #include "app/options.h"
+#include "backends/headless/headless_host.h"
 #include "host/host.h"
 #include "host/program_end.h"
 #include "host/run_hook.h"

@@ -13,6 +13,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "backends/headless/headless_host.h"
 #include "host/run_state.h"
 #include "platform/adapter_memory.h"
 #include "platform/platform_state.h"
@@ -33,6 +34,7 @@ void reset_world() {
     reset_program_state();
     reset_platform_state();
     reset_run_state();
+    use_host(headless_host());
     reset_session();
     set_video_mode(VIDEO_MODE_GRAPHICS);
     // A blank picture whose rows lie out of the adapter's order, as scrolls leave

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "backends/headless/headless_host.h"
 #include "backends/window/window_display.h"
 #include "backends/window/window_host.h"
 #include "backends/window/window_session.h"

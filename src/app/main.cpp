@@ -14,6 +14,7 @@
 #include "app/output_clash.h"
 #include "app/replay_decode.h"
 #include "app/window_runs.h"
+#include "backends/headless/headless_host.h"
 #include "outputs/export/run_export.h"
 #include "outputs/replay_recorder.h"
 #include "outputs/run_outputs.h"

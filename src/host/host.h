@@ -66,13 +66,10 @@ struct Host {
     void (*show_note)(std::string_view note);
 };
 
-// The back end without window and sound.
-const Host& headless_host();
-
 // Makes `chosen` the back end of the run from now on.
 void use_host(const Host& chosen);
 
-// The back end in use (the headless one until another is chosen).
+// The back end in use (none until the shell chooses one).
 const Host& host();
 
 }  // namespace zephyra

@@ -18,8 +18,8 @@ namespace zephyra {
 inline constexpr std::uint64_t NO_LIMIT = std::numeric_limits<std::uint64_t>::max();
 
 struct RunState {
-    // The back end of the run (host.h); the headless one until the shell chooses.
-    const Host* host = &headless_host();
+    // The back end of the run (host.h); none until the shell chooses one.
+    const Host* host = nullptr;
 
     // Tracking passes finished, and the pass after which the run ends.
     std::uint64_t passes = 0;

@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "backends/headless/headless_host.h"
 #include "host/host.h"
 #include "host/program_end.h"
 #include "host/run_hook.h"

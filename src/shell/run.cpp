@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "backends/headless/headless_host.h"
 #include "host/host.h"
 #include "host/host_settings.h"
 #include "host/program_end.h"

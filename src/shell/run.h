@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "backends/headless/headless_host.h"
 #include "host/host.h"
 #include "host/seek.h"
 #include "platform/input_script.h"

@@ -4,7 +4,8 @@
 // pace is kept, and live input comes only from the input script: when the
 // program waits and nothing is there, the next group of scripted entries arrives,
 // and when none is left the run ends.
-#include "host/host.h"
+#include "backends/headless/headless_host.h"
+
 #include "host/program_end.h"
 
 namespace zephyra {
