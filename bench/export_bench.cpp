@@ -35,6 +35,7 @@ extern "C" {
 #include "platform/palette.h"
 #include "shell/run.h"
 #include "view/picture_scale.h"
+#include "view/shades.h"
 #include "view/shown_picture.h"
 
 namespace zephyra {

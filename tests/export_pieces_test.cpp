@@ -22,6 +22,7 @@
 #include "test_support.h"
 #include "view/picture_rgb.h"
 #include "view/picture_scale.h"
+#include "view/shades.h"
 #include "view/tone_synth.h"
 
 namespace zephyra {

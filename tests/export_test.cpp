@@ -47,6 +47,7 @@ extern "C" {
 #include "test_support.h"
 #include "view/picture_rgb.h"
 #include "view/picture_scale.h"
+#include "view/shades.h"
 #include "view/tone_synth.h"
 
 namespace zephyra {

@@ -31,6 +31,7 @@
 #include "test_support.h"
 #include "view/picture.h"
 #include "view/picture_scale.h"
+#include "view/shades.h"
 
 namespace zephyra {
 namespace {

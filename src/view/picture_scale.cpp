@@ -347,14 +347,4 @@ std::array<std::uint8_t, COVERAGE_FULL + 1> nearest_level(std::span<const std::u
     return nearest;
 }
 
-Rgb coverage_colour(std::uint8_t coverage, Rgb foreground) {
-    const auto blend = [coverage](std::uint8_t background, std::uint8_t lit) {
-        return static_cast<std::uint8_t>(
-            (background * (COVERAGE_FULL - coverage) + lit * coverage + COVERAGE_FULL / 2) /
-            COVERAGE_FULL);
-    };
-    return Rgb{blend(BACKGROUND_RGB.r, foreground.r), blend(BACKGROUND_RGB.g, foreground.g),
-               blend(BACKGROUND_RGB.b, foreground.b)};
-}
-
 }  // namespace zephyra

@@ -105,8 +105,4 @@ std::vector<std::uint8_t> palette_levels(const PictureScale& scale, std::size_t 
 // For every coverage, the index of the nearest of `levels` (ascending).
 std::array<std::uint8_t, COVERAGE_FULL + 1> nearest_level(std::span<const std::uint8_t> levels);
 
-// The colour of a pixel of this coverage: the background blended towards the
-// foreground, rounded to the nearest.
-Rgb coverage_colour(std::uint8_t coverage, Rgb foreground);
-
 }  // namespace zephyra

@@ -36,6 +36,7 @@
 #include "shared/frame_layout.h"
 #include "shared/number_text.h"
 #include "view/picture_scale.h"
+#include "view/shades.h"
 
 namespace zephyra {
 
@@ -431,10 +432,8 @@ void update_picture(const ShownPicture& picture, int area_w, int area_h) {
     }
     const Rgb foreground = foreground_rgb(picture.colour);
     if (display->shades_for != foreground) {
-        for (std::size_t level = 0; level < display->shades.size(); ++level) {
-            display->shades[level] =
-                argb(coverage_colour(static_cast<std::uint8_t>(level), foreground));
-        }
+        const ShadeTable shades = shade_table(foreground);
+        std::transform(shades.begin(), shades.end(), display->shades.begin(), argb);
         display->shades_for = foreground;
     }
     display->shown_frame = picture.memory;

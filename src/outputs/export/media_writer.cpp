@@ -21,6 +21,7 @@ extern "C" {
 #include <vector>
 
 #include "view/picture_scale.h"
+#include "view/shades.h"
 
 namespace zephyra {
 
@@ -440,8 +441,9 @@ bool send_sound(MediaWriter& writer, bool last, std::string& reason) {
 // The YUV of every shade between the background and `foreground`.
 void convert_shades(MediaWriter& writer, Rgb foreground) {
     std::array<std::uint8_t, SHADES * 3 * 2> rgb{};
+    const ShadeTable shades = shade_table(foreground);
     for (int level = 0; level < SHADES; ++level) {
-        const Rgb shade = coverage_colour(static_cast<std::uint8_t>(level), foreground);
+        const Rgb shade = shades[static_cast<std::size_t>(level)];
         for (std::size_t row = 0; row < 2; ++row) {
             const std::size_t at = (row * SHADES + static_cast<std::size_t>(level)) * 3;
             rgb[at] = shade.r;

@@ -29,6 +29,7 @@
 #include "shared/program_state.h"
 #include "shell/checkpoints.h"
 #include "view/picture_scale.h"
+#include "view/shades.h"
 #include "view/shown_picture.h"
 #include "view/tone_synth.h"
 
@@ -124,11 +125,10 @@ std::string file_comment() { return current.provenance + "; " + software_text();
 
 void add_gif_frame(const ShownPicture& picture, std::uint64_t first_shown,
                    std::uint64_t end_shown) {
-    const Rgb foreground = foreground_rgb(picture.colour);
+    const ShadeTable shades = shade_table(foreground_rgb(picture.colour));
     current.palette.resize(current.gif_levels.size());
-    for (std::size_t i = 0; i < current.gif_levels.size(); ++i) {
-        current.palette[i] = coverage_colour(current.gif_levels[i], foreground);
-    }
+    std::transform(current.gif_levels.begin(), current.gif_levels.end(), current.palette.begin(),
+                   [&shades](std::uint8_t level) { return shades[level]; });
     current.indices.resize(current.coverage.size());
     std::transform(current.coverage.begin(), current.coverage.end(), current.indices.begin(),
                    [](std::uint8_t coverage) { return current.gif_index[coverage]; });
@@ -149,21 +149,12 @@ void add_video_frame(const ShownPicture& picture, std::uint64_t first_shown) {
     }
 }
 
-// Each coverage level's colour: the palette of an export's PNG pictures.
-std::vector<Rgb> shades_of(Rgb foreground) {
-    std::vector<Rgb> shades(COVERAGE_FULL + 1);
-    for (std::size_t level = 0; level < shades.size(); ++level) {
-        shades[level] = coverage_colour(static_cast<std::uint8_t>(level), foreground);
-    }
-    return shades;
-}
-
 bool write_png_picture(std::FILE* file, const ShownPicture& picture, std::string& reason) {
     const std::string software = software_text();
     const std::array texts = {PngText{"Software", software},
                               PngText{"Comment", current.provenance}};
     return write_palette_png(file, current.scale.width, current.scale.height, current.coverage,
-                             shades_of(foreground_rgb(picture.colour)), reason, texts);
+                             shade_table(foreground_rgb(picture.colour)), reason, texts);
 }
 
 // Picture `number` of a sequence, a file of its own, written whole.
