@@ -4,7 +4,7 @@
 // Options may stand anywhere; the first argument that is not an option names the
 // replay file and later ones are ignored; "--" ends the options. An option's value
 // follows as the next argument or after '=' (--seed=7). The option table in
-// options.cpp is the one description of the options: each row names the handler
+// option_table.cpp is the one description of the options: each row names the handler
 // that stores its value, --help prints the table, the README and the manual page
 // show it, and the tests check that they agree.
 #pragma once

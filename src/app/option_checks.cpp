@@ -1,0 +1,130 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#include "app/option_checks.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+
+#include "outputs/export/export_format.h"
+#include "outputs/export/export_timeline.h"
+
+namespace zephyra {
+
+namespace {
+
+// Options that set up the window or play a run more than once: an export
+// renders one run headless, so they would do nothing there.
+std::string_view window_option(const RunOptions& options) {
+    const HostSettings& host = options.host;
+    return host.loop           ? "--loop"
+           : host.exit_at_end  ? "--exit-at-end"
+           : host.fullscreen   ? "--fullscreen"
+           : host.window_width ? "--window"
+                               : "";
+}
+
+// An export option given without --export, or the first of them.
+std::string_view export_option(const RunOptions& options) {
+    return options.export_width != 0 ? "--export-size"
+           : options.duration_ms     ? "--duration"
+           : options.export_from     ? "--from"
+           : options.export_to       ? "--to"
+           : options.hold_ms         ? "--hold"
+           : options.loop_count      ? "--loop-count"
+           : options.quality         ? "--quality"
+                                     : "";
+}
+
+std::string bytes_text(std::uint64_t bytes) {
+    std::array<char, 32> text{};
+    std::snprintf(text.data(), text.size(), "%.1f GB", static_cast<double>(bytes) / 1e9);
+    return text.data();
+}
+
+// What the export options mean together and with the format; empty when they
+// agree.
+std::string export_error(const RunOptions& options) {
+    const ExportFormat format = export_format_for(options.export_path);
+    if (options.export_width != 0 && !export_has_picture(format)) {
+        return "--export-size needs an export with a picture (.gif, .mp4, .webm or .png)";
+    }
+    if (options.host.passes_per_second == PACE_MAX) {
+        return "--export needs a pace: --speed N, not max";
+    }
+    if (const std::string_view option = window_option(options); !option.empty()) {
+        return std::string(option) + " is for the window; an export renders one run headless";
+    }
+    if (options.loop_count && format != ExportFormat::gif) {
+        return "--loop-count goes with a .gif export";
+    }
+    if (options.quality && !export_is_video(format)) {
+        return "--quality goes with a .mp4 or .webm export";
+    }
+    if (options.hold_ms && format != ExportFormat::gif && !export_is_video(format)) {
+        return "--hold goes with a .gif, .mp4 or .webm export";
+    }
+    const ExportClip clip = export_clip(options, options.host.passes_per_second);
+    if (clip.last && *clip.last < clip.first) {
+        return "the export would begin at pass " + std::to_string(clip.first) +
+               " and end before it, at pass " + std::to_string(*clip.last) +
+               " (--from, --to, --duration, --passes)";
+    }
+    const ExportSize size{options.export_width, options.export_height};
+    if (const std::uint64_t bytes = export_memory_bytes(format, size);
+        bytes > MOST_EXPORT_MEMORY_BYTES) {
+        return "--export-size " + std::to_string(size.width) + "x" + std::to_string(size.height) +
+               " would take about " + bytes_text(bytes) + " of memory for this export (at most " +
+               bytes_text(MOST_EXPORT_MEMORY_BYTES) + "): choose a smaller size";
+    }
+    return "";
+}
+
+// What the options mean together; empty when they agree.
+std::string combination_error(const RunOptions& options) {
+    if (options.export_path.empty()) {
+        if (const std::string_view option = export_option(options); !option.empty()) {
+            return std::string(option) + " needs --export";
+        }
+    } else if (std::string error = export_error(options); !error.empty()) {
+        return error;
+    }
+    if (options.start_at && (options.headless || !options.export_path.empty())) {
+        return "--start-at opens the window paused; headless, --passes N ends a run after pass N";
+    }
+    if (options.json && !options.decode) {
+        return "--json goes with --decode";
+    }
+    if (options.force && options.record_path.empty()) {
+        return "--force goes with --record";
+    }
+    if (options.decode && !options.has_replay) {
+        return "--decode needs a replay file";
+    }
+    return "";
+}
+
+// --decode only lists the replay: any option of a run would be ignored, which
+// the person who gave it would not expect.
+std::string decode_error(const RunOptions& options, std::span<const std::string_view> given) {
+    constexpr std::array<std::string_view, 4> LISTING_OPTIONS = {"--decode", "--json", "--help",
+                                                                 "--version"};
+    if (!options.decode) {
+        return "";
+    }
+    for (const std::string_view name : given) {
+        if (std::find(LISTING_OPTIONS.begin(), LISTING_OPTIONS.end(), name) ==
+            LISTING_OPTIONS.end()) {
+            return "--decode and " + std::string(name) + " do not go together";
+        }
+    }
+    return "";
+}
+
+}  // namespace
+
+std::string command_line_error(const RunOptions& options, std::span<const std::string_view> given) {
+    std::string error = combination_error(options);
+    return error.empty() ? decode_error(options, given) : error;
+}
+
+}  // namespace zephyra

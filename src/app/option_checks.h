@@ -1,0 +1,19 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// What the options mean together: an option that needs another (--json needs
+// --decode), options of the window given to an export, an export's options that
+// do not fit its format, a clip that ends before it begins.
+#pragma once
+
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "shell/run_options.h"
+
+namespace zephyra {
+
+// Why the options given (by their long names, in order) do not go together;
+// empty when they do.
+std::string command_line_error(const RunOptions& options, std::span<const std::string_view> given);
+
+}  // namespace zephyra

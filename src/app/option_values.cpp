@@ -1,0 +1,122 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#include "app/option_values.h"
+
+#include <algorithm>
+#include <charconv>
+
+#include "shared/printable.h"
+
+namespace zephyra {
+
+namespace {
+
+// SDL refuses windows larger than this across or down.
+constexpr std::uint64_t LARGEST_WINDOW_SIDE = 16384;
+
+}  // namespace
+
+std::optional<std::uint64_t> parse_count(std::string_view text) {
+    std::uint64_t value = 0;
+    const char* end = text.data() + text.size();
+    const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    if (text.empty() || ec != std::errc{} || ptr != end) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+std::optional<std::uint16_t> parse_seed(std::string_view text) {
+    const bool negative = text.starts_with('-');
+    const std::string_view digits = negative ? text.substr(1) : text;
+    if (digits.empty() || digits.find_first_not_of("0123456789") != std::string_view::npos) {
+        return std::nullopt;
+    }
+    std::uint32_t low = 0;
+    for (const char digit : digits) {
+        low = (low * 10 + static_cast<std::uint32_t>(digit - '0')) & 0xFFFFu;
+    }
+    return static_cast<std::uint16_t>((negative ? 0x10000u - low : low) & 0xFFFFu);
+}
+
+bool parse_window_size(std::string_view text, HostSettings& host) {
+    const std::size_t cross = text.find('x');
+    if (cross == std::string_view::npos) {
+        return false;
+    }
+    const auto width = parse_count(text.substr(0, cross));
+    const auto height = parse_count(text.substr(cross + 1));
+    if (!width || !height || *width < MIN_WINDOW_WIDTH || *height < MIN_WINDOW_HEIGHT ||
+        *width > LARGEST_WINDOW_SIDE || *height > LARGEST_WINDOW_SIDE) {
+        return false;
+    }
+    host.window_width = static_cast<std::int32_t>(*width);
+    host.window_height = static_cast<std::int32_t>(*height);
+    return true;
+}
+
+bool parse_speed(std::string_view text, HostSettings& host) {
+    if (text == "max") {
+        host.passes_per_second = PACE_MAX;
+        return true;
+    }
+    const auto speed = parse_count(text);
+    if (!speed || *speed < 1 || *speed > 1000000) {
+        return false;
+    }
+    host.passes_per_second = static_cast<std::uint32_t>(*speed);
+    return true;
+}
+
+std::optional<std::uint64_t> parse_milliseconds(std::string_view text) {
+    constexpr std::uint64_t LONGEST_SECONDS = 1000000;
+    const std::size_t point = text.find('.');
+    const auto seconds = parse_count(text.substr(0, point));
+    if (!seconds || *seconds > LONGEST_SECONDS) {
+        return std::nullopt;
+    }
+    std::uint64_t milliseconds = *seconds * 1000;
+    if (point != std::string_view::npos) {
+        const std::string_view decimals = text.substr(point + 1);
+        auto fraction = parse_count(decimals);
+        if (!fraction || decimals.size() > 3) {
+            return std::nullopt;
+        }
+        for (std::size_t digits = decimals.size(); digits < 3; ++digits) {
+            *fraction *= 10;
+        }
+        milliseconds += *fraction;
+    }
+    return milliseconds;
+}
+
+std::optional<RunPoint> parse_run_point(std::string_view text) {
+    if (text.ends_with('s')) {
+        const auto milliseconds = parse_milliseconds(text.substr(0, text.size() - 1));
+        return milliseconds ? std::optional(RunPoint{*milliseconds, true}) : std::nullopt;
+    }
+    if (text.find(':') == std::string_view::npos) {
+        const auto pass = parse_count(text);
+        return pass ? std::optional(RunPoint{*pass, false}) : std::nullopt;
+    }
+    std::uint64_t minutes = 0;
+    std::size_t colons = 0;
+    for (std::size_t colon = text.find(':'); colon != std::string_view::npos;
+         colon = text.find(':')) {
+        const auto whole = parse_count(text.substr(0, colon));
+        if (!whole || *whole > 1000000 || ++colons > 2 || (colons == 2 && *whole >= 60)) {
+            return std::nullopt;
+        }
+        minutes = minutes * 60 + *whole;
+        text = text.substr(colon + 1);
+    }
+    // Seconds of two figures, with decimals or not.
+    const auto milliseconds = parse_milliseconds(text);
+    if (!milliseconds || *milliseconds >= 60000 || std::min(text.find('.'), text.size()) != 2) {
+        return std::nullopt;
+    }
+    return RunPoint{minutes * 60000 + *milliseconds, true};
+}
+
+std::string quoted(std::string_view value) { return "'" + printable(value) + "'"; }
+
+}  // namespace zephyra

@@ -1,0 +1,40 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// The values options take, read from their text: whole numbers, seeds, sizes,
+// speeds, seconds and points of a run. Each returns nothing for a text that is
+// not such a value; the option's handler says what it needed.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "host/host_settings.h"
+#include "outputs/export/export_timeline.h"
+
+namespace zephyra {
+
+// A whole number of at least 0, in decimal figures only.
+std::optional<std::uint64_t> parse_count(std::string_view text);
+
+// A seed is any whole number, of any length; it is taken to its low 16 bits.
+std::optional<std::uint16_t> parse_seed(std::string_view text);
+
+// "WIDTHxHEIGHT", each a whole number, from the smallest window to the largest
+// the host library can make, into the host's settings.
+bool parse_window_size(std::string_view text, HostSettings& host);
+
+// "max", or passes per second from 1 to a million, into the host's settings.
+bool parse_speed(std::string_view text, HostSettings& host);
+
+// Seconds with up to three decimals (2, 2.5, 0.125), as milliseconds.
+std::optional<std::uint64_t> parse_milliseconds(std::string_view text);
+
+// A point of the run: a pass number (700), or a time of output in seconds
+// (58s, 58.5s) or minutes and seconds (1:05, 1:05.5, 1:02:05).
+std::optional<RunPoint> parse_run_point(std::string_view text);
+
+// A value as messages show it: in single quotes, its unprintable bytes escaped.
+std::string quoted(std::string_view value);
+
+}  // namespace zephyra
