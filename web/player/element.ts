@@ -14,6 +14,7 @@ const ElementBase: typeof HTMLElement =
     typeof HTMLElement === 'function' ? HTMLElement : (class {} as unknown as typeof HTMLElement);
 
 export class ZephyraPlayerElement extends ElementBase {
+  /** @internal */
   static get observedAttributes(): string[] {
     return ['src'];
   }

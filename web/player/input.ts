@@ -109,7 +109,7 @@ export class Input {
 
   // How the picture takes keys and the mouse just now.
   hint(): HintCase {
-    if (isTouchScreen() || this.view.touchSeenOnce()) {
+    if (isTouchScreen() || this.view.touchKeysShown()) {
       return 'touch';
     }
     if (this.captured()) {
@@ -150,7 +150,7 @@ export class Input {
     if (event.pointerType === 'mouse') {
       return;
     }
-    this.view.touchSeen();
+    this.view.showTouchKeys();
     this.actions.touched();
     this.view.stage.element.focus();
     this.tap = {id: event.pointerId, x: event.clientX, y: event.clientY, at: event.timeStamp};

@@ -6,6 +6,7 @@
 // equally tall and the pixels keep the adapter's 5:12 shape. The timeline's
 // preview takes the engine's pixels the same way, through the one ImageData a
 // player keeps for them.
+import * as texts from './texts.js';
 
 export const PICTURE_WIDTH = 640;
 export const PICTURE_HEIGHT = 200;
@@ -40,7 +41,7 @@ export function context2d(canvas: HTMLCanvasElement,
                           settings?: CanvasRenderingContext2DSettings): CanvasRenderingContext2D {
   const context = canvas.getContext('2d', settings);
   if (!context) {
-    throw new Error('this browser draws no canvas');
+    throw new Error(texts.NO_CANVAS);
   }
   return context;
 }

@@ -44,7 +44,7 @@ function readSeed(value: unknown): number {
   const negative = text.startsWith('-');
   const magnitude = wholeNumber(negative ? text.slice(1) : text);
   if (magnitude === null) {
-    throw new SettingError('seed', texts.settingNeeds('seed', 'a whole number', value));
+    throw new SettingError('seed', texts.settingNeeds('seed', texts.NEEDS_WHOLE_NUMBER, value));
   }
   return Number(BigInt.asUintN(16, negative ? -magnitude : magnitude));
 }
@@ -57,7 +57,7 @@ export function readSpeed(value: unknown): number {
   const speed = wholeNumber(value);
   if (speed === null || speed < 1n || speed > BigInt(MOST_SPEED)) {
     throw new SettingError(
-        'speed', texts.settingNeeds('speed', `max or a number from 1 to ${MOST_SPEED}`, value));
+        'speed', texts.settingNeeds('speed', texts.needsSpeed(MOST_SPEED), value));
   }
   return Number(speed);
 }
@@ -67,7 +67,7 @@ function readPass(option: string, least: number): (value: unknown) => number {
     const pass = wholeNumber(value);
     if (pass === null || pass < BigInt(least) || pass > BigInt(Number.MAX_SAFE_INTEGER)) {
       throw new SettingError(option,
-                             texts.settingNeeds(option, `a number of at least ${least}`, value));
+                             texts.settingNeeds(option, texts.needsPass(least), value));
     }
     return Number(pass);
   };
@@ -76,7 +76,7 @@ function readPass(option: string, least: number): (value: unknown) => number {
 export function readVolume(value: unknown): number {
   const volume = wholeNumber(value);
   if (volume === null || volume > 100n) {
-    throw new SettingError('volume', texts.settingNeeds('volume', 'a number from 0 to 100', value));
+    throw new SettingError('volume', texts.settingNeeds('volume', texts.NEEDS_VOLUME, value));
   }
   return Number(volume);
 }
@@ -90,7 +90,7 @@ function readSwitch(option: string): (value: unknown) => boolean {
     if (value === false || ['off', 'false', '0'].includes(text)) {
       return false;
     }
-    throw new SettingError(option, texts.settingNeeds(option, 'on or off', value));
+    throw new SettingError(option, texts.settingNeeds(option, texts.NEEDS_SWITCH, value));
   };
 }
 

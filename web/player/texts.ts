@@ -111,6 +111,7 @@ export function httpFailure(status: number, statusText: string): string {
 export const SOURCE_NEEDED = 'load needs a URL, a File or Blob, or bytes';
 export const CONTAINER_NEEDED = 'create needs an element of the page to put the player in';
 export const DISPOSED = 'the player was disposed';
+export const NO_CANVAS = 'this browser draws no canvas';
 export const NOT_READY = 'the player\'s engine is not ready yet';
 export const ANOTHER_REPLAY = 'another replay was loaded';
 export const ANOTHER_SEEK = 'another seek was asked for';
@@ -130,6 +131,19 @@ export function runFailed(status: number): string {
 
 export function seekNeedsPass(pass: unknown): string {
   return `seek needs a whole number of passes, not '${String(pass)}'`;
+}
+
+// What a setting needs, as its message says it.
+export const NEEDS_WHOLE_NUMBER = 'a whole number';
+export const NEEDS_SWITCH = 'on or off';
+export const NEEDS_VOLUME = 'a number from 0 to 100';
+
+export function needsSpeed(most: number): string {
+  return `max or a number from 1 to ${most}`;
+}
+
+export function needsPass(least: number): string {
+  return `a number of at least ${least}`;
 }
 
 // A setting that cannot be used: `option` needs `what`, not `value`.

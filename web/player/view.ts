@@ -56,12 +56,12 @@ export class View {
     drawPicture(this.picture, window.devicePixelRatio || 1);
   }
 
-  // A touch on the picture: the row of keys shows from now on.
-  touchSeen(): void {
+  // After a touch on the picture the row of keys shows, whatever the screen said.
+  showTouchKeys(): void {
     this.root.classList.add('touch');
   }
 
-  touchSeenOnce(): boolean {
+  touchKeysShown(): boolean {
     return this.root.classList.contains('touch');
   }
 
