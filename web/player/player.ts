@@ -27,13 +27,16 @@ export type Link = (player: EmbeddedPlayer | null) => void;
 
 export class EmbeddedPlayer extends EventTarget implements Player {
   readonly core: PlayerCore;
+  // The player's container, the element whose shadow root it lives in (`host`
+  // is its public name).
+  readonly host: HTMLElement;
 
-  // container: the element whose shadow root takes the player; ownsContainer:
-  // dispose removes it (create() made it).
-  constructor(readonly host: HTMLElement, settings: Settings,
+  // ownsContainer: dispose removes the container (create() made it).
+  constructor(container: HTMLElement, settings: Settings,
               private readonly ownsContainer: boolean, private readonly link: Link) {
     super();
-    this.core = new PlayerCore(host, settings, (type, detail) => this.emit(type, detail));
+    this.host = container;
+    this.core = new PlayerCore(container, settings, (type, detail) => this.emit(type, detail));
   }
 
   private emit<Type extends keyof PlayerEventMap>(type: Type,
