@@ -1,16 +1,17 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-2.0-or-later
 # Builds Zephyra for the browser with Debian's emscripten (the web preset): the
-# page, the player's module and script builds, the engine (zephyra.wasm) and the
-# example replays in build/web/site, a folder that any static web server can
-# serve, and the player's npm package in build/web/package. Prints what the page
-# loads, in bytes as served and gzipped.
+# site (its page, its script with the player, the example replays), the player's
+# module and script builds and the engine (zephyra.wasm) in build/web/site, a
+# folder that any static web server can serve, and the player's npm package in
+# build/web/package. Prints what the site's page loads, in bytes as served and
+# gzipped.
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 "$root/scripts/setup.sh" web
 site="$root/build/web/site"
-loaded=(index.html page.css page.js zephyra.mjs zephyra.wasm)
+loaded=(index.html site.css site.js zephyra.wasm)
 total=0
 total_gzip=0
 for file in "${loaded[@]}"; do
@@ -20,5 +21,5 @@ for file in "${loaded[@]}"; do
     total=$((total + bytes))
     total_gzip=$((total_gzip + gzipped))
 done
-echo "The page is in build/web/site (what it loads: $total bytes, $total_gzip gzipped);" \
+echo "The site is in build/web/site (what its page loads: $total bytes, $total_gzip gzipped);" \
      "the package: $(ls "$root"/build/web/package/*.tgz)"

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-2.0-or-later
-# Every source file of the repository (C++, shell, CMake, JavaScript, HTML) names
-# Zephyra's licence in an SPDX line at its top: its first line, or its second
-# after a "#!" or "<!DOCTYPE" line. Prints the files without one and fails.
+# Every source file of the repository (C++, shell, CMake, JavaScript, TypeScript,
+# HTML, CSS) names Zephyra's licence in an SPDX line at its top: its first line,
+# or its second after a "#!" or "<!DOCTYPE" line. Prints the files without one and fails.
 # With --add, puts the line, in the file's own comment style, into every file
 # that lacks it (after merging files from elsewhere, say).
 # Usage: scripts/check-licence-lines.sh [--add]
@@ -13,8 +13,9 @@ identifier="SPDX-License-Identifier: GPL-2.0-or-later"
 
 licence_line() {
     case "$1" in
-        *.cpp | *.h | *.js | *.mjs) echo "// $identifier" ;;
+        *.cpp | *.h | *.js | *.mjs | *.ts) echo "// $identifier" ;;
         *.html) echo "<!-- $identifier -->" ;;
+        *.css) echo "/* $identifier */" ;;
         *) echo "# $identifier" ;;
     esac
 }
@@ -32,7 +33,7 @@ while IFS= read -r -d '' file; do
     if [[ "$(sed -n "${number}p" "$file")" != *"$identifier"* ]]; then
         missing+=("$file")
     fi
-done < <(git ls-files -z -- '*.cpp' '*.h' '*.js' '*.mjs' '*.sh' '*.html' '*.cmake' \
+done < <(git ls-files -z -- '*.cpp' '*.h' '*.js' '*.mjs' '*.ts' '*.sh' '*.html' '*.css' '*.cmake' \
     '*CMakeLists.txt' '.ci/run')
 
 if [[ "${1:-}" == --add ]]; then

@@ -46,6 +46,11 @@ if ((${#missing[@]} > 0)); then
 fi
 
 cd "$root"
+# The page's build tools (esbuild, TypeScript), as web/package-lock.json pins them.
+if [[ "$preset" == web ]] && { [[ ! -d web/node_modules ]] ||
+                               [[ web/package-lock.json -nt web/node_modules ]]; }; then
+    (cd web && npm ci --no-audit --no-fund)
+fi
 if [[ ! -f "build/$preset/CMakeCache.txt" ]]; then
     cmake --preset "$preset" >/dev/null
 fi

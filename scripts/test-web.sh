@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-2.0-or-later
-# Builds the page and the player's npm package and drives them in headless
-# Chromium (tests/web/browser_test.mjs), comparing frames and pictures with the
-# headless desktop build's (built first with the release preset); the package is
-# installed into a scratch project and its types checked with tsc. The test's npm
-# packages (puppeteer-core, axe-core, typescript) come from
-# tests/web/package-lock.json.
+# Builds the site and the player's npm package; runs the unit tests of the
+# player's pure modules (tests/web/unit: bundled by the same esbuild as the
+# player, type-checked with tsc, run by node's test runner); then drives the site
+# and the player in headless Chromium (tests/web/browser_test.mjs), comparing
+# frames and pictures with the headless desktop build's (built first with the
+# release preset); the package is installed into a scratch project and its types
+# checked with tsc. The tests' npm packages (puppeteer-core, axe-core,
+# typescript, node's types) come from tests/web/package-lock.json.
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -14,8 +16,12 @@ cd "$root"
 "$root/scripts/setup.sh" release
 "$root/scripts/build-web.sh"
 
+cmake --build --preset web --target zephyra_web_unit_tests
+
 cd tests/web
 if [[ ! -d node_modules ]] || [[ package-lock.json -nt node_modules ]]; then
     npm ci --no-audit --no-fund
 fi
+node_modules/.bin/tsc -p unit
+node --test "$root"/build/web/unit/*.test.mjs
 node --test browser_test.mjs

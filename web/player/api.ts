@@ -1,5 +1,8 @@
-// Types of Zephyra's player for web pages (the ES module, zephyra.mjs; the
-// script build's global Zephyra has the same members: zephyra-global.d.ts).
+// SPDX-License-Identifier: GPL-2.0-or-later
+// The player's public types: the options a page gives it, the events it sends
+// and the calls a page makes on it. The compiler writes the npm package's
+// declarations from these; EmbeddedPlayer (player.ts) implements Player, so the
+// two cannot drift apart.
 
 /** A replay: its address, a File or Blob, or its bytes. */
 export type ReplaySource = string | URL | Blob | ArrayBuffer | ArrayBufferView;
@@ -90,41 +93,4 @@ export interface Player extends EventTarget {
       options?: boolean | EventListenerOptions): void;
   removeEventListener(type: string, listener: EventListenerOrEventListenerObject | null,
                       options?: boolean | EventListenerOptions): void;
-}
-
-/**
- * <zephyra-player src seed speed autoplay loop start-at poster controls passes mouse volume wasm>:
- * the attributes are the options; the player's events are the element's too.
- */
-export declare class ZephyraPlayerElement extends HTMLElement {
-  /** The player, once its engine is ready. */
-  readonly player: Player | null;
-  /** Resolves to the player once its engine is ready. */
-  readonly ready: Promise<Player>;
-  addEventListener<K extends keyof PlayerEventMap>(
-      type: K, listener: (this: ZephyraPlayerElement, event: PlayerEventMap[K]) => void,
-      options?: boolean | AddEventListenerOptions): void;
-  addEventListener<K extends keyof HTMLElementEventMap>(
-      type: K, listener: (this: ZephyraPlayerElement, event: HTMLElementEventMap[K]) => void,
-      options?: boolean | AddEventListenerOptions): void;
-  addEventListener(type: string, listener: EventListenerOrEventListenerObject,
-                   options?: boolean | AddEventListenerOptions): void;
-}
-
-/** Puts a player into `container`; resolves to it once its engine is ready. */
-export declare function create(container: Element, options?: PlayerOptions): Promise<Player>;
-
-export declare const version: string;
-
-declare const Zephyra: {
-  readonly create: typeof create;
-  readonly ZephyraPlayerElement: typeof ZephyraPlayerElement;
-  readonly version: string;
-};
-export default Zephyra;
-
-declare global {
-  interface HTMLElementTagNameMap {
-    'zephyra-player': ZephyraPlayerElement;
-  }
 }

@@ -1,0 +1,72 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// The player's settings as the desktop's options take them, from options and
+// from the element's attributes; a bad one names itself.
+import assert from 'node:assert/strict';
+import {test} from 'node:test';
+
+import {attributeOptions, readSettings, SettingError} from '../../../web/player/settings.js';
+
+test('each setting is read as the desktop option of its name reads it', () => {
+  const cases: Array<[string, object, Record<string, unknown>]> = [
+    ['nothing given: the defaults', {}, {seed: null, speed: 12, passes: 0, mouse: true,
+                                         volume: 30, autoplay: false, loop: false, startAt: 0,
+                                         poster: null, controls: true, wasm: null}],
+    ['undefined and null keep the default', {seed: undefined, speed: null}, {seed: null, speed: 12}],
+    ['a seed taken to 16 bits', {seed: 65537}, {seed: 1}],
+    ['a negative seed wraps', {seed: '-1'}, {seed: 65535}],
+    ['a seed of many digits', {seed: '123456789012345678901234567890'}, {seed: 2770}],
+    ['spaces around a number', {seed: ' 7 ', speed: ' 30 '}, {seed: 7, speed: 30}],
+    ['max is full speed', {speed: 'max'}, {speed: 0}],
+    ['the slowest speed, a long run', {speed: 1, passes: '1000000'}, {speed: 1, passes: 1000000}],
+    ['the top speed', {speed: '1000000'}, {speed: 1000000}],
+    ['passes from 0', {startAt: '0', poster: 0}, {startAt: 0, poster: 0}],
+    ['switches from words', {mouse: 'off', autoplay: 'on', loop: '1', controls: 'false'},
+     {mouse: false, autoplay: true, loop: true, controls: false}],
+    ['an attribute without a value is on', {autoplay: ''}, {autoplay: true}],
+    ['switches from booleans', {mouse: false, loop: true}, {mouse: false, loop: true}],
+    ['the volume\'s ends', {volume: '0'}, {volume: 0}],
+    ['any engine address', {wasm: '../engine/zephyra.wasm'}, {wasm: '../engine/zephyra.wasm'}],
+  ];
+  for (const [name, options, expected] of cases) {
+    const settings: Record<string, unknown> = {...readSettings(options)};
+    for (const [key, value] of Object.entries(expected)) {
+      assert.equal(settings[key], value, `${name}: ${key}`);
+    }
+  }
+});
+
+test('a bad setting is refused with a message that names it', () => {
+  const cases: Array<[object, string, string]> = [
+    [{seed: 'x'}, 'seed', "seed needs a whole number, not 'x'"],
+    [{seed: '1.5'}, 'seed', "seed needs a whole number, not '1.5'"],
+    [{speed: 'fast'}, 'speed', "speed needs max or a number from 1 to 1000000, not 'fast'"],
+    [{speed: 0}, 'speed', "speed needs max or a number from 1 to 1000000, not '0'"],
+    [{speed: '1000001'}, 'speed', "speed needs max or a number from 1 to 1000000, not '1000001'"],
+    [{passes: '0'}, 'passes', "passes needs a number of at least 1, not '0'"],
+    [{startAt: '-1'}, 'startAt', "startAt needs a number of at least 0, not '-1'"],
+    [{poster: '9007199254740992'}, 'poster',
+     "poster needs a number of at least 0, not '9007199254740992'"],
+    [{volume: '101'}, 'volume', "volume needs a number from 0 to 100, not '101'"],
+    [{loop: 'maybe'}, 'loop', "loop needs on or off, not 'maybe'"],
+    [{colour: 'red'}, 'colour', "unknown setting 'colour'"],
+  ];
+  for (const [options, option, message] of cases) {
+    assert.throws(() => readSettings(options), (error: unknown) => {
+      assert.ok(error instanceof SettingError, message);
+      assert.equal(error.option, option, message);
+      assert.equal(error.message, message);
+      return true;
+    });
+  }
+});
+
+test('the element\'s attributes are options in camel case, less the page\'s own', () => {
+  const attributes = [
+    ['src', 'x.rep'], ['start-at', '700'], ['seed', '7'], ['class', 'big'], ['id', 'one'],
+    ['style', 'width: 1px'], ['hidden', ''], ['aria-label', 'a replay'], ['data-note', 'n'],
+    ['autoplay', ''],
+  ].map(([name, value]) => ({name: name ?? '', value: value ?? ''}));
+  assert.deepEqual(attributeOptions(attributes), {startAt: '700', seed: '7', autoplay: ''});
+  assert.throws(() => readSettings(attributeOptions([{name: 'colour', value: 'red'}])),
+                /unknown setting 'colour'/);
+});

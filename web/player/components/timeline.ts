@@ -1,0 +1,171 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// The timeline: the passes done against the timeline's length, a mark where the
+// replay ends once the run has gone past it, and, while the mouse rests over
+// it, a preview of the run's picture at the pass under the pointer (computed on
+// the side, at most once per display refresh). A click seeks there; a drag
+// seeks as it goes and plays on at its end if the run was playing. With the
+// keyboard it is a slider: the arrows move a hundredth of it, Page Up and Page
+// Down a tenth, Home and End to its ends. It reads the player's state and
+// reports seeks to its actions.
+import {Listeners, make} from '../dom.js';
+import {PICTURE_HEIGHT, PICTURE_WIDTH, context2d} from '../picture.js';
+import {playing, type PlayerState} from '../state.js';
+import * as texts from '../texts.js';
+
+const PREVIEW_HALF_WIDTH = 80;  // CSS pixels; the preview stays over the timeline
+
+export interface TimelineActions {
+  touched(): void;  // a press: the page may sound from now on
+  seek(pass: number, play: boolean): void;
+  // Draws the run's picture at `pass` into `context`; the pass it shows, or null.
+  drawPreview(pass: number, context: CanvasRenderingContext2D): number | null;
+}
+
+// The pass at `share` (0-1) of a timeline `length` passes long, as the window's
+// timeline reckons it.
+export function passAtShare(share: number, length: number): number {
+  return Math.floor(Math.min(1, Math.max(0, share)) * length);
+}
+
+// Where a key moves the slider from `pass`; null for keys it leaves alone.
+export function sliderKeyPass(key: string, pass: number, length: number): number | null {
+  const small = Math.max(1, Math.round(length / 100));
+  const large = Math.max(1, Math.round(length / 10));
+  const steps: Readonly<Record<string, number>> = {
+    ArrowLeft: -small, ArrowDown: -small, ArrowRight: small, ArrowUp: small, PageDown: -large,
+    PageUp: large, Home: -Infinity, End: Infinity,
+  };
+  const step = steps[key];
+  return step === undefined ? null : Math.min(length, Math.max(0, pass + step));
+}
+
+export class Timeline {
+  readonly element = make('div', 'timeline');
+  private readonly done = make('div', 'done');
+  private readonly mark = make('div', 'mark');
+  private readonly preview = make('div', 'preview');
+  private readonly previewCanvas = make('canvas');
+  readonly previewContext = context2d(this.previewCanvas);
+  private readonly previewText = make('span');
+  private dragging: {pointerId: number; wasPlaying: boolean} | null = null;
+  private hoverPass: number | null = null;  // the pass under the resting mouse
+  private previewQueued = false;
+
+  constructor(listeners: Listeners, private readonly state: Readonly<PlayerState>,
+              private readonly actions: TimelineActions) {
+    const timeline = this.element;
+    timeline.tabIndex = 0;
+    timeline.setAttribute('role', 'slider');
+    timeline.setAttribute('aria-label', texts.TIMELINE_LABEL);
+    timeline.setAttribute('aria-valuemin', '0');
+    const track = make('div', 'track');
+    this.mark.hidden = true;
+    track.append(this.done, this.mark);
+    this.preview.hidden = true;
+    this.previewCanvas.width = PICTURE_WIDTH;
+    this.previewCanvas.height = PICTURE_HEIGHT;
+    this.preview.append(this.previewCanvas, this.previewText);
+    timeline.append(track, this.preview);
+    this.listen(listeners);
+  }
+
+  private listen(listeners: Listeners): void {
+    const timeline = this.element;
+    listeners.on(timeline, 'pointerdown', (event) => this.press(event));
+    listeners.on(timeline, 'pointermove', (event) => this.pointerMove(event));
+    listeners.on(timeline, 'pointerup', (event) => this.drop(event));
+    listeners.on(timeline, 'pointercancel', (event) => this.drop(event));
+    listeners.on(timeline, 'pointerleave', () => {
+      this.hoverPass = null;
+      this.showPreview();
+    });
+    listeners.on(timeline, 'keydown', (event) => this.key(event));
+  }
+
+  private passAt(event: PointerEvent): number {
+    const box = this.element.getBoundingClientRect();
+    return passAtShare((event.clientX - box.left) / Math.max(1, box.width),
+                       this.state.timelineLength);
+  }
+
+  private press(event: PointerEvent): void {
+    if (!this.state.loaded || event.button !== 0) {
+      return;
+    }
+    event.preventDefault();
+    this.actions.touched();
+    this.element.focus();
+    this.element.setPointerCapture(event.pointerId);
+    this.dragging = {pointerId: event.pointerId, wasPlaying: playing(this.state)};
+    this.hoverPass = null;
+    this.showPreview();
+    this.actions.seek(this.passAt(event), false);
+  }
+
+  private pointerMove(event: PointerEvent): void {
+    if (this.dragging && event.pointerId === this.dragging.pointerId) {
+      this.actions.seek(this.passAt(event), false);
+    } else if (event.pointerType === 'mouse' && this.state.loaded) {
+      this.hoverPass = this.passAt(event);
+      this.queuePreview(event.clientX);
+    }
+  }
+
+  private drop(event: PointerEvent): void {
+    if (this.dragging && event.pointerId === this.dragging.pointerId) {
+      const wasPlaying = this.dragging.wasPlaying;
+      this.dragging = null;
+      if (wasPlaying) {
+        this.actions.seek(this.passAt(event), true);
+      }
+    }
+  }
+
+  private key(event: KeyboardEvent): void {
+    if (!this.state.loaded || event.altKey || event.ctrlKey || event.metaKey) {
+      return;
+    }
+    const pass = sliderKeyPass(event.key, this.state.pass, this.state.timelineLength);
+    if (pass !== null) {
+      event.preventDefault();
+      this.actions.seek(pass, playing(this.state));
+    }
+  }
+
+  private queuePreview(clientX: number): void {
+    const box = this.element.getBoundingClientRect();
+    const left = Math.min(Math.max(clientX - box.left, PREVIEW_HALF_WIDTH),
+                          box.width - PREVIEW_HALF_WIDTH);
+    this.preview.style.left = `${left}px`;
+    if (!this.previewQueued) {
+      this.previewQueued = true;
+      requestAnimationFrame(() => {
+        this.previewQueued = false;
+        this.showPreview();
+      });
+    }
+  }
+
+  private showPreview(): void {
+    const shown =
+        this.hoverPass === null ? null : this.actions.drawPreview(this.hoverPass, this.previewContext);
+    this.preview.hidden = shown === null;
+    if (shown !== null) {
+      this.previewText.textContent = texts.previewText(shown);
+    }
+  }
+
+  show(): void {
+    const state = this.state;
+    const length = state.timelineLength;
+    const timeline = this.element;
+    timeline.setAttribute('aria-disabled', String(!state.loaded));
+    timeline.setAttribute('aria-valuemax', String(length));
+    timeline.setAttribute('aria-valuenow', String(Math.min(state.pass, length)));
+    timeline.setAttribute('aria-valuetext', state.loaded ?
+        texts.passText(state.pass, state.replayPasses) : texts.NO_REPLAY_VALUE);
+    this.done.style.width = `${Math.min(100, (100 * state.pass) / length)}%`;
+    this.mark.hidden = !(state.replayPasses > 0 && state.replayPasses < length);
+    this.mark.style.left = `${(100 * state.replayPasses) / length}%`;
+  }
+}

@@ -1,0 +1,254 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// The bridge to the engine (zephyra.wasm): each player makes an instance of its
+// own with the loader emscripten wrote, and talks to it both ways here.
+//
+// The engine calls the player through browser_page.js, which hands each request
+// to the object the instance was made with (Module.zephyraPlayer): pictures and
+// previews as pointers into its heap, which this bridge turns into bytes, the
+// run's state, the tone, and its waits. When it waits (page_wait) ASYNCIFY
+// suspends it until the bridge wakes it: at once (a message, which comes back
+// sooner than a timer), after its timeout, or as soon as the page has handed it
+// input through one of its entry points (browser_host.cpp). The page calls
+// those only while the engine waits, and every call wakes it once the page's
+// event handler is done, so that it acts on it. stop() never wakes it again,
+// which ends it, and lets go of the instance so its memory can be collected.
+import createZephyraModule from 'zephyra-engine';
+import type {EngineModule} from 'zephyra-engine';
+
+import {keyTexts} from './keys.js';
+import {PICTURE_BYTES} from './picture.js';
+
+const REPLAY_PATH = '/replay.rep';  // BROWSER_REPLAY_PATH of browser_host.h
+const FRAME_BYTES = 16384;
+
+// What the engine asks of its player (browser_page.h), its pointers made bytes.
+export interface EngineRequests {
+  present(pixels: Uint8Array): void;
+  status(pass: number, passesPerSecond: number, flags: number, length: number,
+         replayPasses: number): void;
+  tone(frequencyHz: number, gain: number): void;
+  bell(frequencyHz: number, gain: number, durationMs: number): void;
+  holdSound(held: boolean): void;
+  toggleFullscreen(): void;
+  releasePointer(): void;
+  note(text: string): void;
+  seekDone(pass: number): void;
+  runEnded(status: number, pass: number): void;
+  // What the program writes, a line at a time.
+  print(text: string): void;
+}
+
+// A replay's run, as zephyra_load takes it.
+export interface RunRequest {
+  seed: number;
+  passesPerSecond: number;  // 0: full speed
+  passLimit: number;        // 0: none
+  mouse: boolean;
+  volume: number;
+  startAt: number;
+  autoplay: boolean;
+  loop: boolean;
+}
+
+export interface Preview {
+  pass: number;  // the pass it shows: fewer than asked when the run ends before
+  pixels: Uint8Array;
+}
+
+export class Engine {
+  private module: EngineModule | null = null;
+  private stopped = false;
+  private wakeUp: (() => void) | null = null;  // resumes the waiting engine
+  private timer = 0;
+  private wakeQueued = false;
+  private readonly channel = new MessageChannel();
+
+  private constructor() {
+    this.channel.port1.onmessage = () => this.wake();
+  }
+
+  // An instance of the engine from `address`, handing its requests to `requests`;
+  // rejects when it cannot be loaded.
+  static async start(address: string, requests: EngineRequests): Promise<Engine> {
+    const engine = new Engine();
+    try {
+      engine.module = await createZephyraModule({
+        zephyraPlayer: engine.procedures(requests),
+        locateFile: (path) => (path.endsWith('.wasm') ? address : new URL(path, address).href),
+        print: (text) => requests.print(text),
+        printErr: (text) => requests.print(text),
+        onAbort: () => {},
+      });
+    } catch (error) {
+      engine.stop();
+      throw error;
+    }
+    return engine;
+  }
+
+  // The procedures browser_page.js calls.
+  private procedures(requests: EngineRequests) {
+    return {
+      present: (pointer: number) => requests.present(this.pixels(pointer)),
+      status: requests.status.bind(requests),
+      tone: requests.tone.bind(requests),
+      bell: requests.bell.bind(requests),
+      holdSound: requests.holdSound.bind(requests),
+      sleep: (timeoutMs: number, wakeUp: () => void) => this.sleep(timeoutMs, wakeUp),
+      toggleFullscreen: requests.toggleFullscreen.bind(requests),
+      releasePointer: requests.releasePointer.bind(requests),
+      note: requests.note.bind(requests),
+      seekDone: requests.seekDone.bind(requests),
+      runEnded: requests.runEnded.bind(requests),
+    };
+  }
+
+  private sleep(timeoutMs: number, wakeUp: () => void): void {
+    if (this.stopped) {
+      return;
+    }
+    this.wakeUp = wakeUp;
+    if (timeoutMs === 0) {
+      this.channel.port2.postMessage(null);
+    } else if (timeoutMs > 0) {
+      this.timer = window.setTimeout(() => this.wake(), timeoutMs);
+    }
+  }
+
+  private wake(): void {
+    const wakeUp = this.wakeUp;
+    if (!wakeUp || this.stopped) {
+      return;
+    }
+    clearTimeout(this.timer);
+    this.timer = 0;
+    this.wakeUp = null;
+    wakeUp();
+  }
+
+  // The engine goes on once the page's event handler is done.
+  private wakeSoon(): void {
+    if (!this.wakeQueued) {
+      this.wakeQueued = true;
+      void Promise.resolve().then(() => {
+        this.wakeQueued = false;
+        this.wake();
+      });
+    }
+  }
+
+  // Calls one of the engine's entry points and lets the engine act on it; with
+  // no engine (stopped), does nothing and gives 0.
+  private call<Result>(entry: (module: EngineModule) => Result, none: Result): Result {
+    const module = this.module;
+    if (!module) {
+      return none;
+    }
+    const result = entry(module);
+    this.wakeSoon();
+    return result;
+  }
+
+  private pixels(pointer: number): Uint8Array {
+    const module = this.module;
+    return module ? module.HEAPU8.subarray(pointer, pointer + PICTURE_BYTES) : new Uint8Array(0);
+  }
+
+  // A new replay, in place of any run now going.
+  load(replay: Uint8Array, run: RunRequest): void {
+    this.module?.FS.writeFile(REPLAY_PATH, replay);
+    this.call((module) => module._zephyra_load(
+                  run.seed, run.passesPerSecond, run.passLimit, run.mouse ? 1 : 0, run.volume,
+                  run.startAt, run.autoplay ? 1 : 0, run.loop ? 1 : 0),
+              undefined);
+  }
+
+  // Moves the run to the picture after `pass` passes, then plays on or holds;
+  // false when there is no run to move.
+  seek(pass: number, play: boolean): boolean {
+    return this.call((module) => module._zephyra_seek(pass, play ? 1 : 0), 0) !== 0;
+  }
+
+  setPaused(paused: boolean): void {
+    this.call((module) => module._zephyra_set_paused(paused ? 1 : 0), undefined);
+  }
+
+  // One step of the pace's scale: slower (direction < 0) or faster.
+  stepPace(direction: number): void {
+    this.call((module) => module._zephyra_step_pace(direction), undefined);
+  }
+
+  setPace(passesPerSecond: number): void {
+    this.call((module) => module._zephyra_set_pace(passesPerSecond), undefined);
+  }
+
+  setLoop(loop: boolean): void {
+    this.call((module) => module._zephyra_set_loop(loop ? 1 : 0), undefined);
+  }
+
+  setVolume(volume: number): void {
+    this.call((module) => module._zephyra_set_volume(volume), undefined);
+  }
+
+  audioReady(sampleRateHz: number): void {
+    this.call((module) => module._zephyra_audio_ready(sampleRateHz), undefined);
+  }
+
+  focusLost(): void {
+    this.call((module) => module._zephyra_focus_lost(), undefined);
+  }
+
+  capture(captured: boolean): void {
+    this.call((module) => module._zephyra_capture(captured ? 1 : 0), undefined);
+  }
+
+  // The locked pointer moved by (dx, dy) over a picture shown pictureW x pictureH.
+  motion(dx: number, dy: number, pictureW: number, pictureH: number): void {
+    this.call((module) => module._zephyra_motion(dx, dy, pictureW, pictureH), undefined);
+  }
+
+  button(pageButton: number, down: boolean): void {
+    this.call((module) => module._zephyra_button(pageButton, down ? 1 : 0), undefined);
+  }
+
+  // A key went down or up; true when the engine took it (the page then keeps it
+  // from the browser).
+  key(code: string, key: string, down: boolean, modifiers: number, repeat: boolean): boolean {
+    return this.call((module) => {
+      module.HEAPU8.set(keyTexts(code, key), module._zephyra_key_text());
+      return module._zephyra_key(down ? 1 : 0, modifiers, repeat ? 1 : 0);
+    }, 0) !== 0;
+  }
+
+  // The picture after `pass` passes, computed on the side without disturbing the
+  // run; null when there is no run to compute it from.
+  preview(pass: number): Preview | null {
+    const module = this.module;
+    const shown = module ? module._zephyra_preview(pass) : -1;
+    if (!module || shown < 0) {
+      return null;
+    }
+    return {pass: shown, pixels: this.pixels(module._zephyra_preview_pixels())};
+  }
+
+  // The 16,384 bytes of the frame buffer as of the engine's last wait.
+  frame(): Uint8Array {
+    const module = this.module;
+    if (!module) {
+      return new Uint8Array(FRAME_BYTES);
+    }
+    const at = module._zephyra_frame();
+    return module.HEAPU8.slice(at, at + FRAME_BYTES);
+  }
+
+  // Ends the engine (it is never woken again) and lets go of it.
+  stop(): void {
+    this.stopped = true;
+    clearTimeout(this.timer);
+    this.wakeUp = null;
+    this.channel.port1.onmessage = null;
+    this.channel.port1.close();
+    this.channel.port2.close();
+    this.module = null;
+  }
+}

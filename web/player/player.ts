@@ -1,0 +1,168 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// The object a page holds: the public Player (api.ts), each call handed to the
+// player's core, and the target of the player's events, which also go to its
+// container unless create() made that container for it. startPlayer makes one
+// in a container and starts its engine, which is looked for beside the script
+// that defined the player unless the settings name another address.
+import type {Player, PlayerEventMap, ReplaySource, Speed} from './api.js';
+import {PlayerCore} from './core.js';
+import type {Engine} from './engine.js';
+import type {Settings} from './settings.js';
+import {playing} from './state.js';
+
+// Where the engine is when the settings name none: set once by the build's
+// entry (zephyra.ts or zephyra-global.ts), before any player starts.
+let engineBeside = (): string => new URL('zephyra.wasm', document.baseURI).href;
+
+export function findEngineBeside(where: () => string): void {
+  engineBeside = where;
+}
+
+function engineAddress(settings: Settings): string {
+  return settings.wasm === null ? engineBeside() : new URL(settings.wasm, document.baseURI).href;
+}
+
+// Tells the container which player it holds (null: none any more).
+export type Link = (player: EmbeddedPlayer | null) => void;
+
+export class EmbeddedPlayer extends EventTarget implements Player {
+  readonly core: PlayerCore;
+  // The player's container, the element whose shadow root it lives in (`host`
+  // is its public name).
+  readonly host: HTMLElement;
+
+  // ownsContainer: dispose removes the container (create() made it).
+  constructor(container: HTMLElement, settings: Settings,
+              private readonly ownsContainer: boolean, private readonly link: Link) {
+    super();
+    this.host = container;
+    this.core = new PlayerCore(container, settings, (type, detail) => this.emit(type, detail));
+  }
+
+  private emit<Type extends keyof PlayerEventMap>(type: Type,
+                                                   detail: PlayerEventMap[Type]['detail']): void {
+    queueMicrotask(() => {
+      if (this.core.disposed && type !== 'error') {
+        return;
+      }
+      this.dispatchEvent(new CustomEvent(type, {detail: detail}));
+      if (!this.ownsContainer) {
+        this.host.dispatchEvent(new CustomEvent(type, {detail: detail}));
+      }
+    });
+  }
+
+  get ended(): boolean {
+    return this.core.state.ended;
+  }
+
+  load(source: ReplaySource, name?: string): Promise<void> {
+    return this.core.load(source, name);
+  }
+
+  play(): void {
+    this.core.play();
+  }
+
+  pause(): void {
+    this.core.pause();
+  }
+
+  restart(): Promise<void> {
+    return this.core.restart();
+  }
+
+  seek(pass: number): Promise<number> {
+    return this.core.seek(pass);
+  }
+
+  setSpeed(speed: Speed | string): void {
+    this.core.setSpeed(speed);
+  }
+
+  speed(): Speed {
+    return this.core.speed();
+  }
+
+  setLoop(loop: boolean): void {
+    this.core.setLoop(loop);
+  }
+
+  setVolume(volume: number): void {
+    this.core.setVolume(volume);
+  }
+
+  pass(): number {
+    return this.core.state.pass;
+  }
+
+  length(): number | null {
+    return this.core.length();
+  }
+
+  seed(): number {
+    return this.core.state.seed;
+  }
+
+  frame(): Uint8Array {
+    return this.core.frame();
+  }
+
+  picture(): ImageData {
+    return this.core.picture();
+  }
+
+  toggleFullscreen(): void {
+    this.core.toggleFullscreen();
+  }
+
+  say(text: string, isError?: boolean): void {
+    this.core.say(text, Boolean(isError));
+  }
+
+  dispose(): void {
+    if (this.core.disposed) {
+      return;
+    }
+    this.core.dispose();
+    this.link(null);
+    if (this.ownsContainer) {
+      this.host.remove();
+    }
+  }
+
+  // Not for pages: what the browser tests look at.
+  get engine(): Engine | null {
+    return this.core.engine;
+  }
+
+  get timelineLength(): number {
+    return this.core.state.timelineLength;
+  }
+
+  get previewContext(): CanvasRenderingContext2D {
+    return this.core.view.timeline.previewContext;
+  }
+
+  playing(): boolean {
+    return playing(this.core.state);
+  }
+}
+
+// A player in `container`, ready once its engine is; a failure is told in the
+// player (and, when create() made the container, takes the player out again).
+export async function startPlayer(container: HTMLElement, settings: Settings,
+                                  ownsContainer: boolean, link: Link): Promise<EmbeddedPlayer> {
+  const player = new EmbeddedPlayer(container, settings, ownsContainer, link);
+  link(player);
+  try {
+    await player.core.open(engineAddress(settings));
+  } catch (error) {
+    player.core.fail(error instanceof Error ? error.message : String(error));
+    if (ownsContainer) {
+      player.dispose();
+    }
+    throw error;
+  }
+  return player;
+}

@@ -1,0 +1,80 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// The player's styles, in its shadow root: one constructed style sheet shared by
+// every player of the page, which no Content-Security-Policy blocks, its colours
+// taken from CSS custom properties that a page sets on the element. Where a
+// browser has no constructed sheets they go into a <style> of the shadow root
+// (which a strict policy may block).
+
+const STYLE = `
+:host { display: block; color: var(--zephyra-foreground, #ececf1); font: 14px/1.4 system-ui, sans-serif; }
+:host([hidden]), [hidden] { display: none !important; }
+.player { background: var(--zephyra-background, #17171c); border-radius: 4px; overflow: hidden; }
+.player:fullscreen { display: flex; flex-direction: column; width: 100vw; height: 100vh; border-radius: 0; }
+.stage { position: relative; aspect-ratio: 4 / 3; background: #000; touch-action: none;
+  overscroll-behavior: contain; user-select: none; -webkit-user-select: none; -webkit-touch-callout: none; }
+.player:fullscreen .stage { flex: 1; min-height: 0; aspect-ratio: auto; }
+.stage:focus { outline: none; }
+.stage:focus-visible { box-shadow: inset 0 0 0 3px var(--zephyra-accent, #86a8ff); }
+.stage.holds-keys { box-shadow: inset 0 0 0 3px var(--zephyra-mark, #e6c84a); }
+canvas.picture { position: absolute; inset: 0; width: 100%; height: 100%; display: block; cursor: crosshair; }
+.empty { position: absolute; inset: 0; display: flex; align-items: center; justify-content: center;
+  padding: 1em; text-align: center; color: #c4c4cc; }
+.timeline { position: relative; height: 24px; margin: 4px 12px 0; cursor: pointer; touch-action: none; }
+.timeline:focus { outline: none; }
+.timeline:focus-visible .track { box-shadow: 0 0 0 2px var(--zephyra-accent, #86a8ff); }
+.track { position: absolute; left: 0; right: 0; top: 9px; height: 6px; border-radius: 3px;
+  background: var(--zephyra-track, #45454f); }
+.done { height: 100%; width: 0; border-radius: 3px; background: var(--zephyra-accent, #86a8ff); }
+.mark { position: absolute; top: -4px; width: 2px; height: 14px; background: var(--zephyra-mark, #e6c84a); }
+.preview { position: absolute; bottom: 26px; width: 160px; margin-left: -81px; pointer-events: none;
+  border: 1px solid var(--zephyra-accent, #86a8ff); background: #000; font-size: 12px; text-align: center; }
+.preview canvas { display: block; width: 160px; height: 120px; }
+.bar { display: flex; flex-wrap: wrap; align-items: center; gap: 6px; padding: 4px 12px 6px; }
+.info { display: flex; flex-wrap: wrap; gap: 2px 12px; margin-left: auto; color: var(--zephyra-muted, #c0c0cb); }
+.time, .speed { font-variant-numeric: tabular-nums; }
+.name { font-weight: 600; color: var(--zephyra-foreground, #ececf1); overflow-wrap: anywhere; }
+button { font: inherit; color: var(--zephyra-foreground, #ececf1); background: var(--zephyra-button, #2d2d37);
+  border: 1px solid var(--zephyra-button-border, #55556a); border-radius: 4px; padding: 2px 10px;
+  min-height: 30px; cursor: pointer; }
+button:hover:enabled { background: var(--zephyra-button-hover, #3c3c4a); }
+button:focus-visible { outline: 2px solid var(--zephyra-accent, #86a8ff); outline-offset: 1px; }
+button:disabled { opacity: 0.55; cursor: default; }
+button[aria-pressed="true"] { border-color: var(--zephyra-accent, #86a8ff); box-shadow: inset 0 0 0 1px var(--zephyra-accent, #86a8ff); }
+.keys { display: none; flex-wrap: wrap; gap: 6px; padding: 0 12px 6px; }
+.touch .keys { display: flex; }
+.keys button { min-width: 44px; min-height: 44px; }
+.message { min-height: 1.4em; padding: 0 12px 6px; white-space: pre-wrap; }
+.message.error { color: var(--zephyra-error, #ff8f8f); }
+.no-controls .timeline, .no-controls .bar { display: none; }
+`;
+
+// Older browsers' shadow roots may lack the list of adopted sheets.
+type SheetHolder = ShadowRoot & {adoptedStyleSheets?: CSSStyleSheet[]};
+
+let sharedSheet: CSSStyleSheet | null = null;
+
+function constructedSheets(): boolean {
+  return typeof CSSStyleSheet === 'function' && 'replaceSync' in CSSStyleSheet.prototype;
+}
+
+export function adoptStyles(shadow: ShadowRoot): void {
+  const holder: SheetHolder = shadow;
+  if (holder.adoptedStyleSheets !== undefined && constructedSheets()) {
+    if (!sharedSheet) {
+      sharedSheet = new CSSStyleSheet();
+      sharedSheet.replaceSync(STYLE);
+    }
+    holder.adoptedStyleSheets = [sharedSheet];
+    return;
+  }
+  const style = document.createElement('style');
+  style.textContent = STYLE;
+  shadow.appendChild(style);
+}
+
+export function dropStyles(shadow: ShadowRoot): void {
+  const holder: SheetHolder = shadow;
+  if (holder.adoptedStyleSheets !== undefined) {
+    holder.adoptedStyleSheets = [];
+  }
+}

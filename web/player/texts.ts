@@ -1,0 +1,156 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// Every text the player composes: the bar's name, pass, pace and seed, the
+// status its picture and timeline give assistive technology, the hints, and the
+// messages of its message line and of its errors. Each is a pure function of
+// the state it shows, so that the texts can be tested apart from the page and
+// later be taken from the engine instead.
+
+export function thousands(number: number): string {
+  return Math.round(number).toLocaleString('en');
+}
+
+// Passes a second; 0 is full speed.
+export function speedText(passesPerSecond: number): string {
+  if (passesPerSecond === 0) {
+    return 'full speed';
+  }
+  return passesPerSecond === 1 ? '1 pass/s' : `${passesPerSecond} passes/s`;
+}
+
+// "pass N", with " of M" once the replay's end (M passes) is known (M > 0).
+export function passText(pass: number, replayPasses: number): string {
+  const text = `pass ${thousands(pass)}`;
+  return replayPasses > 0 ? `${text} of ${thousands(replayPasses)}` : text;
+}
+
+// What the run is doing, as the bar says it.
+export interface RunMode {
+  ended: boolean;
+  seeking: boolean;
+  paused: boolean;
+  fastForward: boolean;
+  passesPerSecond: number;
+}
+
+export function modeText(mode: RunMode): string {
+  if (mode.ended) {
+    return 'ended';
+  }
+  if (mode.seeking) {
+    return 'seeking';
+  }
+  if (mode.paused) {
+    return 'paused';
+  }
+  return mode.fastForward ? 'fast forward' : speedText(mode.passesPerSecond);
+}
+
+export function seedText(seed: number): string {
+  return `seed ${seed}`;
+}
+
+export function previewText(pass: number): string {
+  return `pass ${thousands(pass)}`;
+}
+
+// How the picture takes keys and the mouse just now, which the hint tells.
+export type HintCase = 'touch' | 'captured' | 'grabbed' | 'mouse' | 'keys';
+
+const HINTS: Readonly<Record<HintCase, string>> = {
+  touch: 'Tap the picture to play or pause; the keys below it type into the program.',
+  captured: 'The mouse is locked to the picture; Esc lets it go.',
+  grabbed: 'Tab types into the program; Esc gives it back to the page.',
+  mouse: 'Click the picture for sound and the mouse; Esc lets the mouse go.',
+  keys: 'Click the picture for sound; keys go to the program while it has the focus.',
+};
+
+export function hintText(hint: HintCase): string {
+  return HINTS[hint];
+}
+
+export const NO_REPLAY = 'No replay loaded';
+export const NO_REPLAY_VALUE = 'no replay loaded';
+
+// The picture's name for assistive technology; null before the first replay.
+export function pictureLabel(name: string | null): string {
+  return `Zephyra picture: ${name === null ? NO_REPLAY_VALUE : name}`;
+}
+
+export const PICTURE_ROLE = 'replay picture';
+export const TIMELINE_LABEL = 'Position in the run';
+export const KEY_ROW_LABEL = 'Keys for the program';
+
+export const BUTTONS = {
+  play: 'Play',
+  pause: 'Pause',
+  restart: 'Restart',
+  slower: 'Slower',
+  faster: 'Faster',
+  loop: 'Loop',
+  fullscreen: 'Full screen',
+} as const;
+
+export function emptyReplay(name: string): string {
+  return `'${name}' is empty: there is nothing to play`;
+}
+
+export function cannotRead(name: string, why: string): string {
+  return `cannot read '${name}': ${why}`;
+}
+
+export function cannotLoad(name: string, why: string): string {
+  return `cannot load '${name}': ${why}`;
+}
+
+export const NO_ANSWER = 'the server did not answer';
+
+export function httpFailure(status: number, statusText: string): string {
+  return `${status} ${statusText}`.trim();
+}
+
+export const SOURCE_NEEDED = 'load needs a URL, a File or Blob, or bytes';
+export const CONTAINER_NEEDED = 'create needs an element of the page to put the player in';
+export const DISPOSED = 'the player was disposed';
+export const NO_CANVAS = 'this browser draws no canvas';
+export const NOT_READY = 'the player\'s engine is not ready yet';
+export const ANOTHER_REPLAY = 'another replay was loaded';
+export const ANOTHER_SEEK = 'another seek was asked for';
+export const NOTHING_LOADED = 'no replay is loaded';
+
+export function replaced(name: string): string {
+  return `'${name}' was replaced by another replay`;
+}
+
+export function engineMissing(address: string): string {
+  return `cannot start the player: its engine did not load from ${address}`;
+}
+
+export function runFailed(status: number): string {
+  return `the run ended with status ${status}`;
+}
+
+export function seekNeedsPass(pass: unknown): string {
+  return `seek needs a whole number of passes, not '${String(pass)}'`;
+}
+
+// What a setting needs, as its message says it.
+export const NEEDS_WHOLE_NUMBER = 'a whole number';
+export const NEEDS_SWITCH = 'on or off';
+export const NEEDS_VOLUME = 'a number from 0 to 100';
+
+export function needsSpeed(most: number): string {
+  return `max or a number from 1 to ${most}`;
+}
+
+export function needsPass(least: number): string {
+  return `a number of at least ${least}`;
+}
+
+// A setting that cannot be used: `option` needs `what`, not `value`.
+export function settingNeeds(option: string, what: string, value: unknown): string {
+  return `${option} needs ${what}, not '${String(value)}'`;
+}
+
+export function unknownSetting(name: string): string {
+  return `unknown setting '${name}'`;
+}

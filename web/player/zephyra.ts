@@ -1,0 +1,10 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// The module build (zephyra.mjs): an ES module that defines no global. It finds
+// the engine beside itself in the form bundlers recognise, so that a project
+// that bundles the player takes zephyra.wasm along.
+import {definePlayer} from './facade.js';
+
+definePlayer(() => new URL('./zephyra.wasm', import.meta.url).href);
+
+export {create, default, version, ZephyraPlayerElement} from './facade.js';
+export type {EndDetail, Player, PlayerEventMap, PlayerOptions, ReplaySource, Speed} from './api.js';

@@ -1,0 +1,98 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
+# The player and the site, from web/ (included by src/browser.cmake, which links
+# the engine and its loader into ENGINE_DIR). TypeScript checks the sources and
+# writes the player's declarations; esbuild bundles the player with the
+# engine's loader into its two builds, zephyra.mjs (an ES module that defines no
+# global) and zephyra.js (a classic script that defines the global Zephyra), and
+# the site's script with the player. The site goes into ZEPHYRA_SITE_DIR with the
+# example replays; the player's npm package is packed into ZEPHYRA_PACKAGE_DIR.
+#
+# The tools are those of web/node_modules when it is there (the versions that
+# web/package-lock.json pins; scripts/setup.sh runs `npm ci` in web/), else those
+# on PATH: Debian's esbuild and node-typescript build the same sources offline.
+# Once found, each is kept in its cache variable; set it to use another.
+find_program(ZEPHYRA_ESBUILD esbuild HINTS ${WEB_DIR}/node_modules/.bin REQUIRED
+             DOC "esbuild, which bundles the player and the site (web/node_modules', else PATH's)")
+find_program(ZEPHYRA_TSC tsc HINTS ${WEB_DIR}/node_modules/.bin REQUIRED
+             DOC "TypeScript's tsc, which checks the sources and writes the player's declarations")
+find_program(NPM npm REQUIRED)
+
+file(GLOB_RECURSE WEB_SOURCES CONFIGURE_DEPENDS ${WEB_DIR}/player/*.ts ${WEB_DIR}/site/*.ts)
+set(TYPES_DIR ${ENGINE_DIR}/types)
+set(NOTICE "/* Zephyra's player for web pages, version ${PROJECT_VERSION}. */")
+# What every bundle shares; the engine's loader is imported as 'zephyra-engine'.
+set(BUNDLE_OPTIONS --bundle --minify --target=es2020 --log-level=warning
+    --tsconfig=${WEB_DIR}/tsconfig.json "--define:ZEPHYRA_VERSION=\"${PROJECT_VERSION}\""
+    --alias:zephyra-engine=${ENGINE_DIR}/zephyra.js)
+
+# The check fails the build on any fault; the declarations it writes are the
+# npm package's types (those of the player's public face, which the package lists).
+set(PACKAGE_TYPES zephyra.d.ts zephyra-global.d.ts facade.d.ts element.d.ts api.d.ts)
+list(TRANSFORM PACKAGE_TYPES PREPEND ${TYPES_DIR}/player/ OUTPUT_VARIABLE PACKAGE_TYPE_FILES)
+add_custom_command(
+  OUTPUT ${PACKAGE_TYPE_FILES}
+  COMMAND ${CMAKE_COMMAND} -E rm -rf ${TYPES_DIR}
+  COMMAND ${ZEPHYRA_TSC} -p ${WEB_DIR}/tsconfig.json --outDir ${TYPES_DIR}
+  DEPENDS ${WEB_SOURCES} ${WEB_DIR}/tsconfig.json
+  COMMENT "Checking the player's and the site's TypeScript")
+
+set(PLAYER_BUILDS ${ZEPHYRA_SITE_DIR}/zephyra.mjs ${ZEPHYRA_SITE_DIR}/zephyra.js)
+add_custom_command(
+  OUTPUT ${PLAYER_BUILDS} ${ZEPHYRA_SITE_DIR}/site.js ${ZEPHYRA_SITE_DIR}/zephyra.wasm
+  COMMAND ${ZEPHYRA_ESBUILD} ${WEB_DIR}/player/zephyra.ts ${BUNDLE_OPTIONS} --format=esm
+          "--banner:js=${NOTICE}" --outfile=${ZEPHYRA_SITE_DIR}/zephyra.mjs
+  COMMAND ${ZEPHYRA_ESBUILD} ${WEB_DIR}/player/zephyra-global.ts ${BUNDLE_OPTIONS} --format=iife
+          "--banner:js=${NOTICE}" --outfile=${ZEPHYRA_SITE_DIR}/zephyra.js
+  COMMAND ${ZEPHYRA_ESBUILD} ${WEB_DIR}/site/site.ts ${BUNDLE_OPTIONS} --format=esm
+          --outfile=${ZEPHYRA_SITE_DIR}/site.js
+  COMMAND ${CMAKE_COMMAND} -E copy ${ENGINE_DIR}/zephyra.wasm ${ZEPHYRA_SITE_DIR}/zephyra.wasm
+  DEPENDS zephyra_web ${WEB_SOURCES} ${PACKAGE_TYPE_FILES}
+  COMMENT "Bundling the player's module and script builds and the site's script"
+  VERBATIM)
+
+# The npm package of the player (not published): both builds, the engine, the
+# declarations and a README, packed by npm into ZEPHYRA_PACKAGE_DIR.
+set(PACKAGE_DIR ${ENGINE_DIR}/zephyra-player)
+configure_file(${WEB_DIR}/package/package.json.in ${ENGINE_DIR}/package.json @ONLY)
+set(PACKAGE_TARBALL ${ZEPHYRA_PACKAGE_DIR}/zephyra-player-${PROJECT_VERSION}.tgz)
+add_custom_command(
+  OUTPUT ${PACKAGE_TARBALL}
+  COMMAND ${CMAKE_COMMAND} -E rm -rf ${PACKAGE_DIR}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${PACKAGE_DIR} ${ZEPHYRA_PACKAGE_DIR}
+  COMMAND ${CMAKE_COMMAND} -E copy ${PLAYER_BUILDS} ${ZEPHYRA_SITE_DIR}/zephyra.wasm
+          ${PACKAGE_TYPE_FILES} ${WEB_DIR}/package/README.md ${ENGINE_DIR}/package.json
+          ${PACKAGE_DIR}
+  COMMAND ${NPM} pack --silent --pack-destination ${ZEPHYRA_PACKAGE_DIR} ./zephyra-player
+  WORKING_DIRECTORY ${ENGINE_DIR}
+  DEPENDS ${PLAYER_BUILDS} ${PACKAGE_TYPE_FILES} ${WEB_DIR}/package/README.md
+          ${ENGINE_DIR}/package.json
+  COMMENT "Packing the player's npm package")
+add_custom_target(zephyra_player_builds ALL DEPENDS ${PLAYER_BUILDS} ${PACKAGE_TARBALL})
+
+# The unit tests of the player's pure modules (tests/web/unit), bundled for
+# node's test runner by the same esbuild; scripts/test-web.sh builds and runs them.
+file(GLOB UNIT_TESTS CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/web/unit/*.test.ts)
+add_custom_target(zephyra_web_unit_tests
+  COMMAND ${CMAKE_COMMAND} -E rm -rf ${CMAKE_BINARY_DIR}/unit
+  COMMAND ${ZEPHYRA_ESBUILD} ${UNIT_TESTS} ${BUNDLE_OPTIONS} --platform=node --format=esm
+          --outdir=${CMAKE_BINARY_DIR}/unit --out-extension:.js=.mjs
+  COMMENT "Bundling the player's unit tests"
+  VERBATIM)
+
+# The site: the page, its styles and the example replays, which the page lists
+# with the descriptions of examples/README.md.
+file(STRINGS ${PROJECT_SOURCE_DIR}/examples/README.md EXAMPLE_ROWS REGEX "^\\| `[^`]+\\.rep` \\|")
+set(EXAMPLES "")
+foreach(row IN LISTS EXAMPLE_ROWS)
+  string(REGEX REPLACE "^\\| `([^`]+)` \\| (.*) \\|$" "\\1" name "${row}")
+  string(REGEX REPLACE "^\\| `([^`]+)` \\| (.*) \\|$" "\\2" text "${row}")
+  string(REPLACE "&" "&amp;" text "${text}")
+  string(REPLACE "<" "&lt;" text "${text}")
+  string(REPLACE ">" "&gt;" text "${text}")
+  string(REGEX REPLACE "`([^`]+)`" "<code>\\1</code>" text "${text}")
+  string(APPEND EXAMPLES
+         "        <li><a href=\"?replay=examples/${name}\">${name}</a>: ${text}</li>\n")
+  configure_file(${PROJECT_SOURCE_DIR}/examples/${name} ${ZEPHYRA_SITE_DIR}/examples/${name} COPYONLY)
+endforeach()
+configure_file(${WEB_DIR}/site/index.html ${ZEPHYRA_SITE_DIR}/index.html @ONLY)
+configure_file(${WEB_DIR}/site/site.css ${ZEPHYRA_SITE_DIR}/site.css COPYONLY)
