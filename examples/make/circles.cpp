@@ -6,15 +6,16 @@ namespace zephyra::examples {
 
 namespace {
 
-// One circle about (x, y) that the cursor sizes on its way along the row: each
-// of the n positions draws a ring of radius radius(i), i = 0 .. n-1 (a circle
-// spans twice as many pixels across as down, so the cursor goes out twice as
-// far).
+// One circle about (x, y) that the cursor sizes: each of the n positions draws
+// a ring of radius radius(i), i = 0 .. n-1. A circle spans twice as many pixels
+// across as down, so the cursor goes twice the radius along the row, or, where
+// the row is too short, the radius down the column.
 template <typename Radius>
 std::string rings(int x, int y, int n, Radius radius) {
     std::string replay = at(x, y) + std::string(CIRCLE);
     for (int i = 0; i < n; ++i) {
-        replay += at(x + 2 * radius(i), y);
+        const int r = radius(i);
+        replay += x + 2 * r <= 639 ? at(x + 2 * r, y) : at(x, y + r);
     }
     return replay + enter();
 }

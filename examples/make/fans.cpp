@@ -28,13 +28,13 @@ std::string make_fans() {
     // Rubber band on: every pass draws the line again where it stood before the
     // picture scrolled, so the line leaves itself behind in pairs.
     std::string replay = count(1) + rubber_band() + repeated(next_colour(), 10);
-    replay += fan(320, 199, 320, 200, 0, 180, 4, true);
+    replay += fan(320, 199, 319, 199, 0, 180, 4, true);
     replay += scroll_converge();
-    replay += fan(0, 0, 640, 100, 0, -90, 2, false);
-    replay += fan(639, 0, 640, 100, 180, 270, 2, false);
-    replay += fan(320, 0, 320, 100, 180, 360, 2, false);
+    replay += fan(0, 0, 639, 100, 0, -90, 2, false);
+    replay += fan(639, 0, 639, 100, 180, 270, 2, false);
+    replay += fan(320, 0, 319, 100, 180, 360, 2, false);
     replay += scroll_up();
-    replay += fan(320, 199, 320, 200, 0, 180, 1, false);
+    replay += fan(320, 199, 319, 199, 0, 180, 1, false);
     return replay + std::string(END);
 }
 
