@@ -29,6 +29,14 @@ struct ManualExample {
 // The examples, in the order the page shows them.
 std::span<const ManualExample> manual_examples();
 
+// The example that --help shows as well: the first, which plays the best of the
+// example replays.
+const ManualExample& help_example();
+
+// The example's command line, "zephyra" and its arguments, with EXAMPLES/
+// standing for `examples_dir`.
+std::string example_command(const ManualExample& example, std::string_view examples_dir);
+
 // The whole page in roff with the man macros.
 std::string manual_page(const ManualSettings& settings);
 

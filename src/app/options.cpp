@@ -3,12 +3,14 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <charconv>
 #include <cstdio>
 #include <vector>
 
 #include "app/exit_statuses.h"
 #include "app/licence.h"
+#include "app/manual_page.h"
 #include "outputs/export/export_format.h"
 #include "outputs/export/export_timeline.h"
 #include "player/hotkeys.h"
@@ -20,6 +22,9 @@ namespace {
 
 // The version comes from the build (the project version in CMakeLists.txt).
 constexpr std::string_view VERSION = ZEPHYRA_VERSION;
+
+// Where the example replays are installed, for the help's example.
+constexpr std::string_view EXAMPLES_DIR = ZEPHYRA_EXAMPLES_DIR;
 
 // SDL refuses windows larger than this across or down.
 constexpr std::uint64_t LARGEST_WINDOW_SIDE = 16384;
@@ -645,6 +650,18 @@ CommandLine parse_command_line(std::span<const std::string_view> arguments) {
     return line;
 }
 
+namespace {
+
+// The manual page's first example: what it does, then the command.
+std::string help_example_text() {
+    const ManualExample& example = help_example();
+    std::string what(example.what);
+    what[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(what[0])));
+    return "Example: " + what + "\n  " + example_command(example, EXAMPLES_DIR) + "\n";
+}
+
+}  // namespace
+
 std::string help_text() {
     std::string text =
         "Usage: zephyra [options] [REPLAY]\n"
@@ -653,7 +670,8 @@ std::string help_text() {
         "Plays a replay file of line-art drawing: the recorded keys and mouse actions\n"
         "draw, scroll and sound again, exact to the pixel and the tone. --record makes\n"
         "one from the keyboard and mouse; --decode lists one, event by event. Without\n"
-        "a REPLAY it can play, the window opens on a start screen.\n\nOptions:\n";
+        "a REPLAY it can play, the window opens on a start screen.\n\n";
+    text += help_example_text() + "\nOptions:\n";
     for (const Option& option : OPTIONS) {
         append_help_row(text, option_synopsis(option), option.text, HELP_TEXT_COLUMN);
     }
