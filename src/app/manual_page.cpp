@@ -24,6 +24,10 @@ constexpr std::string_view VERSION = ZEPHYRA_VERSION;
 
 constexpr std::string_view EXAMPLES_MARK = "EXAMPLES/";
 
+// Where the examples are installed, for --help (the page is told where by the
+// build tool's command line, so that it can be written for any prefix).
+constexpr std::string_view INSTALLED_EXAMPLES_DIR = ZEPHYRA_EXAMPLES_DIR;
+
 constexpr std::array EXAMPLES = {
     ManualExample{"Play the kaleidoscope, the liveliest example, in a window with sound:",
                   "EXAMPLES/kaleidoscope.rep"},
@@ -277,6 +281,13 @@ const ManualExample& help_example() { return EXAMPLES.front(); }
 
 std::string example_command(const ManualExample& example, std::string_view examples_dir) {
     return "zephyra " + expand_examples_dir(example.arguments, examples_dir);
+}
+
+std::string help_example_text() {
+    const ManualExample& example = help_example();
+    std::string what(example.what);
+    what[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(what[0])));
+    return "Example: " + what + "\n  " + example_command(example, INSTALLED_EXAMPLES_DIR) + "\n";
 }
 
 std::string manual_page(const ManualSettings& settings) {

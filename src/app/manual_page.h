@@ -37,6 +37,10 @@ const ManualExample& help_example();
 // standing for `examples_dir`.
 std::string example_command(const ManualExample& example, std::string_view examples_dir);
 
+// --help's lines for its example: what it does, then the command, for the folder
+// the examples are installed in.
+std::string help_example_text();
+
 // The whole page in roff with the man macros.
 std::string manual_page(const ManualSettings& settings);
 

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <charconv>
 #include <cstdio>
 #include <vector>
@@ -22,9 +21,6 @@ namespace {
 
 // The version comes from the build (the project version in CMakeLists.txt).
 constexpr std::string_view VERSION = ZEPHYRA_VERSION;
-
-// Where the example replays are installed, for the help's example.
-constexpr std::string_view EXAMPLES_DIR = ZEPHYRA_EXAMPLES_DIR;
 
 // SDL refuses windows larger than this across or down.
 constexpr std::uint64_t LARGEST_WINDOW_SIDE = 16384;
@@ -649,18 +645,6 @@ CommandLine parse_command_line(std::span<const std::string_view> arguments) {
     }
     return line;
 }
-
-namespace {
-
-// The manual page's first example: what it does, then the command.
-std::string help_example_text() {
-    const ManualExample& example = help_example();
-    std::string what(example.what);
-    what[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(what[0])));
-    return "Example: " + what + "\n  " + example_command(example, EXAMPLES_DIR) + "\n";
-}
-
-}  // namespace
 
 std::string help_text() {
     std::string text =
