@@ -12,7 +12,7 @@ namespace {
 // the row is too short, the radius down the column.
 template <typename Radius>
 std::string rings(int x, int y, int n, Radius radius) {
-    std::string replay = at(x, y) + std::string(CIRCLE);
+    std::string replay = at(x, y) + CIRCLE;
     for (int i = 0; i < n; ++i) {
         const int r = radius(i);
         replay += x + 2 * r <= 639 ? at(x + 2 * r, y) : at(x, y + r);
@@ -32,7 +32,7 @@ std::string make_circles() {
     replay += rings(320, 0, 120, [](int i) { return 80 + i / 2 + scaled(50, sine_milli(9 * i)); });
     // The cone again, the last picture.
     replay += rings(320, 100, 45, [](int i) { return 2 + 3 * i; });
-    return replay + std::string(END);
+    return replay + END;
 }
 
 }  // namespace zephyra::examples

@@ -11,7 +11,7 @@ namespace {
 // after every sweep the colour steps on when `colour_steps` says so.
 std::string fan(int x, int y, int rx, int ry, int from, int to, int times, bool colour_steps) {
     const int by = from < to ? 3 : -3;
-    std::string replay = at(x, y) + std::string(LINE);
+    std::string replay = at(x, y) + LINE;
     for (int sweep = 0; sweep < times; ++sweep) {
         replay +=
             sweep % 2 == 0 ? arc(x, y, rx, ry, from, to, by) : arc(x, y, rx, ry, to, from, -by);
@@ -35,7 +35,7 @@ std::string make_fans() {
     replay += fan(320, 0, 319, 100, 180, 360, 2, false);
     replay += scroll_up();
     replay += fan(320, 199, 319, 199, 0, 180, 1, false);
-    return replay + std::string(END);
+    return replay + END;
 }
 
 }  // namespace zephyra::examples

@@ -8,7 +8,7 @@ namespace {
 
 // Rings about (x, y) growing from nothing to `largest` and back again.
 std::string burst(int x, int y, int largest) {
-    std::string replay = at(x, y) + std::string(CIRCLE);
+    std::string replay = at(x, y) + CIRCLE;
     for (int angle = 0; angle <= 180; angle += 6) {
         replay += at(x + 2 + 2 * scaled(largest, sine_milli(angle)), y);
     }
@@ -22,8 +22,8 @@ std::string make_fireworks() {
     replay += burst(160, 40, 60) + next_colour();
     replay += burst(480, 40, 60) + next_colour();
     replay += burst(320, 20, 90) + next_colour();
-    replay += at(320, 60) + std::string(CIRCLE) + at(330, 60);
-    replay += std::string(AUTO_DRAW);
+    replay += at(320, 60) + CIRCLE + at(330, 60);
+    replay += AUTO_DRAW;
     return replay;
 }
 

@@ -67,7 +67,7 @@ std::string draw_rising(const std::vector<Stroke>& strokes) {
     for (const Stroke& stroke : strokes) {
         // The first point is drawn by the pass of the second.
         replay += at(stroke[0].x, stroke[0].y + 2 * (passes - pass - 3));
-        replay += std::string(FREEHAND);
+        replay += FREEHAND;
         pass += 2;
         for (std::size_t i = 1; i < stroke.size(); ++i) {
             replay += at(stroke[i].x, stroke[i].y + 2 * (passes - pass - 1));
@@ -88,7 +88,7 @@ std::string make_flower() {
         leaf({312, 84}, {240, 66}, {0, -7}),
         leaf({308, 102}, {380, 88}, {0, 7}),
     };
-    return count(1) + draw_rising(strokes) + std::string(END);
+    return count(1) + draw_rising(strokes) + END;
 }
 
 }  // namespace zephyra::examples

@@ -9,13 +9,12 @@ namespace {
 // A rectangle from (x, y) to the cursor, which goes round an ellipse about
 // (cx, cy) `turns` times, anticlockwise from angle `from`, 6 degrees a pass.
 std::string spun_rectangle(int x, int y, int cx, int cy, int rx, int ry, int from, int turns) {
-    return at(x, y) + std::string(RECTANGLE) + arc(cx, cy, rx, ry, from, from + 360 * turns, 6) +
-           enter();
+    return at(x, y) + RECTANGLE + arc(cx, cy, rx, ry, from, from + 360 * turns, 6) + enter();
 }
 
 // A circle about (x, y) breathing out to `largest` and in again, `breaths` times.
 std::string breathing_circle(int x, int y, int largest, int breaths) {
-    std::string replay = at(x, y) + std::string(CIRCLE);
+    std::string replay = at(x, y) + CIRCLE;
     for (int i = 0; i < 45 * breaths; ++i) {
         replay += at(x + 2 * (10 + scaled(largest - 10, sine_milli(4 * i))), y);
     }
@@ -36,7 +35,7 @@ std::string make_kaleidoscope() {
     replay += spun_rectangle(480, 50, 480, 50, 140, 45, 180, 1);
     replay += rubber_band() + next_colour();
     replay += breathing_circle(320, 40, 110, 3);
-    return replay + std::string(END);
+    return replay + END;
 }
 
 }  // namespace zephyra::examples

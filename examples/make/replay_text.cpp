@@ -2,7 +2,6 @@
 #include "replay_text.h"
 
 #include <cstdint>
-#include <cstdlib>
 
 #include "input/event_codes.h"
 #include "input/replay.h"
@@ -19,7 +18,6 @@ std::string extended(std::uint8_t scan_code) {
 }  // namespace
 
 std::string enter() { return extended('x'); }
-std::string escape() { return extended('['); }
 
 std::string next_colour() { return extended(SCAN_F2); }
 std::string rubber_band() { return extended(SCAN_F7); }
@@ -39,11 +37,6 @@ std::string repeated(const std::string& code, int n) {
 std::string at(int x, int y) {
     return position_code(static_cast<std::int16_t>(x), static_cast<std::int16_t>(y));
 }
-
-std::string up() { return extended(SCAN_UP); }
-std::string down() { return extended(SCAN_DOWN); }
-std::string left() { return extended(SCAN_LEFT); }
-std::string right() { return extended(SCAN_RIGHT); }
 
 // Bhaskara's formula for the half turn from 0 to 180 degrees,
 // 4x(180 - x) / (40500 - x(180 - x)), and its mirror image for the other half.

@@ -11,24 +11,20 @@
 #pragma once
 
 #include <string>
-#include <string_view>
 
 namespace zephyra::examples {
 
 // The drawing commands: each starts its tool where the cursor stands.
-inline constexpr std::string_view FREEHAND = "F";
-inline constexpr std::string_view LINE = "L";
-inline constexpr std::string_view JOINED_LINES = "M";  // until ESCAPE
-inline constexpr std::string_view RECTANGLE = "R";
-inline constexpr std::string_view BOX = "B";  // step size wide, half as high
-inline constexpr std::string_view CENTRED_BOX = "V";
-inline constexpr std::string_view CIRCLE = "C";
-inline constexpr std::string_view AUTO_DRAW = "A";  // on at the replay's end, until a key
-inline constexpr std::string_view END = "%";
+inline constexpr const char* FREEHAND = "F";
+inline constexpr const char* LINE = "L";
+inline constexpr const char* RECTANGLE = "R";
+inline constexpr const char* CENTRED_BOX = "V";
+inline constexpr const char* CIRCLE = "C";
+inline constexpr const char* AUTO_DRAW = "A";  // on at the replay's end, until a key
+inline constexpr const char* END = "%";
 
-// Enter finishes a shape; Escape (both buttons) cancels it or ends joined lines.
+// Enter finishes a shape (and ends its tool).
 std::string enter();
-std::string escape();
 
 // The settings that keys change, each one event (and one pass) of tracking.
 std::string next_colour();      // F2: the foreground steps through colours 1 to 15
@@ -36,9 +32,8 @@ std::string rubber_band();      // F7: on, then off again
 std::string scroll_up();        // Shift-F1
 std::string scroll_converge();  // Shift-F2: towards the middle line, every shape mirrored
 
-// A count in front of the next event: the step size from then on (pixels a
-// cursor key moves, and bank rows, two scan lines each, the picture scrolls a
-// pass).
+// A count in front of the next event: the step size from then on (the bank
+// rows, two scan lines each, that the picture scrolls a pass).
 std::string count(int step);
 
 // `code` n times over.
@@ -46,12 +41,6 @@ std::string repeated(const std::string& code, int n);
 
 // The cursor jumps to (x, y): a movement, which the current tool draws.
 std::string at(int x, int y);
-
-// The cursor keys, each moving it by the step size.
-std::string up();
-std::string down();
-std::string left();
-std::string right();
 
 // The cursor's way along an ellipse about (x, y) with half-axes rx and ry, from
 // angle `from` to angle `to` in degrees (anticlockwise as seen, 0 on the right),

@@ -10,7 +10,7 @@ namespace {
 // half_width(i) to the sides and half_height(i) up and down.
 template <typename HalfWidth, typename HalfHeight>
 std::string boxes(int n, HalfWidth half_width, HalfHeight half_height) {
-    std::string replay = at(320, 100) + std::string(CENTRED_BOX);
+    std::string replay = at(320, 100) + CENTRED_BOX;
     for (int i = 0; i < n; ++i) {
         replay += at(320 + half_width(i), 100 + half_height(i));
     }
@@ -43,7 +43,7 @@ std::string make_tunnel() {
         [](int i) { return 8 + scaled(90, sine_milli(4 * i)); });
     replay += scroll_converge();
     replay += tunnel(50);
-    return replay + std::string(END);
+    return replay + END;
 }
 
 }  // namespace zephyra::examples

@@ -9,7 +9,7 @@ namespace {
 // A line hung from (x, y) whose other end runs to and fro across the picture,
 // 8 pixels a pass, rising and falling about row `row` by `swell`: n passes.
 std::string curtain(int x, int y, int row, int swell, int n) {
-    std::string replay = at(x, y) + std::string(LINE);
+    std::string replay = at(x, y) + LINE;
     for (int i = 0; i < n; ++i) {
         const int across = (8 * i) % 1280;
         replay +=
@@ -25,7 +25,7 @@ std::string make_waves() {
     replay += curtain(320, 0, 150, 40, 240);
     replay += scroll_converge();
     replay += curtain(320, 0, 70, 25, 240);
-    replay += std::string(END);
+    replay += END;
     return replay;
 }
 
