@@ -26,7 +26,8 @@ std::string fan(int x, int y, int rx, int ry, int from, int to, int times, bool 
 
 std::string make_fans() {
     // Rubber band on: every pass draws the line again where it stood before the
-    // picture scrolled, so the line leaves itself behind in pairs.
+    // picture scrolled, so the line leaves itself behind in pairs. Ten colour
+    // steps on the empty picture reach light green, and every sweep steps on.
     std::string replay = count(1) + rubber_band() + repeated(next_colour(), 10);
     replay += fan(320, 199, 319, 199, 0, 180, 4, true);
     replay += scroll_converge();

@@ -21,12 +21,12 @@ std::string curtain(int x, int y, int row, int swell, int n) {
 }  // namespace
 
 std::string make_waves() {
-    std::string replay = count(1);
-    replay += curtain(320, 0, 150, 40, 240);
-    replay += scroll_converge();
-    replay += curtain(320, 0, 70, 25, 240);
-    replay += END;
-    return replay;
+    // The picture rising under it, the curtain's lower edge leaves a wave behind.
+    std::string replay = count(1) + curtain(320, 0, 150, 40, 240);
+    // Mirrored about the middle line, the curtain hangs from the top edge and
+    // stands on the bottom one: sails, squeezed as the halves converge.
+    replay += scroll_converge() + curtain(320, 0, 70, 25, 240);
+    return replay + END;
 }
 
 }  // namespace zephyra::examples
