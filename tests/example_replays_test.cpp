@@ -5,10 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
+#include <string_view>
 
 #include "example_replays.h"
 #include "input/replay_listing.h"
@@ -48,15 +48,16 @@ TEST(ExampleReplays, EachIsWhatItsMakerWrites) {
 }
 
 // The examples that examples/README.md's table names, as the page's build reads
-// them: rows that begin with a replay's name in backticks.
+// them: rows "| `NAME.rep` | what it shows |".
 std::set<std::string> readme_rows() {
     std::istringstream readme(test::read_file(source("examples/README.md")));
-    const std::regex row("^\\| `([^`]+\\.rep)` \\| .+ \\|$");
+    constexpr std::string_view START = "| `";
+    constexpr std::string_view AFTER_NAME = ".rep` | ";
     std::set<std::string> named;
     for (std::string line; std::getline(readme, line);) {
-        std::smatch match;
-        if (std::regex_match(line, match, row)) {
-            named.insert(match[1]);
+        const std::size_t name_end = line.find(AFTER_NAME);
+        if (line.starts_with(START) && name_end != std::string::npos && line.ends_with(" |")) {
+            named.insert(line.substr(START.size(), name_end + 4 - START.size()));
         }
     }
     return named;
