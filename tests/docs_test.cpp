@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -176,6 +177,26 @@ TEST(Docs, ManualPageRendersWithoutWarnings) {
         run_command("groff -man -ww -z '" + std::string(ZEPHYRA_MANUAL_PAGE) + "' 2>&1");
     EXPECT_EQ(checked.exit_status, 0);
     EXPECT_EQ(checked.out, "");
+}
+
+// --help's example plays one of the example replays; the manual page shows the
+// same command first, for the folder the examples are installed in, and the
+// README shows it for the repository's examples/.
+TEST(Docs, HelpExampleIsTheManualPagesAndTheReadmes) {
+    const ManualExample& example = help_example();
+    const std::string installed = example_command(example, ZEPHYRA_EXAMPLES_DIR);
+    EXPECT_NE(help_text().find("\n  " + installed + "\n"), std::string::npos) << help_text();
+    const std::string page = rendered_manual_page();
+    const std::size_t section = page.find(" EXAMPLES ");
+    ASSERT_NE(section, std::string::npos);
+    EXPECT_EQ(page.find(installed, section), page.find(" zephyra ", section) + 1)
+        << "the manual page's first example is not --help's: " << installed;
+    const std::string source = ZEPHYRA_SOURCE_DIR;
+    const std::string in_repository = example_command(example, "examples");
+    EXPECT_NE(test::read_file(source + "/README.md").find(in_repository), std::string::npos)
+        << "README lacks --help's example: " << in_repository;
+    const std::string replay = in_repository.substr(in_repository.rfind(' ') + 1);
+    EXPECT_TRUE(std::filesystem::is_regular_file(source + "/" + replay)) << replay;
 }
 
 TEST(Docs, ManualExamplesAreCommandLinesTheProgramAccepts) {

@@ -698,9 +698,10 @@ TEST(WindowEndToEnd, TheStartScreenPlaysExamplesAndChosenFilesAndRemembersThem) 
     EXPECT_EQ(run_tool(display, "xdotool getwindowname " + window), "Zephyra\n");
     run_tool(display, "xdotool windowfocus --sync " + window);
 
-    // The examples, sorted: auto-draw, converge, ... below the heading in row 5.
+    // The examples, sorted: auto-draw, circles, converge, ... below the heading in
+    // row 5.
     run_tool(display, "xdotool mousemove --window " + window + " 100 " +
-                          std::to_string(start_row_y(7)) + " click 1");
+                          std::to_string(start_row_y(8)) + " click 1");
     EXPECT_NE(wait_for_title(display, window, "converge.rep").find("converge.rep"),
               std::string::npos);
     // The replay over, the next key ends the run; Esc leaves its last picture.

@@ -24,8 +24,14 @@ constexpr std::string_view VERSION = ZEPHYRA_VERSION;
 
 constexpr std::string_view EXAMPLES_MARK = "EXAMPLES/";
 
+// Where the examples are installed, for --help (the page is told where by the
+// build tool's command line, so that it can be written for any prefix).
+constexpr std::string_view INSTALLED_EXAMPLES_DIR = ZEPHYRA_EXAMPLES_DIR;
+
 constexpr std::array EXAMPLES = {
-    ManualExample{"Play the demo in a window, with sound:", "EXAMPLES/demo.rep"},
+    ManualExample{"Play the kaleidoscope, the liveliest example, in a window with sound:",
+                  "EXAMPLES/kaleidoscope.rep"},
+    ManualExample{"Play the demo, which uses every tool:", "EXAMPLES/demo.rep"},
     ManualExample{"Render the demo's first 5000 events headless and save the picture as PNG:",
                   "--headless --seed 1 --max-events 5000 --png demo.png EXAMPLES/demo.rep"},
     ManualExample{"Write the state of the first 100 tracking passes, one line each:",
@@ -240,8 +246,7 @@ std::string files_section(const ManualSettings& settings) {
 std::string examples_section(const ManualSettings& settings) {
     std::string roff = ".SH EXAMPLES\n";
     for (const ManualExample& example : EXAMPLES) {
-        const std::string command =
-            "zephyra " + expand_examples_dir(example.arguments, settings.examples_dir);
+        const std::string command = example_command(example, settings.examples_dir);
         roff += ".PP\n" + roff_text(example.what) + "\n.PP\n.RS\n.EX\n" + roff_text(command) +
                 "\n.EE\n.RE\n";
     }
@@ -271,6 +276,19 @@ std::string see_also_section(const ManualSettings& settings) {
 }  // namespace
 
 std::span<const ManualExample> manual_examples() { return EXAMPLES; }
+
+const ManualExample& help_example() { return EXAMPLES.front(); }
+
+std::string example_command(const ManualExample& example, std::string_view examples_dir) {
+    return "zephyra " + expand_examples_dir(example.arguments, examples_dir);
+}
+
+std::string help_example_text() {
+    const ManualExample& example = help_example();
+    std::string what(example.what);
+    what[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(what[0])));
+    return "Example: " + what + "\n  " + example_command(example, INSTALLED_EXAMPLES_DIR) + "\n";
+}
 
 std::string manual_page(const ManualSettings& settings) {
     return heading(settings) + description() + options_section() + hotkeys_section() +

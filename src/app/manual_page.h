@@ -29,6 +29,18 @@ struct ManualExample {
 // The examples, in the order the page shows them.
 std::span<const ManualExample> manual_examples();
 
+// The example that --help shows as well: the first, which plays the best of the
+// example replays.
+const ManualExample& help_example();
+
+// The example's command line, "zephyra" and its arguments, with EXAMPLES/
+// standing for `examples_dir`.
+std::string example_command(const ManualExample& example, std::string_view examples_dir);
+
+// --help's lines for its example: what it does, then the command, for the folder
+// the examples are installed in.
+std::string help_example_text();
+
 // The whole page in roff with the man macros.
 std::string manual_page(const ManualSettings& settings);
 

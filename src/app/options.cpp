@@ -6,6 +6,7 @@
 
 #include "app/exit_statuses.h"
 #include "app/licence.h"
+#include "app/manual_page.h"
 #include "app/option_checks.h"
 #include "app/option_values.h"
 #include "player/hotkeys.h"
@@ -127,7 +128,8 @@ std::string help_text() {
         "Plays a replay file of line-art drawing: the recorded keys and mouse actions\n"
         "draw, scroll and sound again, exact to the pixel and the tone. --record makes\n"
         "one from the keyboard and mouse; --decode lists one, event by event. Without\n"
-        "a REPLAY it can play, the window opens on a start screen.\n\nOptions:\n";
+        "a REPLAY it can play, the window opens on a start screen.\n\n";
+    text += help_example_text() + "\nOptions:\n";
     for (const Option& option : option_table()) {
         append_help_row(text, option_synopsis(option), option.text, HELP_TEXT_COLUMN);
     }

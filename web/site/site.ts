@@ -8,7 +8,7 @@
 // works on without it. It uses the player as any page that embeds it does.
 import {create, type Player, type PlayerOptions} from '../player/zephyra.js';
 
-const DEFAULT_REPLAY = 'examples/demo.rep';
+const DEFAULT_REPLAY = 'examples/kaleidoscope.rep';
 // The address's names for the player's options.
 const ADDRESS_OPTIONS: Readonly<Record<string, keyof PlayerOptions>> = {
   seed: 'seed', speed: 'speed', passes: 'passes', mouse: 'mouse', volume: 'volume', t: 'startAt',
