@@ -11,7 +11,11 @@ set(ZEPHYRA_PACKAGE_DIR ${CMAKE_BINARY_DIR}/package CACHE PATH "Folder of the pl
 set(WEB_DIR ${PROJECT_SOURCE_DIR}/web)
 set(ENGINE_DIR ${CMAKE_BINARY_DIR}/engine)
 find_program(NODE node REQUIRED)
-find_program(NPM npm REQUIRED)
+# A distribution's build has no npm, and leaves the npm package out.
+option(ZEPHYRA_PLAYER_PACKAGE "Pack the player's npm package (needs npm)" ON)
+if(ZEPHYRA_PLAYER_PACKAGE)
+  find_program(NPM npm REQUIRED)
+endif()
 
 zephyra_folder_library(zephyra_browser backends/browser)
 target_link_libraries(zephyra_browser PUBLIC zephyra_core)
@@ -67,7 +71,10 @@ add_custom_command(
   WORKING_DIRECTORY ${ENGINE_DIR}
   DEPENDS ${PLAYER_BUILDS} ${PACKAGE_FILES} ${ENGINE_DIR}/package.json
   COMMENT "Packing the player's npm package")
-add_custom_target(zephyra_player_builds ALL DEPENDS ${PLAYER_BUILDS} ${PACKAGE_TARBALL})
+add_custom_target(zephyra_player_builds ALL DEPENDS ${PLAYER_BUILDS})
+if(ZEPHYRA_PLAYER_PACKAGE)
+  add_custom_target(zephyra_player_package ALL DEPENDS ${PACKAGE_TARBALL})
+endif()
 
 # The page, its script and the example replays. The page lists the examples with
 # the descriptions of examples/README.md.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Types of Zephyra's player for web pages (the ES module, zephyra.mjs; the
 // script build's global Zephyra has the same members: zephyra-global.d.ts).
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // An embedding page's script as a web developer writes it against the package's
 // types; `tsc --noEmit` checks it in the browser tests.
 import Zephyra, {create, version, type Player, type PlayerOptions} from 'zephyra-player';

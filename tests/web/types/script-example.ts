@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A page that loads the script build (zephyra.js) and uses its one global.
 import type {} from 'zephyra-player/script';
 
