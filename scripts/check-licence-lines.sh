@@ -24,7 +24,7 @@ cd "$(dirname "${BASH_SOURCE[0]}")/.."
 COVERED=('*.cpp' '*.h' '*.js' '*.mjs' '*.ts' '*.sh' '*.html' '*.css' '*.cmake' '*CMakeLists.txt'
          '*.xml' '*.xml.in' '*.svg' '*.desktop.in' '*.md' '*.supp' '.ci/run' '.clang-format'
          '*.clang-tidy' '.gitignore' 'packaging/installed-files.txt' 'debian/control'
-         'debian/rules' 'debian/tests/*' 'debian/source/options' 'debian/*.lintian-overrides'
+         'debian/rules' 'debian/README.source' 'debian/tests/*' 'debian/source/options' 'debian/*.lintian-overrides'
          'debian/source/lintian-overrides')
 # Files under another licence than the program's: the AppStream metadata is
 # FSFAP, as metadata for software centres must be.
