@@ -12,12 +12,10 @@
 int main(int argc, char** argv) {
     using namespace zephyra;
     if (argc != 5) {
-        std::fputs("usage: write_manual_page OUTPUT DATE EXAMPLES_DIR DOC_DIR\n",
-                   stderr);
+        std::fputs("usage: write_manual_page OUTPUT DATE EXAMPLES_DIR DOC_DIR\n", stderr);
         return 2;
     }
-    const std::string page =
-        manual_page(ManualSettings{argv[2], argv[3], argv[4]});
+    const std::string page = manual_page(ManualSettings{argv[2], argv[3], argv[4]});
     OutputFile output;
     std::string reason;
     const bool written = create_output(output, argv[1], reason) &&
