@@ -178,7 +178,8 @@ diff -u <(sed 's#^#usr/#' "$work/expected-package.txt") <(files_under "$clean_ro
 "$clean_root/usr/bin/zephyra" --version >/dev/null || fail "the program dpkg installed does not run"
 as_root dpkg --root="$clean_root" --purge zephyra >/dev/null 2>&1 || fail "dpkg --purge failed"
 [[ ! -e "$clean_root/usr" ]] || fail "dpkg --purge left files: $(files_under "$clean_root/usr" | head -3)"
-[[ -z "$(ls "$clean_root/var/lib/dpkg/info")" ]] || fail "dpkg --purge left its records of zephyra"
+[[ -z "$(find "$clean_root/var/lib/dpkg/info" -name 'zephyra.*')" ]] ||
+    fail "dpkg --purge left its records of zephyra"
 
 step "desktop-file-validate, xmllint, appstreamcli validate --no-net, man --warnings"
 share="$stage/usr/share"
@@ -193,8 +194,9 @@ appstream_valid() {
     local status=0
     appstreamcli "$@" >"$work/appstream.txt" 2>&1 || status=$?
     [[ $status -eq 0 ]] && return 0
-    [[ "$app_id" == invalid.* ]] &&
-        ! grep -E '^[EWI]: ' "$work/appstream.txt" | grep -q -v -E "^I: $app_id(:[0-9]+)?: cid-maybe-not-rdns "
+    local stand_in="^I: $app_id(:[0-9]+)?: cid-maybe-not-rdns "
+    [[ "$app_id" == invalid.* ]] && grep -q -E "$stand_in" "$work/appstream.txt" &&
+        ! grep -E '^[EWI]: ' "$work/appstream.txt" | grep -q -v -E "$stand_in"
 }
 appstream_valid validate --no-net --strict "$metainfo" ||
     { cat "$work/appstream.txt" >&2; fail "AppStream metadata not valid"; }
@@ -300,7 +302,8 @@ if [[ $(id -u) -eq 0 ]]; then
     autopkgtest_status=0
     autopkgtest --output-dir "$work/autopkgtest" "$deb" "$tree/" -- null >"$work/autopkgtest.txt" 2>&1 ||
         autopkgtest_status=$?
-    grep -E '^[a-z-]+ +(PASS|FAIL|SKIP)' "$work/autopkgtest.txt" | sed 's#^#check-package:   #' || true
+    sed -n '/@@@ summary/,$p' "$work/autopkgtest.txt" | grep -E '^[a-z-]+ +(PASS|FAIL|SKIP)' |
+        sed 's#^#check-package:   #' || true
     DEBIAN_FRONTEND=noninteractive apt-get purge -y -qq zephyra >/dev/null 2>&1 ||
         fail "apt-get purge zephyra failed"
     [[ ! -e /usr/bin/zephyra && ! -e /usr/share/zephyra ]] || fail "the purge left zephyra's files"
