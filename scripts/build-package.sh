@@ -18,6 +18,11 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 out="$(realpath -m "${1:-$root/build/package}")"
 cd "$root"
 
+# ccache may speed a developer's package builds up, but with a base folder it
+# hands the compiler relative paths, which the debug information keeps and
+# which differ between a build under that folder and one elsewhere.
+unset CCACHE_BASEDIR
+
 version="$(dpkg-parsechangelog --show-field Version)"
 epoch="$(dpkg-parsechangelog --show-field Timestamp)"
 tree="$out/zephyra-$version"
