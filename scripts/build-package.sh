@@ -1,43 +1,50 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-2.0-or-later
-# Builds Zephyra's Debian package and prints its path. The package has a release
-# build of its own (build/package): made for the prefix /usr, where a Debian
-# package installs (the manual page and the desktop entry name the folder of
-# the examples), and with Debian's build flags from dpkg-buildflags (all the
-# hardening, and source paths mapped away, so the program names nothing of the
-# build tree). cpack's DEB generator then packages what `cmake --install` installs.
-# The package is the same, byte for byte, whenever it is built from the same
-# commit: every time stamp in it is SOURCE_DATE_EPOCH, the time of the last
-# commit (in a tree without its history, the release date in
-# packaging/CMakeLists.txt), unless the environment sets it.
-# Usage: scripts/build-package.sh [BUILD_DIR]   (default: build/package)
+# Builds Zephyra's Debian packages, source and binary, as a distribution does:
+# `dpkg-buildpackage -us -uc` from debian/, in a copy of the tree as a clean
+# clone has it (the files git tracks or would track, with their changes), so
+# that nothing of a local build leaks in. Prints the path of the .deb; the
+# .changes, .dsc, source tarball and build log (build.log) are beside it.
+# DEB_BUILD_OPTIONS passes through (nocheck skips the test suite).
+# The packages are the same, byte for byte, whenever they are built from the
+# same files, in any folder and under any umask: dpkg-buildpackage takes every
+# time stamp from debian/changelog (SOURCE_DATE_EPOCH), dh_fixperms sets the
+# modes in the .deb, and the copy's files get the modes and times of a fresh
+# checkout under umask 0022, which the source tarball keeps.
+# Usage: scripts/build-package.sh [OUT_DIR]   (default: build/package)
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-build="$(realpath -m "${1:-$root/build/package}")"
+out="$(realpath -m "${1:-$root/build/package}")"
 cd "$root"
 
-if [[ -z "${SOURCE_DATE_EPOCH:-}" ]]; then
-    if ! SOURCE_DATE_EPOCH="$(git -C "$root" log -1 --format=%ct 2>/dev/null)"; then
-        release_date="$(sed -n 's/^set(ZEPHYRA_RELEASE_DATE "\(.*\)")$/\1/p' packaging/CMakeLists.txt)"
-        SOURCE_DATE_EPOCH="$(date --utc --date "$release_date" +%s)"
-    fi
-fi
-export SOURCE_DATE_EPOCH
+# ccache may speed a developer's package builds up, but with a base folder it
+# hands the compiler relative paths, which the debug information keeps and
+# which differ between a build under that folder and one elsewhere.
+unset CCACHE_BASEDIR
 
-export DEB_BUILD_MAINT_OPTIONS="hardening=+all"
-if [[ ! -f "$build/CMakeCache.txt" ]]; then
-    # dpkg-buildflags maps the source tree's paths away; the build tree's are
-    # mapped too, so that the program is the same wherever it was built.
-    CXXFLAGS="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS) -ffile-prefix-map=$build=." \
-        LDFLAGS="$(dpkg-buildflags --get LDFLAGS)" \
-        cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
-        -DZEPHYRA_WERROR=ON -DZEPHYRA_BUILD_TESTS=OFF -DZEPHYRA_BUILD_BENCH=OFF >/dev/null
+version="$(dpkg-parsechangelog --show-field Version)"
+epoch="$(dpkg-parsechangelog --show-field Timestamp)"
+tree="$out/zephyra-$version"
+rm -rf "$tree" "$out"/zephyra_* "$out"/zephyra-dbgsym_*
+mkdir -p "$tree"
+
+# The files of the tree: in a git checkout, those git tracks or would track and
+# that still exist; elsewhere (an unpacked source tarball), all but the builds.
+if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+    while IFS= read -r -d '' file; do
+        [[ -e "$file" || -L "$file" ]] && printf '%s\0' "$file"
+    done < <(git ls-files -z --cached --others --exclude-standard) |
+        tar --create --null --files-from=- | tar --extract --directory "$tree"
+else
+    tar --create --exclude=./build --exclude='./obj-*' . | tar --extract --directory "$tree"
 fi
-cmake --build "$build" -j "$(nproc)" >/dev/null
-rm -f "$build"/zephyra_*.deb
-(cd "$build" && cpack -G DEB >cpack.log 2>&1) || {
-    cat "$build/cpack.log" >&2
+chmod -R go-w "$tree"
+find "$tree" -exec touch --no-dereference --date="@$epoch" {} +
+
+(cd "$tree" && dpkg-buildpackage -us -uc) >"$out/build.log" 2>&1 || {
+    tail -n 60 "$out/build.log" >&2
+    echo "build-package: dpkg-buildpackage failed; the whole log is $out/build.log" >&2
     exit 1
 }
-ls "$build"/zephyra_*.deb
+ls "$out"/zephyra_"$version"_*.deb

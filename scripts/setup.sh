@@ -8,18 +8,17 @@ set -euo pipefail
 preset="${1:-release}"
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
-packages=(g++ cmake make pkg-config libsdl2-dev libx11-dev libdbus-1-dev libpng-dev zlib1g-dev
-          libgtest-dev libbenchmark-dev xvfb xdotool xauth dbus-daemon
-          clang-14 libclang-rt-14-dev clang-tidy-14 clang-format-14 time
-          libgif-dev libavcodec-dev libavformat-dev libavutil-dev libswscale-dev
-          libswresample-dev
-          dpkg-dev fakeroot lintian desktop-file-utils appstream libxml2-utils
-          shared-mime-info libglib2.0-bin x11-utils groff-base man-db openbox)
-packages+=(nlohmann-json3-dev)  # JSON lines of the replay listing (--decode --json)
-# The page for browsers, and its tests in Chromium, which need Node.js and npm (a
-# Node.js installed otherwise, with its own npm, is used as it is).
+# What building the package needs is debian/control's Build-Depends, and is
+# installed from there; these are the tools beyond it: the sanitizer and fuzz
+# builds, the benchmarks, the static checks, and the package check's own tools.
+packages=(g++ libbenchmark-dev xauth time
+          clang-14 libclang-rt-14-dev clang-tidy-14 clang-format-14
+          dpkg-dev fakeroot lintian autopkgtest desktop-file-utils appstream libxml2-utils
+          shared-mime-info libglib2.0-bin x11-utils man-db openbox)
+# The page's tests in Chromium, which need npm too (a Node.js installed
+# otherwise, with its own npm, is used as it is).
 if [[ "$preset" == web ]]; then
-    packages+=(emscripten node-acorn chromium)
+    packages+=(chromium)
     if ! command -v node >/dev/null 2>&1 || ! command -v npm >/dev/null 2>&1; then
         packages+=(nodejs npm)
     fi
@@ -32,15 +31,19 @@ for package in "${packages[@]}"; do
     fi
 done
 
-if ((${#missing[@]} > 0)); then
+build_depends_met=true
+(cd "$root" && dpkg-checkbuilddeps >/dev/null 2>&1) || build_depends_met=false
+
+if ((${#missing[@]} > 0)) || [[ $build_depends_met == false ]]; then
     if [[ $(id -u) -eq 0 ]]; then
-        echo "Installing: ${missing[*]}"
+        echo "Installing: ${missing[*]} and debian/control's Build-Depends"
         export DEBIAN_FRONTEND=noninteractive
         apt-get update -qq
-        apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+        apt-get install -y -qq --no-install-recommends dpkg-dev "${missing[@]}" >/dev/null
+        apt-get build-dep -y -qq --no-install-recommends "$root" >/dev/null
     else
         echo "Zephyra needs these Debian packages. Install them with:" >&2
-        echo "  sudo apt-get install ${missing[*]}" >&2
+        echo "  sudo apt-get install ${missing[*]} && sudo apt-get build-dep $root" >&2
         exit 1
     fi
 fi

@@ -264,7 +264,7 @@ TEST(WindowChooser, FileUrisBecomeLocalPaths) {
         {"file://localhost/home/a/b.rep", "/home/a/b.rep"},
         {"file:///tmp/%C3%A9t%C3%A9%20100%25.rep", "/tmp/\xC3\xA9t\xC3\xA9 100%.rep"},
         {"file:///tmp/bad%2", "/tmp/bad%2"},
-        {"https://example.org/a.rep", ""},
+        {"https://replays.invalid/a.rep", ""},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(path_of_file_uri(c.uri), c.path) << c.uri;

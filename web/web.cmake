@@ -15,7 +15,11 @@ find_program(ZEPHYRA_ESBUILD esbuild HINTS ${WEB_DIR}/node_modules/.bin REQUIRED
              DOC "esbuild, which bundles the player and the site (web/node_modules', else PATH's)")
 find_program(ZEPHYRA_TSC tsc HINTS ${WEB_DIR}/node_modules/.bin REQUIRED
              DOC "TypeScript's tsc, which checks the sources and writes the player's declarations")
-find_program(NPM npm REQUIRED)
+# A distribution's build has no npm, and leaves the npm package out.
+option(ZEPHYRA_PLAYER_PACKAGE "Pack the player's npm package (needs npm)" ON)
+if(ZEPHYRA_PLAYER_PACKAGE)
+  find_program(NPM npm REQUIRED)
+endif()
 
 file(GLOB_RECURSE WEB_SOURCES CONFIGURE_DEPENDS ${WEB_DIR}/player/*.ts ${WEB_DIR}/site/*.ts)
 set(TYPES_DIR ${ENGINE_DIR}/types)
@@ -67,7 +71,10 @@ add_custom_command(
   DEPENDS ${PLAYER_BUILDS} ${PACKAGE_TYPE_FILES} ${WEB_DIR}/package/README.md
           ${ENGINE_DIR}/package.json
   COMMENT "Packing the player's npm package")
-add_custom_target(zephyra_player_builds ALL DEPENDS ${PLAYER_BUILDS} ${PACKAGE_TARBALL})
+add_custom_target(zephyra_player_builds ALL DEPENDS ${PLAYER_BUILDS})
+if(ZEPHYRA_PLAYER_PACKAGE)
+  add_custom_target(zephyra_player_package ALL DEPENDS ${PACKAGE_TARBALL})
+endif()
 
 # The unit tests of the player's pure modules (tests/web/unit), bundled for
 # node's test runner by the same esbuild; scripts/test-web.sh builds and runs them.

@@ -253,9 +253,7 @@ std::string examples_section(const ManualSettings& settings) {
     return roff;
 }
 
-std::string authors_section(const ManualSettings& settings) {
-    return ".SH AUTHORS\nWritten by " + roff_text(settings.authors) + ".\n";
-}
+std::string authors_section() { return ".SH AUTHORS\nWritten by the Zephyra developers.\n"; }
 
 std::string copyright_section() {
     std::string roff = ".SH COPYRIGHT\n.nf\n";
@@ -268,9 +266,7 @@ std::string copyright_section() {
 std::string see_also_section(const ManualSettings& settings) {
     return ".SH \"SEE ALSO\"\nThe README, " +
            italic(std::string(settings.doc_dir) + "/README.md.gz") +
-           ", for the replay codes, input scripts, the trace, recording, export and bad input; "
-           "the home page, " +
-           roff_text(settings.homepage) + ".\n";
+           ", for the replay codes, input scripts, the trace, recording, export and bad input.\n";
 }
 
 }  // namespace
@@ -293,7 +289,7 @@ std::string help_example_text() {
 std::string manual_page(const ManualSettings& settings) {
     return heading(settings) + description() + options_section() + hotkeys_section() +
            exit_status_section() + environment_section() + files_section(settings) +
-           examples_section(settings) + authors_section(settings) + copyright_section() +
+           examples_section(settings) + authors_section() + copyright_section() +
            see_also_section(settings);
 }
 

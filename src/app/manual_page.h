@@ -15,8 +15,6 @@ struct ManualSettings {
     std::string_view date;          // of the release, for the page's footer
     std::string_view examples_dir;  // where the example replays are installed
     std::string_view doc_dir;       // where the README is installed
-    std::string_view homepage;      // the project's home page
-    std::string_view authors;       // who wrote it, with an address
 };
 
 // A command line the manual shows under EXAMPLES, with what it does.

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // A build tool, not part of the program: writes the manual page zephyra(1) from
 // the option, hotkey and exit-status tables that the program itself carries.
-// Usage: write_manual_page OUTPUT DATE EXAMPLES_DIR DOC_DIR HOMEPAGE AUTHORS
+// Usage: write_manual_page OUTPUT DATE EXAMPLES_DIR DOC_DIR
 // The page replaces OUTPUT only when it is written whole.
 #include <cstdio>
 #include <string>
@@ -11,13 +11,11 @@
 
 int main(int argc, char** argv) {
     using namespace zephyra;
-    if (argc != 7) {
-        std::fputs("usage: write_manual_page OUTPUT DATE EXAMPLES_DIR DOC_DIR HOMEPAGE AUTHORS\n",
-                   stderr);
+    if (argc != 5) {
+        std::fputs("usage: write_manual_page OUTPUT DATE EXAMPLES_DIR DOC_DIR\n", stderr);
         return 2;
     }
-    const std::string page =
-        manual_page(ManualSettings{argv[2], argv[3], argv[4], argv[5], argv[6]});
+    const std::string page = manual_page(ManualSettings{argv[2], argv[3], argv[4]});
     OutputFile output;
     std::string reason;
     const bool written = create_output(output, argv[1], reason) &&
