@@ -96,6 +96,26 @@ const std::string& temp_dir() {
     return path;
 }
 
+// What the tests' programs keep between runs (the replays played lately) goes
+// to a home and a state folder of the test's own, never into the person's.
+const std::string& home_dir() {
+    static const std::string path = [] {
+        const std::filesystem::path home = std::filesystem::path(temp_dir()) / "home";
+        std::filesystem::create_directories(home);
+        setenv("HOME", home.c_str(), 1);
+        setenv("XDG_STATE_HOME", (home / ".local" / "state").c_str(), 1);
+        return home.string();
+    }();
+    return path;
+}
+
+namespace {
+
+// Set before any test runs, so that every program a test starts has it.
+[[maybe_unused]] const std::string& own_home = home_dir();
+
+}  // namespace
+
 std::string write_temp_file(const std::string& name, const std::string& content) {
     const auto path = (std::filesystem::path(temp_dir()) / name).string();
     std::ofstream(path, std::ios::binary) << content;

@@ -31,6 +31,11 @@ void fill_frame_with_noise(std::uint32_t seed);
 // This test process's temporary directory, removed when the process exits.
 const std::string& temp_dir();
 
+// The home folder the test process and its programs run with (HOME, with
+// XDG_STATE_HOME in it), in temp_dir: nothing a test runs writes into the
+// person's own.
+const std::string& home_dir();
+
 // A file in the test's temporary directory holding `content`; returns its path.
 std::string write_temp_file(const std::string& name, const std::string& content);
 
