@@ -85,6 +85,15 @@ std::vector<std::string_view> split(std::string_view text, std::string_view sepa
 bool wait_for_open_files(int pid, const std::string& folder, std::size_t files,
                          std::uintmax_t bytes = 0);
 
+// Waits, for up to a minute, until process `pid` has its handler for the stop
+// signals (SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE) in place; false if that
+// never came.
+bool wait_for_stop_signals_caught(int pid);
+
+// How a child ended: its exit status, or minus the signal that killed it, so
+// that status 143 is told from death by SIGTERM.
+int exit_status_of(int pid);
+
 }  // namespace zephyra::test
 
 namespace zephyra::test {
