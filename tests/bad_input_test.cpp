@@ -64,8 +64,7 @@ test::ProcessResult run_limited(const std::vector<std::string>& arguments, Limit
     }
     const pid_t pid = fork();
     if (pid == 0) {
-        if (!std::freopen(out_path.c_str(), "w", stdout) ||
-            dup2(err_pipe[1], STDERR_FILENO) < 0) {
+        if (!std::freopen(out_path.c_str(), "w", stdout) || dup2(err_pipe[1], STDERR_FILENO) < 0) {
             _exit(127);
         }
         close(err_pipe[0]);
@@ -422,8 +421,7 @@ TEST(BadInput, EveryKindOfOutputOnAFullDiskLeavesTheOldFile) {
         arguments.push_back(replay);
         const auto result = run_limited(arguments, Limit::no_room);
         EXPECT_EQ(result.exit_status, 1) << "output fails while written (a full disk): " << c.name;
-        EXPECT_EQ(result.err, "zephyra: cannot write '" + path + "': " + c.reason + "\n")
-            << c.name;
+        EXPECT_EQ(result.err, "zephyra: cannot write '" + path + "': " + c.reason + "\n") << c.name;
         EXPECT_EQ(test::read_file(path), "old content") << c.name << ": the old file stays whole";
     }
     std::sort(names.begin(), names.end());

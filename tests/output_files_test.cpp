@@ -493,26 +493,26 @@ TEST(OutputFiles, AStopSignalAtAnyMomentOfTheStartGivesItsStatus) {
         std::chrono::microseconds after;  // after the handler is in place
     };
     const std::vector<Case> cases = {
-        {"SIGTERM at once", SIGTERM, 143, 0us},    {"SIGINT at once", SIGINT, 130, 0us},
-        {"SIGHUP at once", SIGHUP, 129, 0us},      {"SIGQUIT at once", SIGQUIT, 131, 0us},
-        {"SIGPIPE at once", SIGPIPE, 141, 0us},    {"SIGTERM after 1 ms", SIGTERM, 143, 1ms},
-        {"SIGTERM after 3 ms", SIGTERM, 143, 3ms}, {"SIGTERM after 10 ms", SIGTERM, 143, 10ms},
-        {"SIGTERM after 30 ms", SIGTERM, 143, 30ms},
-        {"SIGTERM after 100 ms", SIGTERM, 143, 100ms},
+        {"SIGTERM at once", SIGTERM, 143, 0us},      {"SIGINT at once", SIGINT, 130, 0us},
+        {"SIGHUP at once", SIGHUP, 129, 0us},        {"SIGQUIT at once", SIGQUIT, 131, 0us},
+        {"SIGPIPE at once", SIGPIPE, 141, 0us},      {"SIGTERM after 1 ms", SIGTERM, 143, 1ms},
+        {"SIGTERM after 3 ms", SIGTERM, 143, 3ms},   {"SIGTERM after 10 ms", SIGTERM, 143, 10ms},
+        {"SIGTERM after 30 ms", SIGTERM, 143, 30ms}, {"SIGTERM after 100 ms", SIGTERM, 143, 100ms},
     };
     for (const Case& c : cases) {
         const std::string folder = case_folder(std::string("early/") + c.name);
         const std::string recording = file_in(folder, "old.rep", "old replay");
-        const pid_t child = launch({"--seed", "1", "--png", folder + "/out.png", "--trace",
-                                    folder + "/out.trace", "--export", folder + "/out.gif",
-                                    "--record", recording, "--force", replay});
+        const pid_t child =
+            launch({"--seed", "1", "--png", folder + "/out.png", "--trace", folder + "/out.trace",
+                    "--export", folder + "/out.gif", "--record", recording, "--force", replay});
         ASSERT_TRUE(test::wait_for_stop_signals_caught(child)) << c.name;
         std::this_thread::sleep_for(c.after);
         kill(child, c.signal_number);
         EXPECT_EQ(test::exit_status_of(child), c.status) << c.name;
         // Stopped before its first pass, a run's trace has no line.
         const std::string recorded = test::read_file(recording);
-        EXPECT_TRUE(recorded == "old replay" || (recorded.starts_with("F") && recorded.ends_with("%")))
+        EXPECT_TRUE(recorded == "old replay" ||
+                    (recorded.starts_with("F") && recorded.ends_with("%")))
             << c.name << ": " << recorded;
         for (const std::string& name : names_in(folder)) {
             const std::string bytes = test::read_file(folder + "/" + name);

@@ -85,8 +85,7 @@ TEST(RecentReplays, OnlyRegularFilesAreRemembered) {
     test::file_in((folder / "state" / "zephyra").string(), "recent",
                   fifo + "\n/dev/zero\n" + folder.string() + "\n" + replay + "\n");
     EXPECT_EQ(read_recent_replays(), List{replay});
-    setenv("XDG_STATE_HOME", (std::filesystem::path(test::home_dir()) / ".local/state").c_str(),
-           1);
+    setenv("XDG_STATE_HOME", (std::filesystem::path(test::home_dir()) / ".local/state").c_str(), 1);
 }
 
 }  // namespace

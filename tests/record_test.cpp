@@ -230,13 +230,16 @@ TEST(Record, ARecordingOfNothingLeavesAnExistingFileAsItWas) {
         bool kept;
     };
     const std::vector<Case> cases = {
-        {"ended before its first event", true, {"--max-events", "0"}, "1 key F\n", "keep me",
-         true},
+        {"ended before its first event", true, {"--max-events", "0"}, "1 key F\n", "keep me", true},
         {"% typed first", true, {}, "1 key %\n2 key F\n", "keep me", true},
         {"the script used up before its first entry", true, {}, "", "keep me", true},
         {"one key, then %", true, {}, "1 key q\n2 key %\n", "q%", false},
-        {"a replay's events", true, {"--max-events", "2", test::write_temp_file("q.rep", "qq")},
-         "", "qq%", false},
+        {"a replay's events",
+         true,
+         {"--max-events", "2", test::write_temp_file("q.rep", "qq")},
+         "",
+         "qq%",
+         false},
         {"nothing, where no file stood", false, {"--max-events", "0"}, "", "%", false},
     };
     for (const Case& c : cases) {
@@ -246,15 +249,14 @@ TEST(Record, ARecordingOfNothingLeavesAnExistingFileAsItWas) {
             test::write_temp_file("kept.rep", "keep me");
         }
         std::vector<std::string> arguments = {
-            "--headless", "--record", path, "--force", "--input",
-            test::write_temp_file("kept.script", c.script)};
+            "--headless", "--record", path,
+            "--force",    "--input",  test::write_temp_file("kept.script", c.script)};
         arguments.insert(arguments.end(), c.extra.begin(), c.extra.end());
         const auto result = test::run_zephyra(arguments);
         EXPECT_EQ(result.exit_status, 0) << c.name << ": " << result.err;
         EXPECT_EQ(test::read_file(path), c.after) << c.name;
-        EXPECT_EQ(result.err, c.kept ? "zephyra: nothing was recorded; '" + path +
-                                           "' is left as it was\n"
-                                     : "")
+        EXPECT_EQ(result.err,
+                  c.kept ? "zephyra: nothing was recorded; '" + path + "' is left as it was\n" : "")
             << c.name;
     }
 }
