@@ -221,7 +221,7 @@ done
 step "the replay type by name and by content; Zephyra offered to open replays"
 # The installed MIME file and desktop entry over the system's own types, in an
 # environment of their own (no user settings).
-export XDG_DATA_HOME="$work/home/data" XDG_CONFIG_HOME="$work/home/config"
+export XDG_DATA_HOME="$work/home/data" XDG_CONFIG_HOME="$work/home/config" XDG_STATE_HOME="$work/home/state"
 export XDG_DATA_DIRS="$share:/usr/share" PATH="$stage/usr/bin:$PATH"
 update-mime-database "$share/mime"
 update-desktop-database "$share/applications"

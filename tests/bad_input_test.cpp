@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <csignal>
 #include <filesystem>
@@ -38,6 +39,7 @@ enum class Limit : std::uint8_t {
     none,
     no_file_override,  // root loses the right to read and write any file
     small_files,       // no file may grow past 4096 bytes (as on a full disk)
+    no_room,           // nothing may be written to a file at all
 };
 
 void apply_limit(Limit limit) {
@@ -45,33 +47,44 @@ void apply_limit(Limit limit) {
         // Dropped from the bounding set, so that they stay dropped through exec.
         prctl(PR_CAPBSET_DROP, CAP_DAC_OVERRIDE, 0, 0, 0);
         prctl(PR_CAPBSET_DROP, CAP_DAC_READ_SEARCH, 0, 0, 0);
-    } else if (limit == Limit::small_files) {
+    } else if (limit == Limit::small_files || limit == Limit::no_room) {
         std::signal(SIGXFSZ, SIG_IGN);  // a write past the limit fails instead of killing
-        const rlimit size{4096, 4096};
+        const rlim_t bytes = limit == Limit::small_files ? 4096 : 0;
+        const rlimit size{bytes, bytes};
         setrlimit(RLIMIT_FSIZE, &size);
     }
 }
 
+// Standard error comes through a pipe, which no limit on file sizes stops.
 test::ProcessResult run_limited(const std::vector<std::string>& arguments, Limit limit) {
     const std::string out_path = test::write_temp_file("bad-stdout.txt", "");
-    const std::string err_path = test::write_temp_file("bad-stderr.txt", "");
+    std::array<int, 2> err_pipe{};
+    if (pipe(err_pipe.data()) != 0) {
+        return {};
+    }
     const pid_t pid = fork();
     if (pid == 0) {
-        if (!std::freopen(out_path.c_str(), "w", stdout) ||
-            !std::freopen(err_path.c_str(), "w", stderr)) {
+        if (!std::freopen(out_path.c_str(), "w", stdout) || dup2(err_pipe[1], STDERR_FILENO) < 0) {
             _exit(127);
         }
+        close(err_pipe[0]);
+        close(err_pipe[1]);
         unsetenv("DISPLAY");
         unsetenv("WAYLAND_DISPLAY");
         apply_limit(limit);
         test::exec_zephyra(arguments);
     }
+    close(err_pipe[1]);
+    test::ProcessResult result;
+    std::array<char, 4096> chunk{};
+    for (ssize_t got = 0; (got = read(err_pipe[0], chunk.data(), chunk.size())) > 0;) {
+        result.err.append(chunk.data(), static_cast<std::size_t>(got));
+    }
+    close(err_pipe[0]);
     int status = 0;
     waitpid(pid, &status, 0);
-    test::ProcessResult result;
     result.exit_status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     result.out = test::read_file(out_path);
-    result.err = test::read_file(err_path);
     return result;
 }
 
@@ -368,6 +381,51 @@ TEST(BadInput, ExportThatFailsWhileWritten) {
     }
     EXPECT_EQ(names_in(dir), (std::vector<std::string>{"out.gif", "out.mp4", "out.wav", "r.rep"}))
         << "no temporary file left behind";
+}
+
+// Every kind of output that the disk stops while it is written: the message
+// gives the system's own reason (here a limit on file sizes, which fails writes
+// as a full disk does, "File too large"), never an encoder's word for it, the
+// file it was to replace stays whole and no temporary file is left. The export's
+// PNG is large enough for libpng to meet the failure itself.
+TEST(BadInput, EveryKindOfOutputOnAFullDiskLeavesTheOldFile) {
+    const std::string dir = case_directory("full-disk-every");
+    const std::string replay = file_in(dir, "r.rep", "F^M^M");
+    struct Case {
+        const char* option;
+        const char* name;
+        std::string reason;
+    };
+    const std::vector<Case> cases = {
+        {"--png", "out.png", "File too large"},
+        {"--dump-frame", "out.dump", "File too large"},
+        {"--trace", "out.trace", "File too large"},
+        {"--record", "out.rep", "File too large"},
+        {"--export", "out.gif", "File too large"},
+        {"--export", "out.mp4", "cannot write the header: File too large"},
+        {"--export", "out.webm", "cannot finish the picture: File too large"},
+        {"--export", "out.wav", "cannot encode the sound: File too large"},
+        {"--export", "x.png", "File too large"},
+    };
+    std::vector<std::string> names = {"r.rep"};
+    for (const Case& c : cases) {
+        const std::string path = file_in(dir, c.name, "old content");
+        names.emplace_back(c.name);
+        std::vector<std::string> arguments = {"--seed", "1", c.option, path};
+        if (std::string(c.option) != "--export") {
+            arguments.push_back("--headless");
+        }
+        if (std::string(c.option) == "--record") {
+            arguments.push_back("--force");
+        }
+        arguments.push_back(replay);
+        const auto result = run_limited(arguments, Limit::no_room);
+        EXPECT_EQ(result.exit_status, 1) << "output fails while written (a full disk): " << c.name;
+        EXPECT_EQ(result.err, "zephyra: cannot write '" + path + "': " + c.reason + "\n") << c.name;
+        EXPECT_EQ(test::read_file(path), "old content") << c.name << ": the old file stays whole";
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names_in(dir), names) << "no temporary file left behind";
 }
 
 TEST(BadInput, OutputThroughASymbolicLink) {

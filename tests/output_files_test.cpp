@@ -442,8 +442,9 @@ TEST(OutputFiles, AStopSignalDuringTheLastWriteGivesItsStatus) {
 }
 
 // A replay that is a pipe nobody writes to holds the run up at its start; a
-// stop signal then ends it with the signal's status, not as a file that cannot
-// be opened.
+// stop signal then ends it with the signal's status (the program's own, not a
+// death by the signal: it is caught before the replay is read), not as a file
+// that cannot be opened.
 TEST(OutputFiles, AStopSignalWhileTheReplayOpensGivesItsStatus) {
     const std::string folder = case_folder("fifo-replay");
     const std::string fifo = folder + "/replay.fifo";
@@ -470,10 +471,55 @@ TEST(OutputFiles, AStopSignalWhileTheReplayOpensGivesItsStatus) {
         }
         EXPECT_TRUE(waiting) << c.name;
         kill(child, c.signal_number);
-        EXPECT_EQ(status_of(child), c.status) << c.name;
+        EXPECT_EQ(test::exit_status_of(child), c.status) << c.name;
         EXPECT_EQ(test::read_file(out), "") << c.name;
         fs::remove(out);
         EXPECT_EQ(names_in(folder), std::vector<std::string>{"replay.fifo"}) << c.name;
+    }
+}
+
+// A stop signal at any moment of the start, from the program's first moment on
+// (its handler is in place; the signal is not left to kill it), ends the run
+// with the signal's status as the program's own: before the picture with
+// nothing written, after it as a quit with every output whole. The file a
+// recording with --force was to replace stays as it was while nothing was
+// recorded; no temporary file is left.
+TEST(OutputFiles, AStopSignalAtAnyMomentOfTheStartGivesItsStatus) {
+    const std::string replay = test::write_temp_file("endless.rep", ENDLESS);
+    struct Case {
+        const char* name;
+        int signal_number;
+        int status;
+        std::chrono::microseconds after;  // after the handler is in place
+    };
+    const std::vector<Case> cases = {
+        {"SIGTERM at once", SIGTERM, 143, 0us},      {"SIGINT at once", SIGINT, 130, 0us},
+        {"SIGHUP at once", SIGHUP, 129, 0us},        {"SIGQUIT at once", SIGQUIT, 131, 0us},
+        {"SIGPIPE at once", SIGPIPE, 141, 0us},      {"SIGTERM after 1 ms", SIGTERM, 143, 1ms},
+        {"SIGTERM after 3 ms", SIGTERM, 143, 3ms},   {"SIGTERM after 10 ms", SIGTERM, 143, 10ms},
+        {"SIGTERM after 30 ms", SIGTERM, 143, 30ms}, {"SIGTERM after 100 ms", SIGTERM, 143, 100ms},
+    };
+    for (const Case& c : cases) {
+        const std::string folder = case_folder(std::string("early/") + c.name);
+        const std::string recording = file_in(folder, "old.rep", "old replay");
+        const pid_t child =
+            launch({"--seed", "1", "--png", folder + "/out.png", "--trace", folder + "/out.trace",
+                    "--export", folder + "/out.gif", "--record", recording, "--force", replay});
+        ASSERT_TRUE(test::wait_for_stop_signals_caught(child)) << c.name;
+        std::this_thread::sleep_for(c.after);
+        kill(child, c.signal_number);
+        EXPECT_EQ(test::exit_status_of(child), c.status) << c.name;
+        // Stopped before its first pass, a run's trace has no line.
+        const std::string recorded = test::read_file(recording);
+        EXPECT_TRUE(recorded == "old replay" ||
+                    (recorded.starts_with("F") && recorded.ends_with("%")))
+            << c.name << ": " << recorded;
+        for (const std::string& name : names_in(folder)) {
+            const std::string bytes = test::read_file(folder + "/" + name);
+            EXPECT_TRUE(name == "old.rep" || (name == "out.trace" && bytes.empty()) ||
+                        output_whole(name, bytes))
+                << c.name << ": " << name << " is whole, or absent";
+        }
     }
 }
 

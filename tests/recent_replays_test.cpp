@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include "app/recent_replays.h"
 #include "test_support.h"
 
@@ -54,12 +56,36 @@ TEST(RecentReplays, AreKeptInTheStateFolderAndReadBackWhileTheyExist) {
     std::filesystem::remove(second);
     EXPECT_EQ(read_recent_replays(), List{first}) << "a file gone is left out";
 
+    const char* state = std::getenv("XDG_STATE_HOME");
+    const std::string kept_state = state != nullptr ? state : "";
     unsetenv("XDG_STATE_HOME");
     const char* home = std::getenv("HOME");
     const std::string kept = home != nullptr ? home : "";
     setenv("HOME", "/home/someone", 1);
     EXPECT_EQ(recent_replays_file(), "/home/someone/.local/state/zephyra/recent");
     setenv("HOME", kept.c_str(), 1);
+    setenv("XDG_STATE_HOME", kept_state.c_str(), 1);
+}
+
+// Only a file can be played again from the list: a pipe, standard input, a
+// device or a folder that was played is not remembered, and one that stands in
+// the list (written by another program, or an older one) is left out.
+TEST(RecentReplays, OnlyRegularFilesAreRemembered) {
+    const std::filesystem::path folder = test::fresh_folder("recent-kinds");
+    const std::string replay = test::write_temp_file("recent-kinds/a.rep", "F%");
+    const std::string fifo = (folder / "replay.fifo").string();
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    setenv("XDG_STATE_HOME", (folder / "state").c_str(), 1);
+    remember_replay(replay);
+    for (const std::string& played : {fifo, std::string("/dev/stdin"), std::string("/dev/null"),
+                                      folder.string(), (folder / "gone.rep").string()}) {
+        remember_replay(played);
+        EXPECT_EQ(read_recent_replays(), List{replay}) << played << " is not remembered";
+    }
+    test::file_in((folder / "state" / "zephyra").string(), "recent",
+                  fifo + "\n/dev/zero\n" + folder.string() + "\n" + replay + "\n");
+    EXPECT_EQ(read_recent_replays(), List{replay});
+    setenv("XDG_STATE_HOME", (std::filesystem::path(test::home_dir()) / ".local/state").c_str(), 1);
 }
 
 }  // namespace

@@ -216,6 +216,51 @@ TEST(Record, AnExistingFileIsReplacedOnlyWithForce) {
     EXPECT_NE(lone_force.err.find("--force goes with --record"), std::string::npos);
 }
 
+// A session that took nothing from the person before its end does not take the
+// place of a file there, even with --force: the file stays as it was, and a
+// message says so. A session that took anything replaces it; one of nothing is
+// written where no file stood.
+TEST(Record, ARecordingOfNothingLeavesAnExistingFileAsItWas) {
+    struct Case {
+        const char* name;
+        bool existing;
+        std::vector<std::string> extra;
+        std::string script;
+        std::string after;
+        bool kept;
+    };
+    const std::vector<Case> cases = {
+        {"ended before its first event", true, {"--max-events", "0"}, "1 key F\n", "keep me", true},
+        {"% typed first", true, {}, "1 key %\n2 key F\n", "keep me", true},
+        {"the script used up before its first entry", true, {}, "", "keep me", true},
+        {"one key, then %", true, {}, "1 key q\n2 key %\n", "q%", false},
+        {"a replay's events",
+         true,
+         {"--max-events", "2", test::write_temp_file("q.rep", "qq")},
+         "",
+         "qq%",
+         false},
+        {"nothing, where no file stood", false, {"--max-events", "0"}, "", "%", false},
+    };
+    for (const Case& c : cases) {
+        const std::string path = test::temp_dir() + "/kept.rep";
+        std::filesystem::remove(path);
+        if (c.existing) {
+            test::write_temp_file("kept.rep", "keep me");
+        }
+        std::vector<std::string> arguments = {
+            "--headless", "--record", path,
+            "--force",    "--input",  test::write_temp_file("kept.script", c.script)};
+        arguments.insert(arguments.end(), c.extra.begin(), c.extra.end());
+        const auto result = test::run_zephyra(arguments);
+        EXPECT_EQ(result.exit_status, 0) << c.name << ": " << result.err;
+        EXPECT_EQ(test::read_file(path), c.after) << c.name;
+        EXPECT_EQ(result.err,
+                  c.kept ? "zephyra: nothing was recorded; '" + path + "' is left as it was\n" : "")
+            << c.name;
+    }
+}
+
 // The recorder's messages name the file as it was given (not where its links
 // lead), and say at once what --force could not change.
 TEST(Record, MessagesNameTheFileAsItWasGiven) {

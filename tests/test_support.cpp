@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -95,6 +97,26 @@ const std::string& temp_dir() {
     }();
     return path;
 }
+
+// What the tests' programs keep between runs (the replays played lately) goes
+// to a home and a state folder of the test's own, never into the person's.
+const std::string& home_dir() {
+    static const std::string path = [] {
+        const std::filesystem::path home = std::filesystem::path(temp_dir()) / "home";
+        std::filesystem::create_directories(home);
+        setenv("HOME", home.c_str(), 1);
+        setenv("XDG_STATE_HOME", (home / ".local" / "state").c_str(), 1);
+        return home.string();
+    }();
+    return path;
+}
+
+namespace {
+
+// Set before any test runs, so that every program a test starts has it.
+[[maybe_unused]] const std::string& own_home = home_dir();
+
+}  // namespace
 
 std::string write_temp_file(const std::string& name, const std::string& content) {
     const auto path = (std::filesystem::path(temp_dir()) / name).string();
@@ -192,6 +214,29 @@ bool wait_for_open_files(int pid, const std::string& folder, std::size_t files,
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     return false;
+}
+
+bool wait_for_stop_signals_caught(int pid) {
+    const std::uint64_t stop_signals = (1U << (SIGINT - 1)) | (1U << (SIGTERM - 1)) |
+                                       (1U << (SIGHUP - 1)) | (1U << (SIGQUIT - 1)) |
+                                       (1U << (SIGPIPE - 1));
+    const auto started = std::chrono::steady_clock::now();
+    while (std::chrono::steady_clock::now() - started < std::chrono::minutes(1)) {
+        const std::string status = read_file("/proc/" + std::to_string(pid) + "/status");
+        const std::size_t at = status.find("SigCgt:\t");
+        if (at != std::string::npos &&
+            (std::stoull(status.substr(at + 8, 16), nullptr, 16) & stop_signals) == stop_signals) {
+            return true;
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    return false;
+}
+
+int exit_status_of(int pid) {
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
 }
 
 Child spawn_zephyra(const std::vector<std::string>& arguments, bool keep_display) {

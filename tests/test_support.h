@@ -31,6 +31,11 @@ void fill_frame_with_noise(std::uint32_t seed);
 // This test process's temporary directory, removed when the process exits.
 const std::string& temp_dir();
 
+// The home folder the test process and its programs run with (HOME, with
+// XDG_STATE_HOME in it), in temp_dir: nothing a test runs writes into the
+// person's own.
+const std::string& home_dir();
+
 // A file in the test's temporary directory holding `content`; returns its path.
 std::string write_temp_file(const std::string& name, const std::string& content);
 
@@ -79,6 +84,15 @@ std::vector<std::string_view> split(std::string_view text, std::string_view sepa
 // least `bytes`; false if that never came.
 bool wait_for_open_files(int pid, const std::string& folder, std::size_t files,
                          std::uintmax_t bytes = 0);
+
+// Waits, for up to a minute, until process `pid` has its handler for the stop
+// signals (SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE) in place; false if that
+// never came.
+bool wait_for_stop_signals_caught(int pid);
+
+// How a child ended: its exit status, or minus the signal that killed it, so
+// that status 143 is told from death by SIGTERM.
+int exit_status_of(int pid);
 
 }  // namespace zephyra::test
 

@@ -81,6 +81,33 @@ std::string run_tool(const std::string& display, const std::string& command) {
     return out;
 }
 
+// The tests wait for what the programs do (a server that answers, a window, a
+// title, a word in the program's log, its end), never for a time: a machine
+// under load makes them slower, not wrong. Only a program that hangs meets this
+// bound, far beyond what any step takes under the heaviest load.
+constexpr auto HANG_GUARD = std::chrono::minutes(2);
+
+// Whether process `pid` still runs (one that ended is a zombie until waited for).
+bool running(pid_t pid) {
+    const std::string stat = test::read_file("/proc/" + std::to_string(pid) + "/stat");
+    const std::size_t state = stat.rfind(") ");
+    return state != std::string::npos && state + 2 < stat.size() && stat[state + 2] != 'Z';
+}
+
+// Checks `done` until it holds; false when process `pid` ended before that, or
+// it hung.
+template <typename Done>
+bool wait_until(pid_t pid, Done done) {
+    const auto end = std::chrono::steady_clock::now() + HANG_GUARD;
+    while (!done()) {
+        if (!running(pid) || std::chrono::steady_clock::now() > end) {
+            return done();
+        }
+        std::this_thread::sleep_for(50ms);
+    }
+    return true;
+}
+
 // Whether the X server holding display `number` is the process `pid`: the
 // server writes its process id into the display's lock file before it listens.
 bool display_belongs_to(int number, pid_t pid) {
@@ -108,24 +135,14 @@ std::string start_xvfb(Child& server) {
                    "tcp", static_cast<char*>(nullptr));
             _exit(127);
         }
-        for (int tries = 0; tries < 100; ++tries) {
-            if (!run_tool(display, "xdotool getdisplaygeometry").empty()) {
-                if (display_belongs_to(number, server.pid)) {
-                    return display;
-                }
-                break;
-            }
-            if (waitpid(server.pid, nullptr, WNOHANG) == server.pid) {
-                server.pid = -1;
-                break;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        const bool answers = wait_until(
+            server.pid, [&] { return !run_tool(display, "xdotool getdisplaygeometry").empty(); });
+        if (answers && display_belongs_to(number, server.pid)) {
+            return display;
         }
-        if (server.pid > 0) {
-            kill(server.pid, SIGKILL);
-            waitpid(server.pid, nullptr, 0);
-            server.pid = -1;
-        }
+        kill(server.pid, SIGKILL);
+        waitpid(server.pid, nullptr, 0);
+        server.pid = -1;
     }
     return "";
 }
@@ -160,18 +177,15 @@ void start_zephyra(Child& program, const std::string& display, const std::string
     }
 }
 
-// Waits up to `limit` for the program to end; returns its status, or -1.
-int wait_for_exit(Child& program, std::chrono::seconds limit) {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < end) {
-        int status = 0;
-        if (waitpid(program.pid, &status, WNOHANG) == program.pid) {
-            program.pid = -1;
-            return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        }
-        std::this_thread::sleep_for(50ms);
+// Waits for the program to end; returns its exit status, minus the signal that
+// killed it, or -1000 when it hung.
+int wait_for_exit(Child& program) {
+    if (!wait_until(program.pid, [&] { return !running(program.pid); })) {
+        return -1000;
     }
-    return -1;
+    const int status = test::exit_status_of(program.pid);
+    program.pid = -1;
+    return status;
 }
 
 struct Picture {
@@ -208,16 +222,6 @@ bool prompt_pixel(int x, int y) {
     return ((glyph[static_cast<std::size_t>(y % 8)] << (x % 8)) & 0x80) != 0;
 }
 
-int prompt_pixel_count() {
-    int count = 0;
-    for (int y = 0; y < 200; ++y) {
-        for (int x = 0; x < 640; ++x) {
-            count += prompt_pixel(x, y) ? 1 : 0;
-        }
-    }
-    return count;
-}
-
 // Screen pixels whose 5 x 12 block is not wholly the expected colour: the
 // prompt's in `foreground`, the rest black.
 int wrong_pixels(const Picture& shot, std::array<std::uint8_t, 3> foreground) {
@@ -246,42 +250,72 @@ int wrong_pixels(const Picture& shot) {
     return std::min(wrong_pixels(shot, {0x00, 0x00, 0xAA}), wrong_pixels(shot, {0xFF, 0xFF, 0xFF}));
 }
 
-// Waits until the screenshot is complete in its claimed name (it is renamed into
-// place whole).
-Picture wait_for_screenshot(const std::string& path) {
-    for (int tries = 0; tries < 100; ++tries) {
-        if (std::filesystem::exists(path) && std::filesystem::file_size(path) > 0) {
-            const Picture shot = read_png(path);
-            if (!shot.rgb.empty()) {
-                return shot;
-            }
+// The screenshots the program said it saved, in the order of its log.
+std::vector<std::string> saved_screenshots(const std::string& log) {
+    constexpr std::string_view SAID = "zephyra: screenshot saved as ";
+    const std::string text = test::read_file(log);
+    std::vector<std::string> names;
+    for (const std::string_view line : test::split(text, "\n")) {
+        if (line.starts_with(SAID)) {
+            names.emplace_back(line.substr(SAID.size()));
         }
-        std::this_thread::sleep_for(100ms);
     }
-    return Picture{};
+    return names;
 }
 
-// Starts the program and waits for its window; returns the window's id, or
-// nothing. A busy machine (several test runs at once) now and then keeps the
-// first start from reaching the X server; the program then says so and ends, and
-// is started again.
+// Presses Ctrl+F5 and waits for the program's word that the screenshot is saved,
+// which it gives once the file is whole in its place; the picture, or none when
+// the program ended first.
+Picture screenshot(const Child& program, const std::string& display,
+                   const std::filesystem::path& directory) {
+    const std::string log = (directory / "zephyra.log").string();
+    const std::size_t before = saved_screenshots(log).size();
+    run_tool(display, "xdotool key ctrl+F5");
+    std::vector<std::string> saved;
+    wait_until(program.pid, [&] {
+        saved = saved_screenshots(log);
+        return saved.size() > before;
+    });
+    return saved.size() > before ? read_png((directory / saved[before]).string()) : Picture{};
+}
+
+// Starts the program and waits for its window, for as long as the program runs;
+// returns the window's id, or nothing. A busy machine (several test runs at
+// once) now and then keeps the first start from reaching the X server; the
+// program then says so and ends, and is started again.
 std::string open_window(Child& program, const std::string& display, const std::string& directory,
                         const std::vector<std::string>& arguments) {
     std::string window;
     for (int start = 0; start < 3 && window.empty(); ++start) {
         start_zephyra(program, display, directory, arguments);
-        for (int tries = 0; tries < 200 && window.empty(); ++tries) {
+        wait_until(program.pid, [&] {
             window = run_tool(display, "xdotool search --onlyvisible --name '^Zephyra'");
-            if (window.empty()) {
-                if (waitpid(program.pid, nullptr, WNOHANG) == program.pid) {
-                    program.pid = -1;
-                    break;
-                }
-                std::this_thread::sleep_for(50ms);
-            }
+            return !window.empty();
+        });
+        if (!window.empty() || running(program.pid)) {
+            break;
         }
+        waitpid(program.pid, nullptr, 0);
+        program.pid = -1;
     }
     return window.substr(0, window.find('\n'));
+}
+
+// Waits for the window's title to hold `part`, while the program runs; returns
+// the last title.
+std::string wait_for_title(const Child& program, const std::string& display,
+                           const std::string& window, const std::string& part) {
+    std::string title;
+    wait_until(program.pid, [&] {
+        title = run_tool(display, "xdotool getwindowname " + window);
+        return title.find(part) != std::string::npos;
+    });
+    return title;
+}
+
+bool title_shows(const Child& program, const std::string& display, const std::string& window,
+                 const std::string& part) {
+    return wait_for_title(program, display, window, part).find(part) != std::string::npos;
 }
 
 TEST(WindowEndToEnd, ReplayPlaysPromptStopsItScreenshotShowsThePicture) {
@@ -303,46 +337,27 @@ TEST(WindowEndToEnd, ReplayPlaysPromptStopsItScreenshotShowsThePicture) {
                                  << test::read_file(directory + "/zephyra.log");
     EXPECT_NE(run_tool(display, "xdotool getwindowname " + window).find("passes/s"),
               std::string::npos);
-    const std::string press_space = "xdotool windowfocus --sync " + window + " key space";
-    run_tool(display, press_space);
+    run_tool(display, "xdotool windowfocus --sync " + window + " key space");
 
-    // The key reaches the program within a pass; shoot until the prompt shows. A
-    // key that a busy machine let go astray (the picture still blank after three
-    // shots) is pressed again; one more while the prompt is up would be typed.
-    Picture shot;
+    // The key reaches the program at its next pass, and the prompt shows: each
+    // screenshot comes after it, in the order the keys were pressed.
     int wrong = -1;
-    int blank_shots = 0;
-    for (int n = 1; n <= 15 && wrong != 0; ++n) {
-        std::this_thread::sleep_for(300ms);
-        run_tool(display, "xdotool key ctrl+F5");
-        char name[32];
-        std::snprintf(name, sizeof name, "zephyra-%04d.png", n);
-        shot = wait_for_screenshot(directory + "/" + name);
-        ASSERT_EQ(shot.width, SHOT_W) << name;
-        ASSERT_EQ(shot.height, SHOT_H) << name;
-        wrong = wrong_pixels(shot);
-        blank_shots = wrong == prompt_pixel_count() ? blank_shots + 1 : 0;
-        if (blank_shots == 3) {
-            run_tool(display, press_space);
-            blank_shots = 0;
-        }
-    }
-    EXPECT_EQ(wrong, 0) << "screen pixels differing from the prompt in blue on black; window "
-                        << window << ", focus " << run_tool(display, "xdotool getwindowfocus")
-                        << test::read_file(directory + "/zephyra.log");
+    const bool prompted = wait_until(program.pid, [&] {
+        const Picture shot = screenshot(program, display, directory);
+        wrong = shot.width == SHOT_W && shot.height == SHOT_H ? wrong_pixels(shot) : -1;
+        return wrong == 0;
+    });
+    EXPECT_TRUE(prompted) << "screen pixels differing from the prompt in blue on black: " << wrong
+                          << "; window " << window << ", focus "
+                          << run_tool(display, "xdotool getwindowfocus")
+                          << test::read_file(directory + "/zephyra.log");
 
     // The replay stops; the window keeps the last picture until Esc.
     run_tool(display, "xdotool key y Return");
-    bool at_end = false;
-    for (int tries = 0; tries < 100 && !at_end; ++tries) {
-        at_end = run_tool(display, "xdotool getwindowname " + window).find("the end") !=
-                 std::string::npos;
-        std::this_thread::sleep_for(100ms);
-    }
-    EXPECT_TRUE(at_end) << "the window shows the end of the run";
+    EXPECT_TRUE(title_shows(program, display, window, "the end"))
+        << "the window shows the end of the run";
     run_tool(display, "xdotool key Escape");
-    EXPECT_EQ(wait_for_exit(program, std::chrono::seconds(20)), 0)
-        << test::read_file(directory + "/zephyra.log");
+    EXPECT_EQ(wait_for_exit(program), 0) << test::read_file(directory + "/zephyra.log");
 }
 
 // Screen pixels whose 5 x 12 block in the screenshot is not lit (any colour) or
@@ -365,23 +380,24 @@ int differences_from(const Picture& shot, const std::string& dump) {
     return wrong;
 }
 
+// Waits until the title says the run stands at `pass` (it names the pass the run
+// is at); then the screen pixels of a screenshot that differ from `expected`,
+// or -1 when the run never got there.
+int differences_at_pass(const Child& program, const std::string& display, const std::string& window,
+                        const std::filesystem::path& directory, int pass,
+                        const std::string& expected) {
+    if (!title_shows(program, display, window, "pass " + std::to_string(pass) + " - ")) {
+        return -1;
+    }
+    return differences_from(screenshot(program, display, directory), expected);
+}
+
 // The frame buffer of a straight headless run after `passes` passes.
 std::string straight_run(const std::string& replay, int passes) {
     const std::string dump = test::temp_dir() + "/straight-" + std::to_string(passes) + ".dump";
     test::run_zephyra({"--headless", "--seed", "1", "--passes", std::to_string(passes),
                        "--dump-frame", dump, replay});
     return test::read_file(dump);
-}
-
-// Waits until the window's title holds `part`.
-bool title_shows(const std::string& display, const std::string& window, const std::string& part) {
-    for (int tries = 0; tries < 200; ++tries) {
-        if (run_tool(display, "xdotool getwindowname " + window).find(part) != std::string::npos) {
-            return true;
-        }
-        std::this_thread::sleep_for(50ms);
-    }
-    return false;
 }
 
 // The player: the window opens paused at a pass, steps, seeks back by keys and
@@ -399,7 +415,7 @@ TEST(WindowEndToEnd, PlayerSeeksByKeysAndTimeline) {
                     {"--seed", "1", "--start-at", "200", "--speed", "300", "--window",
                      "1280x" + std::to_string(960 + 32), replay});
     ASSERT_FALSE(window.empty()) << test::read_file(directory + "/zephyra.log");
-    ASSERT_TRUE(title_shows(display, window, "paused")) << "--start-at opens paused";
+    ASSERT_TRUE(title_shows(program, display, window, "paused")) << "--start-at opens paused";
     run_tool(display, "xdotool windowfocus --sync " + window);
 
     struct Step {
@@ -417,30 +433,20 @@ TEST(WindowEndToEnd, PlayerSeeksByKeysAndTimeline) {
         // replay's 290 passes.
         {"the middle of the timeline", "mousemove --window " + window + " 640 966 click 1", 145},
     };
-    int shots = 0;
     for (const Step& step : steps) {
         if (!step.action.empty()) {
             run_tool(display, "xdotool " + step.action);
         }
-        // Screenshots until one shows the pass reached (a busy machine may take a
-        // moment to pass the keys on).
         const std::string expected = straight_run(replay, step.pass);
-        int differences = -1;
-        for (int tries = 0; tries < 20 && differences != 0; ++tries) {
-            run_tool(display, "xdotool key ctrl+F5");
-            char name[32];
-            std::snprintf(name, sizeof name, "zephyra-%04d.png", ++shots);
-            differences = differences_from(wait_for_screenshot(directory + "/" + name), expected);
-        }
-        EXPECT_EQ(differences, 0) << step.name << " (pass " << step.pass << ")";
+        EXPECT_EQ(differences_at_pass(program, display, window, directory, step.pass, expected), 0)
+            << step.name << " (pass " << step.pass << ")";
     }
-    EXPECT_TRUE(title_shows(display, window, "paused")) << "seeks keep the player paused";
+    EXPECT_TRUE(title_shows(program, display, window, "paused")) << "seeks keep the player paused";
 
     run_tool(display, "xdotool key ctrl+F12 ctrl+F12 ctrl+F12 ctrl+F12 ctrl+F12 ctrl+F12 Pause");
-    EXPECT_TRUE(title_shows(display, window, "the end")) << "the last picture stays";
+    EXPECT_TRUE(title_shows(program, display, window, "the end")) << "the last picture stays";
     run_tool(display, "xdotool key Escape");
-    EXPECT_EQ(wait_for_exit(program, std::chrono::seconds(20)), 0)
-        << test::read_file(directory + "/zephyra.log");
+    EXPECT_EQ(wait_for_exit(program), 0) << test::read_file(directory + "/zephyra.log");
 }
 
 }  // namespace
@@ -448,20 +454,6 @@ TEST(WindowEndToEnd, PlayerSeeksByKeysAndTimeline) {
 
 namespace zephyra {
 namespace {
-
-// Waits up to 20 s for the window's title to hold `part`; returns the last title.
-std::string wait_for_title(const std::string& display, const std::string& window,
-                           const std::string& part) {
-    std::string title;
-    for (int tries = 0; tries < 200; ++tries) {
-        title = run_tool(display, "xdotool getwindowname " + window);
-        if (title.find(part) != std::string::npos) {
-            break;
-        }
-        std::this_thread::sleep_for(100ms);
-    }
-    return title;
-}
 
 // A drawing session in the window: keys typed into it are recorded, the title
 // shows the room left, and the recording is written whether the session ends
@@ -485,12 +477,12 @@ TEST(WindowEndToEnd, RecordsWhatIsTypedIntoTheWindow) {
                                                {"--no-mouse", "--record", "sketch.rep"});
         ASSERT_FALSE(window.empty())
             << c.name << ": no window appeared; " << test::read_file(directory / "zephyra.log");
-        EXPECT_NE(wait_for_title(display, window, "31,998 bytes left").find("31,998 bytes left"),
-                  std::string::npos)
+        EXPECT_NE(
+            wait_for_title(program, display, window, "31,998 bytes left").find("31,998 bytes left"),
+            std::string::npos)
             << c.name;
-        std::this_thread::sleep_for(500ms);  // the window takes in its focus first
         run_tool(display, "xdotool windowfocus --sync " + window + " key F Right Right Down");
-        const std::string title = wait_for_title(display, window, "31,991 bytes left");
+        const std::string title = wait_for_title(program, display, window, "31,991 bytes left");
         EXPECT_NE(title.find("recording (% ends it): 31,991 bytes left"), std::string::npos)
             << c.name << ": " << title;
         if (c.terminate) {
@@ -498,9 +490,53 @@ TEST(WindowEndToEnd, RecordsWhatIsTypedIntoTheWindow) {
         } else {
             run_tool(display, "xdotool key percent");
         }
-        EXPECT_EQ(wait_for_exit(program, std::chrono::seconds(20)), c.status)
+        EXPECT_EQ(wait_for_exit(program), c.status)
             << c.name << ": " << test::read_file(directory / "zephyra.log");
         EXPECT_EQ(test::read_file(directory / "sketch.rep"), "F^M^M^P%") << c.name;
+    }
+}
+
+// A stop signal at any moment of the window's start, from the program's first
+// moment on, gives the program's own status (the window's library turns none
+// into a quit, which would end it with 0); a drawing session that recorded
+// nothing leaves the replay it was to replace as it was.
+TEST(WindowEndToEnd, AStopSignalAtTheStartGivesItsStatusAndKeepsTheRecording) {
+    Child server;
+    const std::string display = start_xvfb(server);
+    ASSERT_FALSE(display.empty()) << "Xvfb did not start (scripts/setup.sh installs it)";
+    const std::string demo = std::string(ZEPHYRA_SOURCE_DIR) + "/examples/demo.rep";
+    struct Case {
+        const char* name;
+        std::vector<std::string> arguments;
+        int signal_number;
+        int status;
+        std::chrono::milliseconds after;  // after the handler is in place
+    };
+    const std::vector<std::string> drawing = {"--record", "old.rep", "--force"};
+    const std::vector<Case> cases = {
+        {"a drawing session, SIGTERM at once", drawing, SIGTERM, 143, 0ms},
+        {"a drawing session, SIGTERM after 50 ms", drawing, SIGTERM, 143, 50ms},
+        {"a drawing session, SIGTERM after 100 ms", drawing, SIGTERM, 143, 100ms},
+        {"a drawing session, SIGTERM after 150 ms", drawing, SIGTERM, 143, 150ms},
+        {"a drawing session, SIGINT after 200 ms", drawing, SIGINT, 130, 200ms},
+        {"a drawing session, SIGTERM after 300 ms", drawing, SIGTERM, 143, 300ms},
+        {"a replay, SIGTERM after 100 ms", {demo}, SIGTERM, 143, 100ms},
+        {"the start screen, SIGINT after 100 ms", {}, SIGINT, 130, 100ms},
+    };
+    for (const Case& c : cases) {
+        const std::filesystem::path directory = test::fresh_folder("early-signal");
+        test::file_in(directory.string(), "old.rep", "F^M%");
+        Child program;
+        start_zephyra(program, display, directory.string(), c.arguments);
+        ASSERT_TRUE(test::wait_for_stop_signals_caught(program.pid)) << c.name;
+        std::this_thread::sleep_for(c.after);
+        kill(program.pid, c.signal_number);
+        EXPECT_EQ(wait_for_exit(program), c.status)
+            << c.name << ": " << test::read_file(directory / "zephyra.log");
+        EXPECT_EQ(test::read_file(directory / "old.rep"), "F^M%") << c.name;
+        EXPECT_EQ(test::names_in(directory.string()),
+                  (std::vector<std::string>{"old.rep", "zephyra.log"}))
+            << c.name << ": no temporary file left";
     }
 }
 
@@ -553,10 +589,10 @@ TEST(WindowEndToEnd, ALostDisplayEndsTheRunWithItsOutputs) {
         ASSERT_FALSE(window.empty())
             << c.name << ": " << test::read_file(directory / "zephyra.log");
         if (!c.typed.empty()) {
-            std::this_thread::sleep_for(500ms);  // the window takes in its focus first
             run_tool(display, "xdotool windowfocus --sync " + window + " key " + c.typed);
         }
-        EXPECT_NE(wait_for_title(display, window, c.wait_for).find(c.wait_for), std::string::npos)
+        EXPECT_NE(wait_for_title(program, display, window, c.wait_for).find(c.wait_for),
+                  std::string::npos)
             << c.name;
         if (!c.at_once) {
             std::this_thread::sleep_for(1s);  // passes go by
@@ -565,8 +601,7 @@ TEST(WindowEndToEnd, ALostDisplayEndsTheRunWithItsOutputs) {
         waitpid(server.pid, nullptr, 0);
         server.pid = -1;
         const std::string log = (directory / "zephyra.log").string();
-        EXPECT_EQ(wait_for_exit(program, std::chrono::seconds(20)), 1)
-            << c.name << ": " << test::read_file(log);
+        EXPECT_EQ(wait_for_exit(program), 1) << c.name << ": " << test::read_file(log);
         EXPECT_NE(test::read_file(log).find("zephyra: the connection to the display broke"),
                   std::string::npos)
             << c.name << ": " << test::read_file(log);
@@ -597,7 +632,8 @@ TEST(WindowEndToEnd, ALostDisplayEndsTheRunWithItsOutputs) {
 
 // A replay that can be read only once (a pipe) plays in the window as its file
 // plays headless: the window reckons the replay's length from the same bytes it
-// then plays.
+// then plays. A pipe cannot be played again: it does not join the replays
+// played lately.
 TEST(WindowEndToEnd, AReplayFromAPipePlaysAsFromItsFile) {
     Child server;
     const std::string display = start_xvfb(server);
@@ -637,7 +673,7 @@ TEST(WindowEndToEnd, AReplayFromAPipePlaysAsFromItsFile) {
         Child program;
         start_zephyra(program, display, directory.string(), arguments, pipe_ends[0]);
         close(pipe_ends[0]);
-        EXPECT_EQ(wait_for_exit(program, std::chrono::seconds(60)), 0)
+        EXPECT_EQ(wait_for_exit(program), 0)
             << c.name << ": " << test::read_file(directory / "zephyra.log");
         // A writer still waiting for its reader (a program that never opened the
         // pipe) is let go.
@@ -646,6 +682,9 @@ TEST(WindowEndToEnd, AReplayFromAPipePlaysAsFromItsFile) {
         close(release);
         EXPECT_TRUE(test::read_file(trace) == expected) << c.name << ": plays as its file";
     }
+    const std::string recent = test::read_file(test::home_dir() + "/.local/state/zephyra/recent");
+    EXPECT_EQ(recent.find(fifo), std::string::npos) << recent;
+    EXPECT_EQ(recent.find("/dev/stdin"), std::string::npos) << recent;
 }
 
 }  // namespace
@@ -669,12 +708,16 @@ TEST(WindowEndToEnd, TheStartScreenPlaysExamplesAndChosenFilesAndRemembersThem) 
     ASSERT_FALSE(display.empty()) << "Xvfb did not start (scripts/setup.sh installs it)";
     const std::filesystem::path directory = test::fresh_folder("start-screen");
     std::filesystem::create_directory(directory / "bin");
-    const std::string chosen = std::string(ZEPHYRA_SOURCE_DIR) + "/tests/e2e/blank_moves.rep";
+    // A name that holds an escape sequence: the title shows it escaped.
+    const std::string chosen = (directory / "blank\x1b[7mmoves.rep").string();
+    std::filesystem::copy_file(std::string(ZEPHYRA_SOURCE_DIR) + "/tests/e2e/blank_moves.rep",
+                               chosen);
     const auto chooser = directory / "bin" / "zenity";
     std::ofstream(chooser) << "#!/bin/sh\necho '" << chosen << "'\n";
     std::filesystem::permissions(chooser, std::filesystem::perms::owner_all);
     // The stand-in chooser, and no session bus whose portal would come first.
     const std::string path = std::getenv("PATH");
+    const std::string kept_state = std::getenv("XDG_STATE_HOME");
     setenv("PATH", ((directory / "bin").string() + ":" + path).c_str(), 1);
     setenv("XDG_STATE_HOME", (directory / "state").c_str(), 1);
     const char* bus = std::getenv("DBUS_SESSION_BUS_ADDRESS");
@@ -687,7 +730,7 @@ TEST(WindowEndToEnd, TheStartScreenPlaysExamplesAndChosenFilesAndRemembersThem) 
     const std::string window = open_window(program, display, directory.string(),
                                            {"--speed", "max", "--mute", "--window", "1024x800"});
     setenv("PATH", path.c_str(), 1);
-    unsetenv("XDG_STATE_HOME");
+    setenv("XDG_STATE_HOME", kept_state.c_str(), 1);
     if (!kept_bus.empty()) {
         setenv("DBUS_SESSION_BUS_ADDRESS", kept_bus.c_str(), 1);
     }
@@ -702,14 +745,23 @@ TEST(WindowEndToEnd, TheStartScreenPlaysExamplesAndChosenFilesAndRemembersThem) 
     // row 5.
     run_tool(display, "xdotool mousemove --window " + window + " 100 " +
                           std::to_string(start_row_y(8)) + " click 1");
-    EXPECT_NE(wait_for_title(display, window, "converge.rep").find("converge.rep"),
+    EXPECT_NE(wait_for_title(program, display, window, "converge.rep").find("converge.rep"),
               std::string::npos);
-    // The replay over, the next key ends the run; Esc leaves its last picture.
-    std::this_thread::sleep_for(1s);
+    // The replay over (the title names the pass where it waits for the person, as
+    // far as it goes headless), the next key ends the run; Esc leaves its last
+    // picture.
+    const std::string trace = (directory / "converge.trace").string();
+    test::run_zephyra({"--headless", "--trace", trace,
+                       std::string(ZEPHYRA_SOURCE_DIR) + "/examples/converge.rep"});
+    const std::string replay_over =
+        "pass " + std::to_string(test::split(test::read_file(trace), "\n").size() - 1) + " - ";
+    EXPECT_TRUE(title_shows(program, display, window, replay_over)) << replay_over;
     run_tool(display, "xdotool key x");
-    EXPECT_NE(wait_for_title(display, window, "the end").find("the end"), std::string::npos);
+    EXPECT_NE(wait_for_title(program, display, window, "the end").find("the end"),
+              std::string::npos);
     run_tool(display, "xdotool key Escape");
-    EXPECT_EQ(wait_for_title(display, window, "Zephyra\n"), "Zephyra\n") << "back at the start";
+    EXPECT_EQ(wait_for_title(program, display, window, "Zephyra\n"), "Zephyra\n")
+        << "back at the start";
     std::string recent = test::read_file(directory / "state" / "zephyra" / "recent");
     ASSERT_TRUE(recent.ends_with(".rep\n")) << recent;
     recent.pop_back();
@@ -719,12 +771,11 @@ TEST(WindowEndToEnd, TheStartScreenPlaysExamplesAndChosenFilesAndRemembersThem) 
         << recent << " is remembered";
 
     run_tool(display, "xdotool key Return");  // "Open a replay..." is chosen first
-    EXPECT_NE(wait_for_title(display, window, "blank_moves.rep").find("blank_moves.rep"),
-              std::string::npos)
+    const std::string shown = "$'blank\\x1b[7mmoves.rep'";
+    EXPECT_TRUE(title_shows(program, display, window, "Zephyra - " + shown + " - "))
         << test::read_file(directory / "zephyra.log");
     kill(program.pid, SIGTERM);
-    EXPECT_EQ(wait_for_exit(program, std::chrono::seconds(20)), 143)
-        << test::read_file(directory / "zephyra.log");
+    EXPECT_EQ(wait_for_exit(program), 143) << test::read_file(directory / "zephyra.log");
 }
 
 // Pressed on the timeline and dragged, the run follows the pointer: while the
@@ -741,7 +792,7 @@ TEST(WindowEndToEnd, DraggingAlongTheTimelineScrubs) {
         open_window(program, display, directory.string(),
                     {"--seed", "1", "--start-at", "200", "--mute", "--window", "1280x992", replay});
     ASSERT_FALSE(window.empty()) << test::read_file(directory / "zephyra.log");
-    ASSERT_TRUE(title_shows(display, window, "paused"));
+    ASSERT_TRUE(title_shows(program, display, window, "paused"));
     run_tool(display, "xdotool windowfocus --sync " + window);
     // The bar runs from 12 points in from each side, at 966 points down; the
     // replay is 290 passes long.
@@ -757,24 +808,17 @@ TEST(WindowEndToEnd, DraggingAlongTheTimelineScrubs) {
         {"dragged below the bar", "mousemove --window " + window + " 400 985", pass_at(400)},
         {"let go", "mouseup 1", pass_at(400)},
     };
-    int shots = 0;
     for (const Step& step : steps) {
         run_tool(display, "xdotool " + step.action);
         const std::string expected = straight_run(replay, step.pass);
-        int differences = -1;
-        for (int tries = 0; tries < 20 && differences != 0; ++tries) {
-            run_tool(display, "xdotool key ctrl+F5");
-            char name[32];
-            std::snprintf(name, sizeof name, "zephyra-%04d.png", ++shots);
-            differences =
-                differences_from(wait_for_screenshot((directory / name).string()), expected);
-        }
-        EXPECT_EQ(differences, 0) << step.name << " (pass " << step.pass << ")";
+        EXPECT_EQ(differences_at_pass(program, display, window, directory, step.pass, expected), 0)
+            << step.name << " (pass " << step.pass << ")";
     }
-    EXPECT_TRUE(title_shows(display, window, "paused")) << "a paused run stays paused";
-    EXPECT_TRUE(title_shows(display, window, "pass " + std::to_string(pass_at(400))));
+    EXPECT_TRUE(title_shows(program, display, window, "paused")) << "a paused run stays paused";
+    EXPECT_TRUE(
+        title_shows(program, display, window, "pass " + std::to_string(pass_at(400)) + " - "));
     kill(program.pid, SIGTERM);
-    EXPECT_EQ(wait_for_exit(program, std::chrono::seconds(20)), 143);
+    EXPECT_EQ(wait_for_exit(program), 143);
 }
 
 }  // namespace
@@ -901,11 +945,11 @@ TEST(WindowEndToEnd, AReplayDroppedOnTheWindowPlays) {
         XDrop source(display);
         EXPECT_TRUE(source.drop(std::stoul(window), c.file)) << c.name << ": the drop finished";
         const std::string name = std::filesystem::path(c.file).filename().string();
-        EXPECT_NE(wait_for_title(display, window, name).find(name), std::string::npos)
+        EXPECT_NE(wait_for_title(program, display, window, name).find(name), std::string::npos)
             << c.name << ": " << test::read_file(directory / "zephyra.log");
     }
     kill(program.pid, SIGTERM);
-    EXPECT_EQ(wait_for_exit(program, std::chrono::seconds(20)), 143);
+    EXPECT_EQ(wait_for_exit(program), 143);
 }
 
 }  // namespace

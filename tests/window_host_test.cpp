@@ -17,6 +17,7 @@
 #include "backends/headless/headless_host.h"
 #include "backends/window/window_display.h"
 #include "backends/window/window_host.h"
+#include "backends/window/window_present.h"
 #include "backends/window/window_session.h"
 #include "host/host.h"
 #include "host/host_settings.h"
@@ -475,6 +476,27 @@ TEST_F(WindowHost, AClickCapturesThenEachPressAnswersOneQuery) {
     EXPECT_EQ(driver_status().buttons, 1) << "a press made before releasing the mouse counts";
     EXPECT_EQ(std::string(SDL_GetWindowTitle(window)).find("mouse captured"), std::string::npos);
     EXPECT_FALSE(key_ready()) << "Ctrl+F10 is the window's own";
+}
+
+// The title follows the pass at most four times a second; a pass it held back
+// is shown once that interval is over, even when nothing else changes after it
+// (a paused run, one waiting for input), so the title never stays on an
+// earlier pass.
+TEST_F(WindowHost, ATitleHeldBackIsShownOnceItsIntervalIsOver) {
+    SDL_Window* window = SDL_GetWindowFromID(display_window_id());
+    let_host_run();
+    const std::string now = SDL_GetWindowTitle(window);
+    ASSERT_FALSE(picture_stale());
+    // As it stands when a pass came too soon after the last title.
+    window_session.title = "Zephyra - an earlier pass";
+    display_set_title(window_session.title);
+    window_session.title_set = PaceClock::now();
+    EXPECT_FALSE(picture_stale()) << "within the interval the title waits";
+    window_session.title_set = PaceClock::now() - std::chrono::seconds(1);
+    EXPECT_TRUE(picture_stale()) << "the interval over, the title is due";
+    let_host_run();
+    EXPECT_EQ(SDL_GetWindowTitle(window), now);
+    EXPECT_FALSE(picture_stale());
 }
 
 TEST(WindowEnd, ClosingOrSignalsEndTheProgram) {

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The zephyra executable: reads the command line, picks the back end (the
 // headless one for --headless, the window otherwise) and runs the program: once
-// headless, and in the window as often as the person asks (window_runs.h).
+// headless, and in the window as often as the person asks (window_runs.h). The
+// stop signals are caught before anything else happens (host/signals.h): one that
+// comes at any moment gives the program's status, 128 plus its number.
 #include <array>
 #include <cerrno>
 #include <cstdio>
@@ -15,6 +17,7 @@
 #include "app/replay_decode.h"
 #include "app/window_runs.h"
 #include "backends/headless/headless_host.h"
+#include "host/signals.h"
 #include "outputs/export/run_export.h"
 #include "outputs/replay_recorder.h"
 #include "outputs/run_outputs.h"
@@ -23,9 +26,11 @@
 namespace {
 
 // What was printed on standard output must have got there: a full disk or
-// /dev/full fails the command as any output file that cannot be written does.
+// /dev/full fails the command as any output file that cannot be written does. A
+// pipe closed early (SIGPIPE) gives the signal's status, without a word.
 int with_standard_output_written(int status) {
-    if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
+    if ((std::fflush(stdout) != 0 || std::ferror(stdout) != 0) &&
+        zephyra::stop_signal_status() == 0) {
         std::fprintf(stderr, "zephyra: cannot write to standard output: %s\n",
                      std::strerror(errno));
         return zephyra::EXIT_FAILURE_STARTUP;
@@ -45,11 +50,9 @@ int usage_error(const std::string& message) {
     return zephyra::EXIT_USAGE;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+// Reads the command line and does what it asks.
+int run_command(const std::vector<std::string_view>& arguments) {
     using namespace zephyra;
-    const std::vector<std::string_view> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
     const CommandLine line = parse_command_line(arguments);
     switch (line.action) {
         case CommandAction::help: return print(help_text());
@@ -67,14 +70,21 @@ int main(int argc, char** argv) {
     if (!line.options.input_path.empty()) {
         std::string message;
         if (!read_script_file(line.options.input_path, script, message)) {
+            if (stop_signal_status() != 0) {
+                return stop_signal_status();  // the script was a pipe, and the wait was cut short
+            }
             std::fprintf(stderr, "zephyra: %s\n", message.c_str());
             return EXIT_USAGE;
         }
     }
     RunOptions options = line.options;
     // Read once: the window's reckoning of the replay's length and every run it
-    // computes again load these bytes.
+    // computes again load these bytes. A stop signal while the script or the
+    // replay is read (a pipe that nobody writes to yet) ends the program there.
     options.replay_bytes = replay_read_once(options);
+    if (stop_signal_status() != 0) {
+        return stop_signal_status();
+    }
     // Chosen here rather than by the run, so that an export can say which it was.
     if (!options.seed) {
         options.seed = clock_seed();
@@ -84,4 +94,14 @@ int main(int argc, char** argv) {
     }
     const std::array consumers = {file_outputs(), export_output(), replay_recorder()};
     return run_program(options, script, headless_host(), consumers);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    zephyra::catch_stop_signals();
+    const std::vector<std::string_view> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+    const int status = run_command(arguments);
+    const int signalled = zephyra::stop_signal_status();
+    return signalled != 0 ? signalled : status;
 }

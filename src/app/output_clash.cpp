@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "outputs/output_target.h"
+#include "shared/printable.h"
 
 namespace zephyra {
 
@@ -17,7 +18,7 @@ struct NamedFile {
 };
 
 std::string described(const NamedFile& file) {
-    return std::string(file.role) + " '" + file.name + "'";
+    return std::string(file.role) + " " + quoted_name(file.name);
 }
 
 }  // namespace

@@ -62,11 +62,14 @@ std::vector<std::string> read_recent_replays() {
     return recent;
 }
 
+// A pipe, standard input or a device plays once: only a file can be played
+// again from the list.
 void remember_replay(const std::string& path) {
     const std::filesystem::path file = recent_replays_file();
     std::error_code error;
     const std::filesystem::path absolute = std::filesystem::absolute(path, error);
-    if (file.empty() || error || absolute.string().find('\n') != std::string::npos) {
+    if (file.empty() || error || absolute.string().find('\n') != std::string::npos ||
+        !std::filesystem::is_regular_file(absolute, error)) {
         return;
     }
     std::filesystem::create_directories(file.parent_path(), error);

@@ -26,7 +26,8 @@ std::filesystem::path recent_replays_file();
 // The list as kept, without the files that are gone.
 std::vector<std::string> read_recent_replays();
 
-// Puts `path` (made absolute) first in the kept list; a list that cannot be
+// Puts `path` (made absolute) first in the kept list, if it is a regular file
+// (not a pipe or a device, which cannot be played again); a list that cannot be
 // written is left as it was, silently: it is a convenience.
 void remember_replay(const std::string& path);
 

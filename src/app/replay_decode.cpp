@@ -15,9 +15,11 @@
 #include <vector>
 
 #include "app/json_line.h"
+#include "host/signals.h"
 #include "input/replay.h"
 #include "input/replay_listing.h"
 #include "shared/file_handle.h"
+#include "shared/printable.h"
 
 namespace zephyra {
 
@@ -99,8 +101,11 @@ int print_replay_listing(const RunOptions& options) {
     std::vector<std::uint8_t> bytes;
     std::string reason;
     if (!read_replay_file(options.replay_path, bytes, reason)) {
-        std::fprintf(stderr, "zephyra: cannot read '%s': %s\n", options.replay_path.c_str(),
-                     reason.c_str());
+        if (stop_signal_status() != 0) {
+            return stop_signal_status();  // a pipe's wait cut short: no reading failed
+        }
+        std::fprintf(stderr, "zephyra: cannot read %s: %s\n",
+                     quoted_name(options.replay_path).c_str(), reason.c_str());
         return 1;
     }
     const bool goes_on = bytes.size() > REPLAY_READ_LIMIT_BYTES;

@@ -17,6 +17,7 @@
 #include "outputs/replay_recorder.h"
 #include "outputs/run_outputs.h"
 #include "shared/file_handle.h"
+#include "shared/printable.h"
 #include "shell/run.h"
 
 namespace zephyra {
@@ -24,7 +25,7 @@ namespace zephyra {
 namespace {
 
 std::string file_name_of(const std::string& path) {
-    return std::filesystem::path(path).filename().string();
+    return shown_name(std::filesystem::path(path).filename().string());
 }
 
 // Why a replay cannot be loaded, in a line for the start screen.
@@ -35,7 +36,7 @@ std::string why_not_loaded(const std::string& path) {
         const FileHandle file(std::fopen(path.c_str(), "rb"));
         reason = file ? "it cannot be read" : std::strerror(errno);
     }
-    return "Cannot open '" + path + "': " + reason;
+    return "Cannot open " + quoted_name(path) + ": " + reason;
 }
 
 int run_in_window(RunOptions run, const std::vector<ScriptEntry>& script) {
@@ -69,14 +70,13 @@ RunOptions chosen_replay(const RunOptions& options, const std::string& path) {
     return run;
 }
 
-// The person closed the window, or a stop signal ended the run (its status
-// tells: the handlers are gone with the run).
-bool stopped(int status) { return window_was_closed() || status > SIGNAL_STATUS_BASE; }
+// The person closed the window, or a stop signal ended the run.
+bool stopped() { return window_was_closed() || stop_signal_status() != 0; }
 
 // The replays dropped on the window, one after another, until none is.
 int play_dropped(const RunOptions& options, int status) {
     while (const std::optional<std::string> dropped = window_take_dropped_replay()) {
-        if (stopped(status)) {
+        if (stopped()) {
             break;
         }
         RunOptions run = chosen_replay(options, *dropped);
@@ -98,7 +98,7 @@ std::optional<RunOptions> run_for(const RunOptions& options, const StartChoice& 
     if (choice.kind == StartChoice::Kind::draw) {
         std::error_code error;
         if (!choice.replace && std::filesystem::exists(choice.path, error)) {
-            note = "'" + choice.path + "' exists: choose another name";
+            note = quoted_name(choice.path) + " exists: choose another name";
             return std::nullopt;
         }
         RunOptions run = window_run(options);
@@ -124,14 +124,11 @@ int start_screen_session(const RunOptions& options) {
     int status = EXIT_NORMAL;
     for (;;) {
         // A stop signal closes the start screen as a run's end: with its status.
-        catch_stop_signals();
         const StartChoice choice =
             window_start_screen(StartScreen{bundled_examples(), read_recent_replays(), note});
-        const int signalled = stop_signal_status();
-        release_stop_signals();
         note.clear();
-        if (choice.kind == StartChoice::Kind::quit) {
-            status = signalled != 0 ? signalled : EXIT_NORMAL;
+        if (choice.kind == StartChoice::Kind::quit || stop_signal_status() != 0) {
+            status = stop_signal_status() != 0 ? stop_signal_status() : EXIT_NORMAL;
             break;
         }
         const std::optional<RunOptions> run = run_for(options, choice, note);
@@ -142,10 +139,13 @@ int start_screen_session(const RunOptions& options) {
         if (status == EXIT_NORMAL) {
             remember_replay(choice.path);
         } else if (choice.kind == StartChoice::Kind::draw) {
-            note = "The drawing could not be recorded into '" + choice.path + "'";
+            note = "The drawing could not be recorded into " + quoted_name(choice.path);
+        }
+        if (choice.kind == StartChoice::Kind::draw && recording_left_file_as_it_was()) {
+            note = "Nothing was drawn: " + quoted_name(choice.path) + " is left as it was";
         }
         status = play_dropped(options, status);
-        if (stopped(status)) {
+        if (stopped()) {
             break;
         }
     }

@@ -17,22 +17,10 @@ volatile sig_atomic_t caught_signal = 0;
 std::array<struct sigaction, STOP_SIGNALS.size()> previous{};
 bool caught = false;
 
-bool plain_handler(const struct sigaction& action) {
-    return (action.sa_flags & SA_SIGINFO) == 0 && action.sa_handler != SIG_DFL &&
-           action.sa_handler != SIG_IGN;
-}
+void on_signal(int signal_number) { caught_signal = signal_number; }
 
-// Records the signal, then lets a handler installed before ours (the host
-// library's, which wakes its event queue) see it too.
-void on_signal(int signal_number) {
-    caught_signal = signal_number;
-    for (std::size_t i = 0; i < STOP_SIGNALS.size(); ++i) {
-        if (STOP_SIGNALS[i] == signal_number && plain_handler(previous[i])) {
-            previous[i].sa_handler(signal_number);
-        }
-    }
-}
-
+// Without SA_RESTART: a call that waits (opening a FIFO, reading a pipe) comes
+// back with EINTR, and the program sees the signal at once.
 void catch_signal(int signal_number, struct sigaction& before) {
     struct sigaction action {};
     action.sa_handler = on_signal;
@@ -47,9 +35,8 @@ void catch_signal(int signal_number, struct sigaction& before) {
 
 void catch_stop_signals() {
     if (caught) {
-        release_stop_signals();
+        return;
     }
-    caught_signal = 0;
     for (std::size_t i = 0; i < STOP_SIGNALS.size(); ++i) {
         catch_signal(STOP_SIGNALS[i], previous[i]);
     }

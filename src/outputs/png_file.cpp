@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "outputs/png_file.h"
 
+#include <cerrno>
 #include <csetjmp>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -50,12 +52,45 @@ PngExtras make_extras(std::span<const Rgb> palette, std::span<const PngText> tex
     return extras;
 }
 
-bool write_rows(png_structp png, png_infop info, std::FILE* file, const PngPicture& picture,
+// Where libpng's bytes go, and why they stopped going there: a failed write
+// keeps the system's reason (a full disk), which libpng would only call a
+// "Write Error".
+struct PngSink {
+    std::FILE* file = nullptr;
+    int write_errno = 0;    // the errno of the write that failed, or 0
+    std::string png_error;  // libpng's own message, when it gave up for another reason
+};
+
+PngSink& sink_of(png_structp png) { return *static_cast<PngSink*>(png_get_io_ptr(png)); }
+
+void write_to_file(png_structp png, png_bytep data, png_size_t length) {
+    PngSink& sink = sink_of(png);
+    if (std::fwrite(data, 1, length, sink.file) != length) {
+        sink.write_errno = errno != 0 ? errno : EIO;
+        png_error(png, "write failed");
+    }
+}
+
+void flush_file(png_structp png) { std::fflush(sink_of(png).file); }
+
+// libpng's errors end the picture through its longjmp, without a word on
+// standard error: the caller reports the reason with the file's name.
+void keep_error(png_structp png, png_const_charp message) {
+    PngSink& sink = *static_cast<PngSink*>(png_get_error_ptr(png));
+    if (sink.write_errno == 0) {
+        sink.png_error = message;
+    }
+    png_longjmp(png, 1);
+}
+
+void ignore_warning(png_structp /*png*/, png_const_charp /*message*/) {}
+
+bool write_rows(png_structp png, png_infop info, PngSink& sink, const PngPicture& picture,
                 PngExtras& extras) {
     if (setjmp(png_jmpbuf(png)) != 0) {
         return false;
     }
-    png_init_io(png, file);
+    png_set_write_fn(png, &sink, write_to_file, flush_file);
     png_set_IHDR(png, info, static_cast<png_uint_32>(picture.width),
                  static_cast<png_uint_32>(picture.height), 8, picture.colour_type,
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
@@ -76,17 +111,20 @@ bool write_rows(png_structp png, png_infop info, std::FILE* file, const PngPictu
 bool write_picture(std::FILE* file, const PngPicture& picture, std::string& reason,
                    std::span<const PngText> texts) {
     PngExtras extras = make_extras(picture.palette, texts);
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    PngSink sink{.file = file, .write_errno = 0, .png_error = {}};
+    png_structp png =
+        png_create_write_struct(PNG_LIBPNG_VER_STRING, &sink, keep_error, ignore_warning);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (png == nullptr || info == nullptr) {
         png_destroy_write_struct(&png, &info);
         reason = "out of memory";
         return false;
     }
-    const bool written = write_rows(png, info, file, picture, extras);
+    const bool written = write_rows(png, info, sink, picture, extras);
     png_destroy_write_struct(&png, &info);
     if (!written) {
-        reason = "PNG encoding failed";
+        reason = sink.write_errno != 0 ? std::strerror(sink.write_errno)
+                                       : "PNG encoding failed: " + sink.png_error;
     }
     return written;
 }

@@ -12,6 +12,7 @@
 #include "outputs/output_file.h"
 #include "platform/event_requests.h"
 #include "shared/number_text.h"
+#include "shared/printable.h"
 #include "shared/program_state.h"
 #include "shell/checkpoints.h"
 
@@ -37,6 +38,10 @@ struct Recording {
 };
 
 Recording recording;
+
+// The last recording's end left the file at its path as it was (see
+// keeps_existing_file).
+bool recording_kept_file = false;
 
 // Bytes that events may still take, the closing codes kept free.
 std::size_t room_left() {
@@ -107,6 +112,7 @@ void close_recording() {
 
 bool open_recording(const RunOptions& options, std::string& message) {
     close_recording();
+    recording_kept_file = false;
     if (options.record_path.empty()) {
         return true;
     }
@@ -117,14 +123,14 @@ bool open_recording(const RunOptions& options, std::string& message) {
     // would not help there.
     std::string reason;
     if (!create_output(recording.file, options.record_path, reason)) {
-        message = "cannot write '" + options.record_path + "': " + reason;
+        message = "cannot write " + quoted_name(options.record_path) + ": " + reason;
         return false;
     }
     std::error_code error;
     const auto existing = std::filesystem::symlink_status(options.record_path, error);
     if (!options.force && std::filesystem::exists(existing)) {
         discard_output(recording.file);
-        message = "'" + options.record_path + "' exists; --force replaces it";
+        message = quoted_name(options.record_path) + " exists; --force replaces it";
         return false;
     }
     recording.force = options.force;
@@ -151,12 +157,32 @@ bool write_codes(std::string& reason) {
     return true;
 }
 
+// Whether the session took an event before its end, the end code typed aside.
+bool recorded_something() {
+    return recording.codes.size() > (recording.ended_by_end_code ? 1U : 0U);
+}
+
+// A recording of nothing (the session ended before its first event, or with '%'
+// as its first) does not take the place of a file there: it would only lose it.
+bool keeps_existing_file() {
+    std::error_code error;
+    return !recorded_something() &&
+           std::filesystem::exists(std::filesystem::status(recording.file.name, error));
+}
+
 bool finish_recording(std::string& message) {
     if (!recording.file.file) {
         return true;
     }
     host().show_note("");
     const std::string path = recording.file.name;
+    recording_kept_file = keeps_existing_file();
+    if (recording_kept_file) {
+        std::fprintf(stderr, "zephyra: nothing was recorded; %s is left as it was\n",
+                     quoted_name(path).c_str());
+        close_recording();
+        return true;
+    }
     std::string reason;
     std::string kept_path;
     bool complete = write_codes(reason);
@@ -165,10 +191,10 @@ bool finish_recording(std::string& message) {
                                    : commit_output_if_absent(recording.file, reason, kept_path);
     }
     if (!complete && !kept_path.empty()) {
-        message = "'" + path + "' appeared during the session and is left as it is; the " +
-                  "recording is in '" + kept_path + "'";
+        message = quoted_name(path) + " appeared during the session and is left as it is; the " +
+                  "recording is in " + quoted_name(kept_path);
     } else if (!complete) {
-        message = "cannot write '" + path + "': " + reason;
+        message = "cannot write " + quoted_name(path) + ": " + reason;
     }
     close_recording();
     return complete;
@@ -191,6 +217,8 @@ constexpr RunConsumer REPLAY_RECORDER{
 }  // namespace
 
 const RunConsumer& replay_recorder() { return REPLAY_RECORDER; }
+
+bool recording_left_file_as_it_was() { return recording_kept_file; }
 
 std::string recording_note(std::size_t room) {
     if (room < LONGEST_CODE_BYTES) {

@@ -10,7 +10,10 @@
 // if the session ended while it ran). FILE is refused before the picture starts
 // if anything is there already, unless --force is given; and it is put in place
 // only if nothing has appeared there meanwhile, or else the recording is kept
-// beside it under the name the message gives.
+// beside it under the name the message gives. A session that took no event
+// before its end (a stop signal at once, the window closed, '%' typed first)
+// leaves a file at its path as it was, even with --force, and says so: its
+// recording would hold nothing of the person's.
 //
 // Room: the window's note tells how many bytes are left. With 1,000 left it warns
 // (also on standard error); once the longest code would not fit, the session
@@ -27,6 +30,9 @@ namespace zephyra {
 
 // The recorder as the run's consumer: it records only when --record names a file.
 const RunConsumer& replay_recorder();
+
+// Whether the last recording, taking no event, left the file at its path as it was.
+bool recording_left_file_as_it_was();
 
 // The window's note for `room_left` bytes of room.
 std::string recording_note(std::size_t room_left);

@@ -16,6 +16,7 @@
 #include "platform/adapter_memory.h"
 #include "platform/palette.h"
 #include "platform/video.h"
+#include "shared/printable.h"
 #include "shared/program_state.h"
 #include "shell/checkpoints.h"
 #include "view/picture_rgb.h"
@@ -41,7 +42,7 @@ bool open_one(OutputFile& output, const std::string& path, OutputKind kind, std:
     if (path.empty() || create_output(output, path, reason, kind)) {
         return true;
     }
-    message = "cannot write '" + path + "': " + reason;
+    message = "cannot write " + quoted_name(path) + ": " + reason;
     return false;
 }
 
@@ -71,7 +72,7 @@ bool complete_output(OutputFile& output, bool written, std::string reason, std::
     if (!message.empty()) {
         message += '\n';
     }
-    message += "cannot write '" + name + "': " + reason;
+    message += "cannot write " + quoted_name(name) + ": " + reason;
     return false;
 }
 

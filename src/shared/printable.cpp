@@ -43,26 +43,70 @@ std::size_t printable_sequence(std::string_view text) {
     return length;
 }
 
-}  // namespace
+enum class Escapes : std::uint8_t {
+    hex,    // every byte to escape as \xHH
+    shell,  // inside $'...': the common controls by letter, the backslash and quote too
+};
 
-std::string printable(std::string_view text) {
-    static constexpr std::array<char, 16> HEX = {'0', '1', '2', '3', '4', '5', '6', '7',
-                                                 '8', '9', 'a', 'b', 'c', 'd', 'e', 'f'};
+constexpr std::array<char, 16> HEX = {'0', '1', '2', '3', '4', '5', '6', '7',
+                                      '8', '9', 'a', 'b', 'c', 'd', 'e', 'f'};
+
+void append_escape(std::string& shown, std::uint8_t byte, Escapes escapes) {
+    if (escapes == Escapes::shell) {
+        switch (byte) {
+            case '\n': shown += "\\n"; return;
+            case '\t': shown += "\\t"; return;
+            case '\r': shown += "\\r"; return;
+            default: break;
+        }
+    }
+    shown += "\\x";
+    shown += HEX[byte >> 4];
+    shown += HEX[byte & 0x0F];
+}
+
+std::string escaped(std::string_view text, Escapes escapes) {
     std::string shown;
     while (!text.empty()) {
         const std::size_t length = printable_sequence(text);
-        if (length > 0) {
-            shown += text.substr(0, length);
-            text.remove_prefix(length);
+        if (length == 0) {
+            append_escape(shown, static_cast<std::uint8_t>(text[0]), escapes);
+            text.remove_prefix(1);
             continue;
         }
-        const auto byte = static_cast<std::uint8_t>(text[0]);
-        shown += "\\x";
-        shown += HEX[byte >> 4];
-        shown += HEX[byte & 0x0F];
-        text.remove_prefix(1);
+        if (escapes == Escapes::shell && (text[0] == '\\' || text[0] == '\'')) {
+            shown += '\\';
+        }
+        shown += text.substr(0, length);
+        text.remove_prefix(length);
     }
     return shown;
+}
+
+bool all_printable(std::string_view text) {
+    while (!text.empty()) {
+        const std::size_t length = printable_sequence(text);
+        if (length == 0) {
+            return false;
+        }
+        text.remove_prefix(length);
+    }
+    return true;
+}
+
+}  // namespace
+
+std::string printable(std::string_view text) { return escaped(text, Escapes::hex); }
+
+std::string quoted_name(std::string_view name) {
+    if (all_printable(name)) {
+        return "'" + std::string(name) + "'";
+    }
+    return "$'" + escaped(name, Escapes::shell) + "'";
+}
+
+std::string shown_name(std::string_view name) {
+    return all_printable(name) ? std::string(name) : quoted_name(name);
 }
 
 }  // namespace zephyra

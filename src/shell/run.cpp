@@ -24,6 +24,7 @@
 #include "platform/mouse_driver.h"
 #include "platform/platform_state.h"
 #include "platform/video.h"
+#include "shared/printable.h"
 #include "shared/program_state.h"
 #include "shell/checkpoints.h"
 #include "shell/command_loop.h"
@@ -144,26 +145,15 @@ int play(std::span<const RunConsumer> consumers, bool drawing) {
         start_graphics();
     } catch (const ProgramEnd& end) {
         abandon_consumers(consumers);
-        release_stop_signals();
         return end.exit_status;
     }
-    int status = EXIT_NORMAL;
-    try {
-        status = run_to_end(consumers, drawing);
-    } catch (const RunRestart&) {
-        release_stop_signals();
-        throw;
-    }
+    int status = run_to_end(consumers, drawing);
     status = finish_consumers(consumers, status);
     try {
         host().end_of_run(status);
     } catch (const ProgramEnd& end) {
         status = end.exit_status;  // a stop signal while the window kept the picture
-    } catch (const RunRestart&) {
-        release_stop_signals();
-        throw;
     }
-    release_stop_signals();
     set_video_mode(VIDEO_MODE_TEXT);
     return status;
 }
@@ -178,29 +168,30 @@ int run_once(const RunOptions& options, const ReplayBytes& replay,
         std::puts("\nIBM Graphics display required!");
         return EXIT_FAILURE_STARTUP;
     }
-    // From here on a stop signal ends the run at its next pass or look for input.
-    // The back end's display is up by now, so a handler of its own comes first.
-    catch_stop_signals();
     seed_random(seed);
     // A drawing session (--record) may start on an empty screen.
     const bool drawing = !options.record_path.empty();
     if (!options.has_replay && !drawing) {
         std::puts(BANNER);
         std::puts("\nRequires filename command line argument");
-        release_stop_signals();
         return EXIT_FAILURE_STARTUP;
     }
     if (options.has_replay && load_replay_bytes(replay) == 0) {
         std::puts("\n Not able to open specified file");
-        release_stop_signals();
         return EXIT_FAILURE_STARTUP;
     }
     std::string message;
     if (!open_consumers(options, consumers, message)) {
         std::fprintf(stderr, "zephyra: %s\n", message.c_str());
         state.replay_buffer.reset();
-        release_stop_signals();
         return EXIT_FAILURE_STARTUP;
+    }
+    // A stop signal that came before the picture starts ends the run here, with
+    // nothing written; from the picture on, it ends the run as a quit.
+    if (stop_signal_status() != 0) {
+        abandon_consumers(consumers);
+        state.replay_buffer.reset();
+        return stop_signal_status();
     }
     std::fflush(stdout);
     return play(consumers, drawing);
@@ -212,7 +203,7 @@ std::uint16_t clock_seed() { return static_cast<std::uint16_t>(std::time(nullptr
 
 bool read_script_file(const std::string& path, std::vector<ScriptEntry>& entries,
                       std::string& message) {
-    message = "cannot read input script '" + path + "'";
+    message = "cannot read input script " + quoted_name(path);
     // A directory opens like a file and reads as empty, which would pass for a
     // script with no entries.
     std::error_code error;
@@ -228,7 +219,7 @@ bool read_script_file(const std::string& path, std::vector<ScriptEntry>& entries
     while (file.read(chunk.data(), chunk.size()) || file.gcount() > 0) {
         text.append(chunk.data(), static_cast<std::size_t>(file.gcount()));
         if (text.size() > SCRIPT_LIMIT_BYTES) {
-            message = "input script '" + path + "' is larger than 16 MiB";
+            message = "input script " + quoted_name(path) + " is larger than 16 MiB";
             return false;
         }
     }
@@ -238,7 +229,7 @@ bool read_script_file(const std::string& path, std::vector<ScriptEntry>& entries
     message.clear();
     ScriptParse parsed = parse_input_script(text);
     if (!parsed.error.empty()) {
-        message = "input script '" + path + "', " + parsed.error;
+        message = "input script " + quoted_name(path) + ", " + parsed.error;
         return false;
     }
     entries = std::move(parsed.entries);

@@ -243,12 +243,7 @@ void on_window_event(const SDL_WindowEvent& event) {
 
 void handle_event(const SDL_Event& event) {
     switch (event.type) {
-        case SDL_QUIT:
-            if (stop_signal_status() != 0) {
-                end_program(stop_signal_status());
-            }
-            close_window();
-            break;
+        case SDL_QUIT: close_window(); break;
         case SDL_WINDOWEVENT: on_window_event(event.window); break;
         case SDL_KEYDOWN: on_key_down(event.key); break;
         case SDL_KEYUP: on_key_up(event.key); break;
@@ -304,8 +299,7 @@ void take_events(PaceClock::duration wait) {
         take_waiting_events();
     }
     end_if_display_lost();
-    // A signal ends the program even when the host library did not turn it into
-    // a quit event (its own handlers switched off).
+    // The host library leaves the signals to us: a stop signal is seen here.
     end_if_stop_signalled();
 }
 

@@ -42,6 +42,10 @@ struct VideoShutdown {
 VideoShutdown video_shutdown;
 
 bool try_video(const char* driver) {
+    // The program caught the stop signals before it started (host/signals.h);
+    // the host library's handlers would make a signal a quit event, which a run
+    // takes for the window closed, and a start screen for Esc: status 0.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (driver != nullptr) {
         SDL_SetHint(SDL_HINT_VIDEODRIVER, driver);
     }

@@ -113,9 +113,12 @@ std::string title_label() {
     return player.ended ? "the end (Esc quits, Alt+Home plays again)" : pace_label(player.pace);
 }
 
-// The title names the pass; it is set at once when anything else in it changes,
-// and follows the pass at most every TITLE_PASS_INTERVAL.
-void update_title() {
+struct TitleNow {
+    std::string state;  // the title without the pass
+    std::string title;
+};
+
+TitleNow title_now() {
     const std::string label = title_label();
     TitleView view{.pace_label = label,
                    .mouse_captured = window_session.captured,
@@ -123,19 +126,35 @@ void update_title() {
                    .file_name = host_settings().replay_name,
                    .pass = std::nullopt,
                    .seek_goal = seek_under_way()};
-    const std::string state = window_title(view);
+    TitleNow now;
+    now.state = window_title(view);
     view.pass = passes_finished();
-    const std::string title = window_title(view);
+    now.title = window_title(view);
+    return now;
+}
+
+// A pass the title held back is due once the interval is over, also when nothing
+// else changes after it (paused, or waiting for input): the title never stays
+// on an earlier pass.
+bool title_due() {
+    return PaceClock::now() - window_session.title_set >= TITLE_PASS_INTERVAL &&
+           title_now().title != window_session.title;
+}
+
+// The title names the pass; it is set at once when anything else in it changes,
+// and follows the pass at most every TITLE_PASS_INTERVAL.
+void update_title() {
+    TitleNow shown = title_now();
     const PaceTime now = PaceClock::now();
-    const bool state_changed = state != window_session.title_state;
-    if (title == window_session.title ||
+    const bool state_changed = shown.state != window_session.title_state;
+    if (shown.title == window_session.title ||
         (!state_changed && now - window_session.title_set < TITLE_PASS_INTERVAL)) {
         return;
     }
-    window_session.title = title;
-    window_session.title_state = state;
+    window_session.title = std::move(shown.title);
+    window_session.title_state = std::move(shown.state);
     window_session.title_set = now;
-    display_set_title(title);
+    display_set_title(window_session.title);
 }
 
 // The strip over the picture last shown (none yet when the run opens with a
@@ -156,7 +175,7 @@ void show_seek_progress() {
 bool picture_stale() {
     const Shown& shown = window_session.shown;
     return !shown.valid || timeline_moved(shown.timeline, timeline_now()) ||
-           !same_picture(shown.picture, picture_now(true));
+           !same_picture(shown.picture, picture_now(true)) || title_due();
 }
 
 void present() {

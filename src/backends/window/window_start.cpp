@@ -12,6 +12,8 @@
 #include "backends/window/window_chooser.h"
 #include "backends/window/window_keys.h"
 #include "backends/window/window_session.h"
+#include "host/signals.h"
+#include "shared/printable.h"
 
 namespace zephyra {
 
@@ -29,16 +31,17 @@ StartMenu::Entry choice(std::string text, StartMenu::Action action, std::string 
                             std::move(path)};
 }
 
-// A path as people read it: the home folder as ~.
+// A path as people read it: the home folder as ~, a name with bytes to escape
+// as the shell writes it.
 std::string shown_path(const std::string& path) {
     const char* home = std::getenv("HOME");
     if (home != nullptr && *home != '\0') {
         const std::string folder = std::string(home) + "/";
         if (path.starts_with(folder)) {
-            return "~/" + path.substr(folder.size());
+            return "~/" + shown_name(path.substr(folder.size()));
         }
     }
-    return path;
+    return shown_name(path);
 }
 
 // What the person is doing on the start screen.
@@ -206,6 +209,11 @@ std::optional<StartChoice> poll_chooser(Screen& screen) {
 
 std::optional<StartChoice> run_screen(Screen& screen) {
     for (;;) {
+        // A stop signal interrupts no wait of the host library's: it is seen here,
+        // within IDLE_WAIT_MS, and quits as closing the window does.
+        if (stop_signal_status() != 0) {
+            return StartChoice{};
+        }
         if (screen.dirty) {
             display_present_menu(rows_of(screen));
             screen.dirty = false;
@@ -243,7 +251,7 @@ StartMenu start_menu(const StartScreen& screen) {
     if (!screen.examples.empty()) {
         entries.push_back(row_of(MenuRow::Kind::heading, "Examples"));
         for (const std::string& path : screen.examples) {
-            entries.push_back(choice(std::filesystem::path(path).filename().string(),
+            entries.push_back(choice(shown_name(std::filesystem::path(path).filename().string()),
                                      StartMenu::Action::play, path));
         }
     }

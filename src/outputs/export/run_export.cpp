@@ -26,6 +26,7 @@
 #include "platform/palette.h"
 #include "platform/speaker.h"
 #include "platform/video.h"
+#include "shared/printable.h"
 #include "shared/program_state.h"
 #include "shell/checkpoints.h"
 #include "view/picture_scale.h"
@@ -112,7 +113,7 @@ std::uint64_t shown_passes() {
 // is then abandoned at the end.
 void fail(const std::string& reason) {
     if (current.failure.empty()) {
-        current.failure = "cannot write '" + current.path + "': " + reason;
+        current.failure = "cannot write " + quoted_name(current.path) + ": " + reason;
         set_pass_limit(current.passes);
     }
 }
@@ -434,7 +435,7 @@ bool finish_export(std::string& message) {
     clear_progress();
     std::string reason;
     if (current.failure.empty() && current.output.file && !commit_output(current.output, reason)) {
-        current.failure = "cannot write '" + current.path + "': " + reason;
+        current.failure = "cannot write " + quoted_name(current.path) + ": " + reason;
     }
     if (!current.failure.empty()) {
         discard_output(current.output);
@@ -443,7 +444,8 @@ bool finish_export(std::string& message) {
         return false;
     }
     const std::string summary =
-        summary_line(progress_now(), current.path, bytes_written()) + "; " + current.provenance;
+        summary_line(progress_now(), shown_name(current.path), bytes_written()) + "; " +
+        current.provenance;
     std::fprintf(stderr, "%s\n", summary.c_str());
     return true;
 }
@@ -526,7 +528,7 @@ void start_sound(const RunOptions& options) {
 std::string provenance_of(const RunOptions& options) {
     std::string text =
         options.has_replay
-            ? "replay " + std::filesystem::path(options.replay_path).filename().string()
+            ? "replay " + shown_name(std::filesystem::path(options.replay_path).filename().string())
             : std::string("no replay");
     if (options.seed) {
         text += ", seed " + std::to_string(*options.seed);
@@ -576,7 +578,7 @@ bool open_export(const RunOptions& options, std::string& message) {
                            : create_output(current.output, options.export_path, reason) &&
                                  start_writer(options, reason);
     if (!ready) {
-        message = "cannot write '" + options.export_path + "': " + reason;
+        message = "cannot write " + quoted_name(options.export_path) + ": " + reason;
         abandon_export();
         return false;
     }
