@@ -28,6 +28,7 @@
 #include "player/player.h"
 #include "shared/program_state.h"
 #include "shell/checkpoints.h"
+#include "shell/reckoning.h"
 #include "shell/run.h"
 #include "test_support.h"
 
@@ -478,6 +479,114 @@ TEST(Player, ALongSeekStopsWhereItStandsGivesWayToANewOneOrEndsWithTheWindow) {
         straight.dump_path = test::temp_dir() + "/long-seek-straight.dump";
         EXPECT_EQ(sought.dump, play(straight, headless_host()).dump)
             << c.name << ": the picture where it holds is a straight run's";
+    }
+    player = PlayerState{};
+}
+
+}  // namespace
+}  // namespace zephyra
+
+namespace zephyra {
+namespace {
+
+// The chapter keys and a seek to a chapter by its number, asked by a face of the
+// player's own loop: the run opens paused at a pass, the face asks once, and
+// where the run then holds it notes what the run holds and ends the run.
+struct ChapterSeek {
+    const char* name;
+    std::size_t from_chapter;  // the run opens this many passes into this chapter
+    std::uint64_t from_offset;
+    void (*ask)();
+    std::size_t to_chapter;  // ... and should hold this many passes into this one
+    std::uint64_t to_offset;
+};
+
+const ChapterSeek* chapter_seek = nullptr;
+HostSettings chapter_settings;
+bool chapter_asked = false;
+std::optional<std::string> landed;  // what the run held where it held after the ask
+
+void chapter_face_takes_events(PaceClock::duration /*wait*/) {
+    if (seeking() || !player.pace.paused) {
+        return;
+    }
+    if (!chapter_asked) {
+        chapter_asked = true;
+        chapter_seek->ask();
+    } else if (!landed) {
+        landed = holdings();
+        player_ask_end(0);
+    }
+}
+
+constexpr Face CHAPTER_FACE{
+    .present = face_does_nothing,
+    .stale = face_never_stale,
+    .take_events = chapter_face_takes_events,
+    .show_state = face_does_nothing,
+    .act = face_acts,
+    .frame_interval = face_refresh,
+    .poll_interval = NEVER_AT_LOOKS,
+    .shortest_wait = std::chrono::milliseconds(1),
+    .holds_after_interrupt = false,
+};
+
+void chapter_face_enters_graphics() {
+    if (player.face != &CHAPTER_FACE) {
+        start_player(CHAPTER_FACE, chapter_settings);
+    }
+    player_run_entered();
+}
+
+// Wherever it comes from, a seek to a chapter holds on its first pass with what
+// a straight run holds after that many passes.
+TEST(Player, ChapterSeeksLandOnTheChaptersFirstPass) {
+    const std::vector<ChapterSeek> cases = {
+        {"next from inside the first", 0, 9, [] { player_act(PlayerAction::next_chapter); }, 1, 0},
+        {"next from a chapter's start", 2, 0, [] { player_act(PlayerAction::next_chapter); }, 3, 0},
+        {"previous from inside a chapter: its start", 4, 5,
+         [] { player_act(PlayerAction::previous_chapter); }, 4, 0},
+        {"previous from a chapter's start: the one before", 4, 0,
+         [] { player_act(PlayerAction::previous_chapter); }, 3, 0},
+        {"previous from the first pass stays", 0, 0,
+         [] { player_act(PlayerAction::previous_chapter); }, 0, 0},
+        {"next from the last chapter stays", 14, 20, [] { player_act(PlayerAction::next_chapter); },
+         14, 20},
+        {"chapter 12 by its number, back from further on", 13, 3,
+         [] { EXPECT_TRUE(player_ask_chapter(12, AfterSeek::hold)); }, 11, 0},
+        {"chapter 15 by its number, on into auto-draw", 0, 9,
+         [] { EXPECT_TRUE(player_ask_chapter(15, AfterSeek::hold)); }, 14, 0},
+        {"a chapter the run does not have", 1, 2,
+         [] { EXPECT_FALSE(player_ask_chapter(16, AfterSeek::hold)); }, 1, 2},
+    };
+    RunOptions options = example_run("demo.rep", 1, "chapter-seek.dump");
+    options.passes = 600;
+    chapter_settings.chapters = reckon_replay(options, {}).chapters;
+    const std::vector<Chapter>& chapters = chapter_settings.chapters;
+    ASSERT_EQ(chapters.size(), 15U) << "the demo's chapters, as its listing shows them";
+    Host host = headless_host();
+    host.seeks = true;
+    host.enter_graphics = chapter_face_enters_graphics;
+    host.poll_input = player_poll;
+    host.wait_for_input = player_wait_for_input;
+    host.present_and_pace = player_after_pass;
+    host.end_of_run = face_runs_ended;
+    for (const ChapterSeek& c : cases) {
+        chapter_seek = &c;
+        chapter_asked = false;
+        landed.reset();
+        player = PlayerState{};
+        RunOptions sought = options;
+        sought.start_at = chapters[c.from_chapter].first_pass + c.from_offset;
+        EXPECT_EQ(play(sought, host).status, 0) << c.name;
+
+        inputs.clear();
+        seeks.clear();
+        watch_pass = chapters[c.to_chapter].first_pass + c.to_offset;
+        watched.clear();
+        play(options, test_host(false));
+        ASSERT_TRUE(landed.has_value()) << c.name << ": the run never held after the ask";
+        EXPECT_EQ(*landed, watched) << c.name;
     }
     player = PlayerState{};
 }
