@@ -100,7 +100,16 @@ void note_replay_end(std::uint64_t pass) {
     set_event_limit(std::min(run_state.event_limit, event_requests() + 1));
 }
 
-void watch_pass(std::uint64_t pass) {
+// Nearly every pass changes none of what the watch notes.
+bool nothing_to_note() {
+    return state.replay_active != 0 && state.auto_draw == watch.auto_draw &&
+           state.scroll_mode == watch.scroll_mode && state.rubber_band == watch.rubber_band;
+}
+
+// Out of line, so that a pass with nothing to note costs a few compares: inlined,
+// its calls made every pass save and restore registers first (two per cent of
+// the reckoning's instructions, by callgrind).
+[[gnu::noinline]] void note_pass(std::uint64_t pass) {
     // The pass after the replay's: the run went on, and that is all there is to know.
     if (watch.replay_end_pass != 0) {
         end_program(EXIT_NORMAL);
@@ -109,6 +118,12 @@ void watch_pass(std::uint64_t pass) {
     note_auto_draw(pass);
     if (state.replay_active == 0) {
         note_replay_end(pass);
+    }
+}
+
+void watch_pass(std::uint64_t pass) {
+    if (!nothing_to_note()) {
+        note_pass(pass);
     }
 }
 
