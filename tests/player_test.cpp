@@ -385,7 +385,14 @@ std::optional<std::uint64_t> held_at;      // where the run came to hold (or end
 std::optional<std::uint64_t> expected_at;  // where it should have
 std::uint64_t progress_shown = 0;          // the furthest pass show_state saw on the way
 
-void face_takes_events(PaceClock::duration /*wait*/) {
+// What the face does in each of its turns (the test's), and the settings its
+// sessions start with.
+void (*face_turn)() = nullptr;
+HostSettings face_settings;
+
+void face_takes_events(PaceClock::duration /*wait*/) { face_turn(); }
+
+void long_seek_turn() {
     if (seeking()) {
         if (!expected_at) {
             expected_at = long_seek->first_turn(passes_finished());
@@ -423,12 +430,24 @@ constexpr Face TEST_FACE{
 
 void face_enters_graphics() {
     if (player.face != &TEST_FACE) {
-        start_player(TEST_FACE, HostSettings{});
+        start_player(TEST_FACE, face_settings);
     }
     player_run_entered();
 }
 
 void face_runs_ended(int status) { player_end_of_run(status); }
+
+// The headless back end with the player's loop and the test face.
+Host face_host() {
+    Host host = headless_host();
+    host.seeks = true;
+    host.enter_graphics = face_enters_graphics;
+    host.poll_input = player_poll;
+    host.wait_for_input = player_wait_for_input;
+    host.present_and_pace = player_after_pass;
+    host.end_of_run = face_runs_ended;
+    return host;
+}
 
 // Auto-draw runs a few million passes a second: a seek a hundred million passes
 // ahead is a long one, stopped or replaced in its first turn, tens of
@@ -452,13 +471,9 @@ TEST(Player, ALongSeekStopsWhereItStandsGivesWayToANewOneOrEndsWithTheWindow) {
              return at + 1000;
          }},
     };
-    Host host = headless_host();
-    host.seeks = true;
-    host.enter_graphics = face_enters_graphics;
-    host.poll_input = player_poll;
-    host.wait_for_input = player_wait_for_input;
-    host.present_and_pace = player_after_pass;
-    host.end_of_run = face_runs_ended;
+    face_turn = long_seek_turn;
+    face_settings = HostSettings{};
+    const Host host = face_host();
     RunOptions options = example_run("auto-draw.rep", 5, "long-seek.dump");
     options.start_at = 100'000'000;
     for (const LongSeek& c : cases) {
@@ -502,11 +517,10 @@ struct ChapterSeek {
 };
 
 const ChapterSeek* chapter_seek = nullptr;
-HostSettings chapter_settings;
 bool chapter_asked = false;
 std::optional<std::string> landed;  // what the run held where it held after the ask
 
-void chapter_face_takes_events(PaceClock::duration /*wait*/) {
+void chapter_seek_turn() {
     if (seeking() || !player.pace.paused) {
         return;
     }
@@ -517,25 +531,6 @@ void chapter_face_takes_events(PaceClock::duration /*wait*/) {
         landed = holdings();
         player_ask_end(0);
     }
-}
-
-constexpr Face CHAPTER_FACE{
-    .present = face_does_nothing,
-    .stale = face_never_stale,
-    .take_events = chapter_face_takes_events,
-    .show_state = face_does_nothing,
-    .act = face_acts,
-    .frame_interval = face_refresh,
-    .poll_interval = NEVER_AT_LOOKS,
-    .shortest_wait = std::chrono::milliseconds(1),
-    .holds_after_interrupt = false,
-};
-
-void chapter_face_enters_graphics() {
-    if (player.face != &CHAPTER_FACE) {
-        start_player(CHAPTER_FACE, chapter_settings);
-    }
-    player_run_entered();
 }
 
 // Wherever it comes from, a seek to a chapter holds on its first pass with what
@@ -561,16 +556,11 @@ TEST(Player, ChapterSeeksLandOnTheChaptersFirstPass) {
     };
     RunOptions options = example_run("demo.rep", 1, "chapter-seek.dump");
     options.passes = 600;
-    chapter_settings.chapters = reckon_replay(options, {}).chapters;
-    const std::vector<Chapter>& chapters = chapter_settings.chapters;
+    face_turn = chapter_seek_turn;
+    face_settings.chapters = reckon_replay(options, {}).chapters;
+    const std::vector<Chapter>& chapters = face_settings.chapters;
     ASSERT_EQ(chapters.size(), 15U) << "the demo's chapters, as its listing shows them";
-    Host host = headless_host();
-    host.seeks = true;
-    host.enter_graphics = chapter_face_enters_graphics;
-    host.poll_input = player_poll;
-    host.wait_for_input = player_wait_for_input;
-    host.present_and_pace = player_after_pass;
-    host.end_of_run = face_runs_ended;
+    const Host host = face_host();
     for (const ChapterSeek& c : cases) {
         chapter_seek = &c;
         chapter_asked = false;
@@ -589,6 +579,7 @@ TEST(Player, ChapterSeeksLandOnTheChaptersFirstPass) {
         EXPECT_EQ(*landed, watched) << c.name;
     }
     player = PlayerState{};
+    face_settings = HostSettings{};
 }
 
 }  // namespace
