@@ -45,7 +45,7 @@ bool place_chapter_point(std::optional<RunPoint>& point, bool as_end,
     if (!point || !point->is_chapter) {
         return true;
     }
-    if (point->value > chapters.size()) {
+    if (point->value == 0 || point->value > chapters.size()) {
         return false;
     }
     const Chapter& chapter = chapters[point->value - 1];
