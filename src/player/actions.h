@@ -11,22 +11,24 @@ namespace zephyra {
 
 enum class PlayerAction : std::uint8_t {
     none,
-    slower,            // one step down the speed scale
-    faster,            // one step up
-    fast_forward,      // full speed while the key is held
-    pause,             // pause or resume
-    fullscreen,        // the face's: fullscreen on or off
-    screenshot,        // the face's: the picture saved as a file
-    release_mouse,     // the face's: the mouse let go
-    seek_back,         // ten seconds of playing back
-    seek_forward,      // ten seconds on
-    to_start,          // to the first pass (at the end: play again)
-    to_replay_end,     // to where the replay ends
-    step_back,         // one pass back, while paused
-    step_forward,      // one pass on, while paused
-    stop_seek,         // a seek under way stops where it stands and holds there
-    previous_chapter,  // to the start of the chapter in view (at its start: the one before)
-    next_chapter,      // to the start of the next chapter
+    slower,         // one step down the speed scale
+    faster,         // one step up
+    fast_forward,   // full speed while the key is held
+    pause,          // pause or resume
+    fullscreen,     // the face's: fullscreen on or off
+    screenshot,     // the face's: the picture saved as a file
+    release_mouse,  // the face's: the mouse let go
+    seek_back,      // ten seconds of playing back
+    seek_forward,   // ten seconds on
+    to_start,       // to the first pass (at the end: play again)
+    to_replay_end,  // to where the replay ends
+    step_back,      // one pass back, while paused
+    step_forward,   // one pass on, while paused
+    stop_seek,      // a seek under way stops where it stands and holds there
+    // To the start of the chapter in view (from its start, of the one before).
+    previous_chapter,
+    // To the start of the next chapter.
+    next_chapter,
 };
 
 }  // namespace zephyra
