@@ -6,6 +6,8 @@
 # - the raster primitives, each call against one memmove;
 # - headless playback (auto-draw for 10,000,000 events; a 32,000-byte replay),
 #   against one memmove per tracking pass;
+# - loading the 32,000-byte replay (reading it and reckoning its length and its
+#   chapters ahead) against the same reckoning without chapters, as it was;
 # - what the trace costs a pass (auto-draw traced, less auto-draw alone), and
 #   the frame checksum it takes each pass;
 # - the window under Xvfb (1920 x 1080, with openbox as its window manager) at
@@ -71,6 +73,8 @@ row "AutoDraw10M ($auto_passes passes)" "$(median BM_AutoDraw10M)" \
 replay_passes=$(passes BM_Replay32000)
 row "Replay32000 ($replay_passes passes)" "$(median BM_Replay32000)" \
     "$(awk -v p="$replay_passes" -v f="$floor" 'BEGIN { print p * f }')"
+row "LoadReplay32000, against no chapters" "$(median BM_LoadReplay32000)" \
+    "$(median BM_LoadReplay32000WithoutChapters)"
 traced_passes=$(passes BM_AutoDraw1MTraced)
 row "trace, per pass" \
     "$(awk -v t="$(median BM_AutoDraw1MTraced)" -v p="$traced_passes" \

@@ -117,7 +117,7 @@ TEST(ExportOptions, AreReadAndChecked) {
         {"clip without an export", {"--from", "7", "r.rep"}, "--from needs --export"},
         {"clip's seconds past a minute",
          {"--export", "a.gif", "--to", "1:60", "r.rep"},
-         "--to needs a pass (800) or a time (65s, 1:05), not '1:60'"},
+         "--to needs a pass (800), a time (65s, 1:05) or a chapter (ch3), not '1:60'"},
         {"clip's seconds of one figure",
          {"--export", "a.gif", "--to", "1:5", "r.rep"},
          "--to needs"},
@@ -125,6 +125,20 @@ TEST(ExportOptions, AreReadAndChecked) {
          {"--export", "a.gif", "--to", "1:60:00", "r.rep"},
          "--to needs"},
         {"clip of words", {"--export", "a.gif", "--from", "start", "r.rep"}, "--from needs"},
+        {"clip of chapters", {"--export", "a.gif", "--from", "ch2", "--to", "ch3", "r.rep"}, ""},
+        {"one chapter", {"--export", "a.gif", "--from", "ch12", "--to", "ch12", "r.rep"}, ""},
+        {"a chapter and a pass", {"--export", "a.gif", "--from", "ch2", "--to", "9", "r.rep"}, ""},
+        {"chapters backwards",
+         {"--export", "a.gif", "--from", "ch3", "--to", "ch2", "r.rep"},
+         "the export would begin at chapter 3 and end before it, with chapter 2 (--from, --to)"},
+        {"chapter 0",
+         {"--export", "a.gif", "--from", "ch0", "r.rep"},
+         "--from needs a pass (700), a time (58s, 1:05) or a chapter (ch3), not 'ch0'"},
+        {"a chapter without its number",
+         {"--export", "a.gif", "--to", "ch", "r.rep"},
+         "--to needs"},
+        {"a chapter in capitals", {"--export", "a.gif", "--from", "CH2", "r.rep"}, "--from needs"},
+        {"a chapter's time", {"--export", "a.gif", "--from", "ch2s", "r.rep"}, "--from needs"},
         {"loop count", {"--export", "a.gif", "--loop-count", "65536", "r.rep"}, ""},
         {"loop count too large",
          {"--export", "a.gif", "--loop-count", "65537", "r.rep"},
@@ -290,6 +304,50 @@ TEST(ExportTimeline, ClipsCountPassesOrTime) {
         arguments.insert(arguments.begin(), c.arguments.begin(), c.arguments.end());
         const CommandLine line = parse(arguments);
         ASSERT_EQ(line.action, CommandAction::run) << c.name << ": " << line.error;
+        const ExportClip clip = export_clip(line.options, line.options.host.passes_per_second);
+        EXPECT_EQ(clip.first, c.first) << c.name;
+        EXPECT_EQ(clip.last, c.last) << c.name;
+    }
+}
+
+// A chapter names passes once the run's chapters are known: a start its first,
+// an end its last (none for one that runs on, which ends with the run).
+TEST(ExportTimeline, ChaptersNamePasses) {
+    struct Case {
+        const char* name;
+        std::vector<std::string_view> arguments;
+        std::uint64_t first;
+        std::optional<std::uint64_t> last;
+        std::string error;
+    };
+    const std::vector<Case> cases = {
+        {"from a chapter", {"--from", "ch2"}, 10, std::nullopt, ""},
+        {"to a chapter", {"--to", "ch2"}, 1, 19, ""},
+        {"one chapter", {"--from", "ch2", "--to", "ch2"}, 10, 19, ""},
+        {"the chapter that runs on", {"--from", "ch3", "--to", "ch3"}, 20, std::nullopt, ""},
+        {"a chapter to a pass", {"--from", "ch1", "--to", "15"}, 1, 15, ""},
+        {"a time to a chapter", {"--from", "0.5s", "--to", "ch1"}, 7, 9, ""},
+        {"a chapter the run does not have",
+         {"--from", "ch4"},
+         1,
+         std::nullopt,
+         "--from ch4: the run has 3 chapters (zephyra --decode lists them)"},
+        {"an end the run does not have", {"--to", "ch9"}, 1, std::nullopt, "--to ch9: the run has"},
+    };
+    const std::vector<ChapterStart> starts = {
+        {1, ChapterKind::line}, {10, ChapterKind::circle}, {20, ChapterKind::live}};
+    for (const Case& c : cases) {
+        std::vector<std::string_view> arguments = {"--export", "a.gif", "r.rep"};
+        arguments.insert(arguments.begin(), c.arguments.begin(), c.arguments.end());
+        CommandLine line = parse(arguments);
+        ASSERT_EQ(line.action, CommandAction::run) << c.name << ": " << line.error;
+        line.options.host.chapters = make_chapters(starts, {}, CHAPTER_RUNS_ON);
+        const std::string error = place_chapter_points(line.options);
+        EXPECT_TRUE(error.starts_with(c.error) && (error.empty() == c.error.empty()))
+            << c.name << ": " << error;
+        if (!error.empty()) {
+            continue;
+        }
         const ExportClip clip = export_clip(line.options, line.options.host.passes_per_second);
         EXPECT_EQ(clip.first, c.first) << c.name;
         EXPECT_EQ(clip.last, c.last) << c.name;

@@ -43,6 +43,7 @@ extern "C" {
 #include "platform/palette.h"
 #include "platform/speaker.h"
 #include "platform/video.h"
+#include "shell/reckoning.h"
 #include "shell/run.h"
 #include "test_support.h"
 #include "view/picture_rgb.h"
@@ -766,6 +767,79 @@ TEST(Export, ClipAfterTheRunIsRefused) {
         std::string::npos)
         << result.err;
     EXPECT_FALSE(fs::exists(path));
+}
+
+// A chapter named as a clip's start and end (--from ch2 --to ch2) is exactly that
+// chapter: the export is the one its passes make, and its first and last frames
+// show the pictures of straight runs ended at its first and last pass.
+TEST(Export, ClipOfAChapterIsThatChapter) {
+    // Freehand (TONES), a line, then SHAPES: F3 and freehand again, a rectangle
+    // and a circle too short to stand alone.
+    const std::string replay = TONES + "L" + repeated("^M", 7) + "^x" + SHAPES;
+    const std::string replay_path = test::write_temp_file("chapters.rep", replay);
+    RunOptions options;
+    options.has_replay = true;
+    options.replay_path = replay_path;
+    options.no_mouse = true;
+    options.seed = 1;
+    const std::vector<Chapter> chapters = reckon_replay(options, {}).chapters;
+    ASSERT_EQ(chapters.size(), 4U);
+    const Chapter& line = chapters[1];
+    ASSERT_EQ(line.kind, ChapterKind::line);
+    const std::string first = std::to_string(line.first_pass);
+    const std::string last = std::to_string(line.last_pass);
+
+    const std::string by_chapter = output_path("chapter.gif");
+    const std::string by_passes = output_path("passes.gif");
+    const auto exported = test::run_zephyra({"--no-mouse", "--seed", "1", "--from", "ch2", "--to",
+                                             "ch2", "--export", by_chapter, replay_path});
+    ASSERT_EQ(exported.exit_status, 0) << exported.err;
+    EXPECT_NE(exported.err.find("passes " + first + " to " + last), std::string::npos)
+        << exported.err;
+    ASSERT_EQ(test::run_zephyra({"--no-mouse", "--seed", "1", "--from", first, "--to", last,
+                                 "--export", by_passes, replay_path})
+                  .exit_status,
+              0);
+    EXPECT_EQ(test::read_file(by_chapter), test::read_file(by_passes));
+
+    const Recording run = export_run(replay, output_path("whole.gif"));
+    const GifMovie movie = decode_gif(by_chapter);
+    ASSERT_EQ(movie.frames.size(), line.last_pass - line.first_pass + 1);
+    const PictureScale scale = plan_picture_scale(640, 480);
+    const Shown& opening = run.after_pass[line.first_pass - 1];
+    const Shown& closing = run.after_pass[line.last_pass - 1];
+    EXPECT_EQ(headless_picture(replay, line.first_pass), opening.memory);
+    EXPECT_EQ(headless_picture(replay, line.last_pass), closing.memory);
+    EXPECT_EQ(first_difference(movie.frames.front(), gif_rendering(opening, scale), 640), "");
+    EXPECT_EQ(first_difference(movie.frames.back(), gif_rendering(closing, scale), 640), "");
+}
+
+// A chapter the run does not have is a bad command line; a replay that cannot be
+// read is reported as without chapters named.
+TEST(Export, ChapterPointsTheRunDoesNotHave) {
+    const std::string replay = test::write_temp_file("two-chapters.rep", TONES + SHAPES);
+    struct Case {
+        std::vector<std::string> arguments;
+        int status;
+        std::string error;
+    };
+    const std::vector<Case> cases = {
+        {{"--from", "ch3", replay}, 2, "--from ch3: the run has 2 chapters"},
+        {{"--from", "ch1", "--to", "ch7", replay}, 2, "--to ch7: the run has 2 chapters"},
+        {{"--from", "ch2", "--to", "20", replay},
+         2,
+         "the export would begin at pass 75 and end before it, at pass 20"},
+        {{"--from", "ch2", "/nonexistent.rep"}, 1, ""},
+    };
+    for (const Case& c : cases) {
+        const std::string path = output_path("no-chapter.gif");
+        std::vector<std::string> arguments = {"--no-mouse", "--export", path};
+        arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+        const auto result = test::run_zephyra(arguments);
+        EXPECT_EQ(result.exit_status, c.status) << c.arguments[1];
+        EXPECT_NE(result.err.find(c.error), std::string::npos) << result.err;
+        EXPECT_FALSE(fs::exists(path)) << c.arguments[1];
+    }
 }
 
 // How often a GIF plays, how long its last picture stays, and where it came

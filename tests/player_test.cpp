@@ -28,6 +28,7 @@
 #include "player/player.h"
 #include "shared/program_state.h"
 #include "shell/checkpoints.h"
+#include "shell/reckoning.h"
 #include "shell/run.h"
 #include "test_support.h"
 
@@ -384,7 +385,14 @@ std::optional<std::uint64_t> held_at;      // where the run came to hold (or end
 std::optional<std::uint64_t> expected_at;  // where it should have
 std::uint64_t progress_shown = 0;          // the furthest pass show_state saw on the way
 
-void face_takes_events(PaceClock::duration /*wait*/) {
+// What the face does in each of its turns (the test's), and the settings its
+// sessions start with.
+void (*face_turn)() = nullptr;
+HostSettings face_settings;
+
+void face_takes_events(PaceClock::duration /*wait*/) { face_turn(); }
+
+void long_seek_turn() {
     if (seeking()) {
         if (!expected_at) {
             expected_at = long_seek->first_turn(passes_finished());
@@ -422,12 +430,24 @@ constexpr Face TEST_FACE{
 
 void face_enters_graphics() {
     if (player.face != &TEST_FACE) {
-        start_player(TEST_FACE, HostSettings{});
+        start_player(TEST_FACE, face_settings);
     }
     player_run_entered();
 }
 
 void face_runs_ended(int status) { player_end_of_run(status); }
+
+// The headless back end with the player's loop and the test face.
+Host face_host() {
+    Host host = headless_host();
+    host.seeks = true;
+    host.enter_graphics = face_enters_graphics;
+    host.poll_input = player_poll;
+    host.wait_for_input = player_wait_for_input;
+    host.present_and_pace = player_after_pass;
+    host.end_of_run = face_runs_ended;
+    return host;
+}
 
 // Auto-draw runs a few million passes a second: a seek a hundred million passes
 // ahead is a long one, stopped or replaced in its first turn, tens of
@@ -451,13 +471,9 @@ TEST(Player, ALongSeekStopsWhereItStandsGivesWayToANewOneOrEndsWithTheWindow) {
              return at + 1000;
          }},
     };
-    Host host = headless_host();
-    host.seeks = true;
-    host.enter_graphics = face_enters_graphics;
-    host.poll_input = player_poll;
-    host.wait_for_input = player_wait_for_input;
-    host.present_and_pace = player_after_pass;
-    host.end_of_run = face_runs_ended;
+    face_turn = long_seek_turn;
+    face_settings = HostSettings{};
+    const Host host = face_host();
     RunOptions options = example_run("auto-draw.rep", 5, "long-seek.dump");
     options.start_at = 100'000'000;
     for (const LongSeek& c : cases) {
@@ -480,6 +496,90 @@ TEST(Player, ALongSeekStopsWhereItStandsGivesWayToANewOneOrEndsWithTheWindow) {
             << c.name << ": the picture where it holds is a straight run's";
     }
     player = PlayerState{};
+}
+
+}  // namespace
+}  // namespace zephyra
+
+namespace zephyra {
+namespace {
+
+// The chapter keys and a seek to a chapter by its number, asked by a face of the
+// player's own loop: the run opens paused at a pass, the face asks once, and
+// where the run then holds it notes what the run holds and ends the run.
+struct ChapterSeek {
+    const char* name;
+    std::size_t from_chapter;  // the run opens this many passes into this chapter
+    std::uint64_t from_offset;
+    void (*ask)();
+    std::size_t to_chapter;  // ... and should hold this many passes into this one
+    std::uint64_t to_offset;
+};
+
+const ChapterSeek* chapter_seek = nullptr;
+bool chapter_asked = false;
+std::optional<std::string> landed;  // what the run held where it held after the ask
+
+void chapter_seek_turn() {
+    if (seeking() || !player.pace.paused) {
+        return;
+    }
+    if (!chapter_asked) {
+        chapter_asked = true;
+        chapter_seek->ask();
+    } else if (!landed) {
+        landed = holdings();
+        player_ask_end(0);
+    }
+}
+
+// Wherever it comes from, a seek to a chapter holds on its first pass with what
+// a straight run holds after that many passes.
+TEST(Player, ChapterSeeksLandOnTheChaptersFirstPass) {
+    const std::vector<ChapterSeek> cases = {
+        {"next from inside the first", 0, 9, [] { player_act(PlayerAction::next_chapter); }, 1, 0},
+        {"next from a chapter's start", 2, 0, [] { player_act(PlayerAction::next_chapter); }, 3, 0},
+        {"previous from inside a chapter: its start", 4, 5,
+         [] { player_act(PlayerAction::previous_chapter); }, 4, 0},
+        {"previous from a chapter's start: the one before", 4, 0,
+         [] { player_act(PlayerAction::previous_chapter); }, 3, 0},
+        {"previous from the first pass stays", 0, 0,
+         [] { player_act(PlayerAction::previous_chapter); }, 0, 0},
+        {"next from the last chapter stays", 14, 20, [] { player_act(PlayerAction::next_chapter); },
+         14, 20},
+        {"chapter 12 by its number, back from further on", 13, 3,
+         [] { EXPECT_TRUE(player_ask_chapter(12, AfterSeek::hold)); }, 11, 0},
+        {"chapter 15 by its number, on into auto-draw", 0, 9,
+         [] { EXPECT_TRUE(player_ask_chapter(15, AfterSeek::hold)); }, 14, 0},
+        {"a chapter the run does not have", 1, 2,
+         [] { EXPECT_FALSE(player_ask_chapter(16, AfterSeek::hold)); }, 1, 2},
+    };
+    RunOptions options = example_run("demo.rep", 1, "chapter-seek.dump");
+    options.passes = 600;
+    face_turn = chapter_seek_turn;
+    face_settings.chapters = reckon_replay(options, {}).chapters;
+    const std::vector<Chapter>& chapters = face_settings.chapters;
+    ASSERT_EQ(chapters.size(), 15U) << "the demo's chapters, as its listing shows them";
+    const Host host = face_host();
+    for (const ChapterSeek& c : cases) {
+        chapter_seek = &c;
+        chapter_asked = false;
+        landed.reset();
+        player = PlayerState{};
+        RunOptions sought = options;
+        sought.start_at = chapters[c.from_chapter].first_pass + c.from_offset;
+        EXPECT_EQ(play(sought, host).status, 0) << c.name;
+
+        inputs.clear();
+        seeks.clear();
+        watch_pass = chapters[c.to_chapter].first_pass + c.to_offset;
+        watched.clear();
+        play(options, test_host(false));
+        ASSERT_TRUE(landed.has_value()) << c.name << ": the run never held after the ask";
+        EXPECT_EQ(*landed, watched) << c.name;
+    }
+    player = PlayerState{};
+    face_settings = HostSettings{};
 }
 
 }  // namespace

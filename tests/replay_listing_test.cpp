@@ -321,9 +321,11 @@ std::string latin1_bytes(const std::string& utf8) {
 }
 
 // The JSON lines say what the text lines say, and their bytes put together give
-// the file back up to its end code (dropped CRs included).
+// the file back up to its end code (dropped CRs included); the chapters after
+// the events say what the text's chapter lines say.
 TEST(Decode, JsonLinesGiveTheBytesBack) {
-    const std::string bytes = "F^M^~12\r\n34\r\n\xE9^L.%tail";
+    const std::string bytes =
+        "F^M^~12\r\n34\r\n\xE9^L.^A" + std::string(40, 'q') + "C" + std::string(20, 'q') + "%tail";
     const std::string path = test::write_temp_file("json.rep", bytes);
     const auto json = test::run_zephyra({"--decode", "--json", path});
     const auto text = test::run_zephyra({"--decode", path});
@@ -334,8 +336,13 @@ TEST(Decode, JsonLinesGiveTheBytesBack) {
     std::getline(text_lines, text_line);  // the heading
     std::string joined;
     int lines = 0;
+    std::vector<std::string> chapters;
     for (std::string line; std::getline(json_lines, line); ++lines) {
         const auto object = nlohmann::json::parse(line);
+        if (object["kind"] == "chapter" || object["kind"] == "mark") {
+            chapters.push_back(object.dump());
+            continue;
+        }
         ASSERT_TRUE(std::getline(text_lines, text_line)) << line;
         EXPECT_EQ(std::stoul(text_line.substr(0, 7)), object["offset"].get<std::size_t>()) << line;
         EXPECT_NE(text_line.find(object["text"].get<std::string>()), std::string::npos) << line;
@@ -347,8 +354,31 @@ TEST(Decode, JsonLinesGiveTheBytesBack) {
             EXPECT_EQ(object["y"], 34);
         }
     }
-    EXPECT_EQ(lines, 8) << json.out;
+    EXPECT_EQ(lines, 73) << json.out;
     EXPECT_EQ(joined, bytes.substr(0, bytes.find('%') + 1));
+    // The freehand tool draws from pass 2 until the character at pass 4 ends its
+    // stroke; F7 at pass 6 is a mark; the qs move nothing until C at pass 47;
+    // the circle draws from pass 48, its first q ends it, and the replay ends in
+    // pass 68 with nothing after it. Times are rounded down to milliseconds.
+    EXPECT_EQ(
+        chapters,
+        (std::vector<std::string>{
+            R"({"kind":"chapter","last_pass":47,"number":1,"pass":1,"time":0.0,"title":"freehand"})",
+            R"({"chapter":1,"kind":"mark","pass":6,"time":0.416,"title":"rubber band on"})",
+            R"({"kind":"chapter","last_pass":68,"number":2,"pass":48,"time":3.916,"title":"circle"})"}));
+    std::getline(text_lines, text_line);
+    EXPECT_EQ(text_line, "");
+    const std::vector<std::string> text_chapters = {
+        " chapter     pass   time  title (time at 12 passes a second)",
+        "     ch1        1   0:00  freehand",
+        "                6   0:00  mark: rubber band on",
+        "     ch2       48   0:03  circle",
+    };
+    for (const std::string& expected : text_chapters) {
+        ASSERT_TRUE(std::getline(text_lines, text_line)) << expected;
+        EXPECT_EQ(text_line, expected);
+    }
+    EXPECT_FALSE(std::getline(text_lines, text_line)) << text_line;
 }
 
 TEST(Decode, ExitStatuses) {

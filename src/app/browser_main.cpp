@@ -7,6 +7,7 @@
 
 #include "app/options.h"
 #include "backends/browser/browser_host.h"
+#include "shell/reckoning.h"
 #include "shell/run.h"
 
 namespace {
@@ -32,16 +33,19 @@ RunOptions options_for(const BrowserRun& run) {
     return options;
 }
 
-// Where the replay ends, for the timeline, reckoned ahead as the desktop does; a
-// run that ends at a pass limit before that has its timeline end there.
-std::uint64_t replay_passes(const RunOptions& options) {
+// Where the replay ends, for the timeline, and its chapters, reckoned ahead as
+// the desktop does; a run that ends at a pass limit before that has its
+// timeline end there.
+void reckon(RunOptions& options) {
     RunOptions reckoning = options;
     reckoning.passes.reset();
-    const std::uint64_t passes = count_replay_passes(reckoning, {});
-    if (options.passes && (passes == 0 || passes > *options.passes)) {
-        return *options.passes;
+    ReplayReckoning reckoned = reckon_replay(reckoning, {});
+    options.host.replay_passes = reckoned.replay_passes;
+    if (options.passes &&
+        (reckoned.replay_passes == 0 || reckoned.replay_passes > *options.passes)) {
+        options.host.replay_passes = *options.passes;
     }
-    return passes;
+    options.host.chapters = std::move(reckoned.chapters);
 }
 
 }  // namespace
@@ -51,7 +55,7 @@ int main() {
         RunOptions options = options_for(browser_next_run());
         // Read once, for the reckoning of its length and for the run.
         options.replay_bytes = replay_read_once(options);
-        options.host.replay_passes = replay_passes(options);
+        reckon(options);
         browser_run_ended(run_program(options, {}, browser_host()));
     }
 }

@@ -11,6 +11,8 @@ std::string json_object_line(std::span<const JsonMember> members) {
         const std::string name(member.name);
         if (const auto* number = std::get_if<std::int64_t>(&member.value)) {
             object[name] = *number;
+        } else if (const auto* real = std::get_if<double>(&member.value)) {
+            object[name] = *real;
         } else {
             object[name] = std::string(std::get<std::string_view>(member.value));
         }

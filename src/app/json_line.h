@@ -12,7 +12,7 @@ namespace zephyra {
 
 struct JsonMember {
     std::string_view name;
-    std::variant<std::int64_t, std::string_view> value;
+    std::variant<std::int64_t, double, std::string_view> value;
 };
 
 // The object as one line of JSON, without its newline; strings are written in

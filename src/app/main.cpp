@@ -12,15 +12,18 @@
 #include <string_view>
 #include <vector>
 
+#include "app/option_checks.h"
 #include "app/options.h"
 #include "app/output_clash.h"
 #include "app/replay_decode.h"
 #include "app/window_runs.h"
 #include "backends/headless/headless_host.h"
 #include "host/signals.h"
+#include "outputs/export/export_timeline.h"
 #include "outputs/export/run_export.h"
 #include "outputs/replay_recorder.h"
 #include "outputs/run_outputs.h"
+#include "shell/reckoning.h"
 #include "shell/run.h"
 
 namespace {
@@ -48,6 +51,17 @@ int usage_error(const std::string& message) {
     std::fprintf(stderr, "zephyra: %s\nTry 'zephyra --help' for more information.\n",
                  message.c_str());
     return zephyra::EXIT_USAGE;
+}
+
+// An export's --from chN and --to chN name passes once the run's chapters are
+// known: reckoned as the window reckons them when it loads a replay, with the
+// same input and limits as the run. Why the clip cannot be made, or empty.
+std::string place_clip_chapters(zephyra::RunOptions& options,
+                                const std::vector<zephyra::ScriptEntry>& script) {
+    using namespace zephyra;
+    options.host.chapters = reckon_replay(options, script).chapters;
+    const std::string error = place_chapter_points(options);
+    return error.empty() ? clip_error(options) : error;
 }
 
 // Reads the command line and does what it asks.
@@ -91,6 +105,13 @@ int run_command(const std::vector<std::string_view>& arguments) {
     }
     if (!options.headless) {
         return play_in_window(options, script);
+    }
+    // A replay that cannot be read is reported by the run, before any output opens.
+    const bool unreadable = options.has_replay && !options.replay_bytes->readable;
+    if (clip_names_a_chapter(options) && !unreadable) {
+        if (const std::string error = place_clip_chapters(options, script); !error.empty()) {
+            return usage_error(error);
+        }
     }
     const std::array consumers = {file_outputs(), export_output(), replay_recorder()};
     return run_program(options, script, headless_host(), consumers);

@@ -43,6 +43,8 @@ constexpr std::array EXAMPLES = {
                   "--seed 1 --from 58s --to 1:05 --hold 2 --export moment.gif EXAMPLES/demo.rep"},
     ManualExample{"Render the demo as a video with sound:",
                   "--seed 1 --export demo.mp4 EXAMPLES/demo.rep"},
+    ManualExample{"Share the demo's fourth chapter, its first circle, as a GIF:",
+                  "--seed 1 --from ch4 --to ch4 --export circle.gif EXAMPLES/demo.rep"},
 };
 
 bool is_word_character(char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; }
@@ -142,6 +144,15 @@ std::string description() {
            "a long seek shows its progress and Esc stops it. A replay file dropped on the\n"
            "window plays next.\n"
            ".PP\n"
+           "A replay falls into chapters, found as it plays: one for each tool it draws\n"
+           "with (consecutive shapes of one tool together, a tool picked and left within\n"
+           "five passes folded into the next), one where auto-draw begins and one where\n"
+           "live input takes over at its end.\n"
+           ".B Alt+PageUp\n"
+           "and\n"
+           ".B Alt+PageDown\n"
+           "go to the previous and the next chapter.\n"
+           ".PP\n"
            "Started with a display but without a replay it can play (from the desktop's\n"
            "menu), the window opens on a start screen: open a replay through the desktop's\n"
            "file chooser (its portal's, zenity or kdialog) or a typed path, draw a new one,\n"
@@ -160,7 +171,7 @@ std::string description() {
            "same picture and tone.\n"
            ".B \\-\\-decode\n"
            "lists a replay, one event a line, with warnings about what does not play as it\n"
-           "may seem to.\n"
+           "may seem to, and then its chapters.\n"
            ".PP\n"
            "With\n"
            ".B \\-\\-export\n"

@@ -63,11 +63,8 @@ std::string export_error(const RunOptions& options) {
     if (options.hold_ms && format != ExportFormat::gif && !export_is_video(format)) {
         return "--hold goes with a .gif, .mp4 or .webm export";
     }
-    const ExportClip clip = export_clip(options, options.host.passes_per_second);
-    if (clip.last && *clip.last < clip.first) {
-        return "the export would begin at pass " + std::to_string(clip.first) +
-               " and end before it, at pass " + std::to_string(*clip.last) +
-               " (--from, --to, --duration, --passes)";
+    if (std::string error = clip_error(options); !error.empty()) {
+        return error;
     }
     const ExportSize size{options.export_width, options.export_height};
     if (const std::uint64_t bytes = export_memory_bytes(format, size);
@@ -121,6 +118,31 @@ std::string decode_error(const RunOptions& options, std::span<const std::string_
 }
 
 }  // namespace
+
+bool clip_names_a_chapter(const RunOptions& options) {
+    return (options.export_from && options.export_from->is_chapter) ||
+           (options.export_to && options.export_to->is_chapter);
+}
+
+std::string clip_error(const RunOptions& options) {
+    if (clip_names_a_chapter(options)) {
+        const std::optional<RunPoint>& from = options.export_from;
+        const std::optional<RunPoint>& to = options.export_to;
+        if (from && to && from->is_chapter && to->is_chapter && to->value < from->value) {
+            return "the export would begin at chapter " + std::to_string(from->value) +
+                   " and end before it, with chapter " + std::to_string(to->value) +
+                   " (--from, --to)";
+        }
+        return "";
+    }
+    const ExportClip clip = export_clip(options, options.host.passes_per_second);
+    if (clip.last && *clip.last < clip.first) {
+        return "the export would begin at pass " + std::to_string(clip.first) +
+               " and end before it, at pass " + std::to_string(*clip.last) +
+               " (--from, --to, --duration, --passes)";
+    }
+    return "";
+}
 
 std::string command_line_error(const RunOptions& options, std::span<const std::string_view> given) {
     std::string error = combination_error(options);

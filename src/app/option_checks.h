@@ -16,4 +16,13 @@ namespace zephyra {
 // empty when they do.
 std::string command_line_error(const RunOptions& options, std::span<const std::string_view> given);
 
+// Why the export's clip cannot be made (it would end before it begins); empty
+// when it can. A clip that names a chapter is checked once its chapters are
+// known and placed as passes (export_timeline.h), but for one chapter after
+// another.
+std::string clip_error(const RunOptions& options);
+
+// Whether --from or --to names a chapter.
+bool clip_names_a_chapter(const RunOptions& options);
+
 }  // namespace zephyra

@@ -118,14 +118,16 @@ std::string on_from(std::string_view value, CommandLine& line) {
     line.options.export_from = parse_run_point(value);
     return line.options.export_from
                ? ""
-               : "--from needs a pass (700) or a time (58s, 1:05), not " + quoted(value);
+               : "--from needs a pass (700), a time (58s, 1:05) or a chapter (ch3), not " +
+                     quoted(value);
 }
 
 std::string on_to(std::string_view value, CommandLine& line) {
     line.options.export_to = parse_run_point(value);
     return line.options.export_to
                ? ""
-               : "--to needs a pass (800) or a time (65s, 1:05), not " + quoted(value);
+               : "--to needs a pass (800), a time (65s, 1:05) or a chapter (ch3), not " +
+                     quoted(value);
 }
 
 // A GIF's loop count is stored as the repeats after the first play, 16 bits.
@@ -271,9 +273,12 @@ constexpr std::array OPTIONS = {
            "export picture size, 160x120 to 8192x8192; default: GIF 640x480, video and frames "
            "1280x960, PNG 3200x2400",
            on_export_size},
-    Option{"--from", "WHEN", "export from this pass (700) or time of output (58s, 1:05) on",
+    Option{"--from", "WHEN",
+           "export from this pass (700), time of output (58s, 1:05) or chapter's start (ch3) on",
            on_from},
-    Option{"--to", "WHEN", "export up to this pass (800) or time of output (65s, 1:05)", on_to},
+    Option{"--to", "WHEN",
+           "export up to this pass (800), time of output (65s, 1:05) or chapter's end (ch3)",
+           on_to},
     Option{"--duration", "SECONDS", "end the export after SECONDS of output at the --speed pace",
            on_duration},
     Option{"--hold", "SECONDS", "keep the export's last picture SECONDS longer, in silence",

@@ -90,6 +90,11 @@ std::optional<std::uint64_t> parse_milliseconds(std::string_view text) {
 }
 
 std::optional<RunPoint> parse_run_point(std::string_view text) {
+    if (text.starts_with("ch")) {
+        const auto number = parse_count(text.substr(2));
+        return number && *number >= 1 ? std::optional(RunPoint{*number, false, true})
+                                      : std::nullopt;
+    }
     if (text.ends_with('s')) {
         const auto milliseconds = parse_milliseconds(text.substr(0, text.size() - 1));
         return milliseconds ? std::optional(RunPoint{*milliseconds, true}) : std::nullopt;

@@ -30,8 +30,9 @@ bool parse_speed(std::string_view text, HostSettings& host);
 // Seconds with up to three decimals (2, 2.5, 0.125), as milliseconds.
 std::optional<std::uint64_t> parse_milliseconds(std::string_view text);
 
-// A point of the run: a pass number (700), or a time of output in seconds
-// (58s, 58.5s) or minutes and seconds (1:05, 1:05.5, 1:02:05).
+// A point of the run: a pass number (700), a time of output in seconds (58s,
+// 58.5s) or minutes and seconds (1:05, 1:05.5, 1:02:05), or a chapter (ch3, from
+// ch1).
 std::optional<RunPoint> parse_run_point(std::string_view text);
 
 // A value as messages show it: in single quotes, its unprintable bytes escaped.

@@ -18,6 +18,7 @@
 #include "outputs/run_outputs.h"
 #include "shared/file_handle.h"
 #include "shared/printable.h"
+#include "shell/reckoning.h"
 #include "shell/run.h"
 
 namespace zephyra {
@@ -41,7 +42,9 @@ std::string why_not_loaded(const std::string& path) {
 
 int run_in_window(RunOptions run, const std::vector<ScriptEntry>& script) {
     run.replay_bytes = replay_read_once(run);
-    run.host.replay_passes = count_replay_passes(run, script);
+    ReplayReckoning reckoned = reckon_replay(run, script);
+    run.host.replay_passes = reckoned.replay_passes;
+    run.host.chapters = std::move(reckoned.chapters);
     run.host.replay_name = file_name_of(run.has_replay ? run.replay_path : run.record_path);
     // A drawing session ends with its recording written: the window closes rather
     // than keep the picture, from where a seek would compute the session again.

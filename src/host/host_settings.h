@@ -6,6 +6,9 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
+
+#include "shared/chapters.h"
 
 namespace zephyra {
 
@@ -52,6 +55,10 @@ struct HostSettings {
     // Passes the replay makes before auto-draw or live input take over, reckoned
     // ahead by the shell (the timeline's length and Alt+End's goal); 0: unknown.
     std::uint64_t replay_passes = 0;
+    // The run's chapters, reckoned in the same run (shared/chapters.h): the
+    // replay's, and the one where auto-draw or live input takes over; empty
+    // without a replay.
+    std::vector<Chapter> chapters;
     // The replay's (or the recording's) file name without its folder, for the
     // window's title; empty: none.
     std::string replay_name;

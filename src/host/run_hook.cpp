@@ -63,4 +63,12 @@ void announce_event(EventOrigin origin) {
     }
 }
 
+void announce_tool(std::uint8_t command) {
+    for (const RunObserver& observer : observers()) {
+        if (observer.tool_started != nullptr) {
+            observer.tool_started(command);
+        }
+    }
+}
+
 }  // namespace zephyra

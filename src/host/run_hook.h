@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The one narrow hook through which consumers watch a run: the trace, the frame
-// dump and the PNG, export, recording and the player's seek. An observer is a
-// record of procedures, each of which may be left empty; the hook calls them in
-// the order they were added. Observers never change what the program does: they
-// see the picture and the program state as they stand, and the back end presents
-// the pass only after every observer has seen it. They may end the run, as a
-// limit does (the recording when it is full, the drawing session after its '%').
+// dump and the PNG, export, recording, the player's seek and the reckoning of a
+// replay's chapters. An observer is a record of procedures, each of which may be
+// left empty; the hook calls them in the order they were added. Observers never
+// change what the program does: they see the picture and the program state as
+// they stand, and the back end presents the pass only after every observer has
+// seen it. They may end the run, as a limit does (the recording when it is full,
+// the drawing session after its '%').
 #pragma once
 
 #include <cstdint>
@@ -28,6 +29,9 @@ struct RunObserver {
     // recorded position or an auto-draw move, the cursor where it goes); `origin`
     // says where it came from.
     void (*event_taken)(EventOrigin origin) = nullptr;
+    // The command loop starts a drawing tool: `command` is its letter as upper
+    // case (B, C, F, L, M, R or V); the tool draws from the next pass on.
+    void (*tool_started)(std::uint8_t command) = nullptr;
 };
 
 inline constexpr int MOST_RUN_OBSERVERS = 8;
@@ -56,5 +60,8 @@ void announce_tone(bool sounding, std::uint16_t divisor);
 
 // The event source produced an event: tells the observers.
 void announce_event(EventOrigin origin);
+
+// The command loop starts the tool of a command letter: tells the observers.
+void announce_tool(std::uint8_t command);
 
 }  // namespace zephyra

@@ -41,14 +41,8 @@ bool read_replay_text(std::FILE* file, std::vector<std::uint8_t>& kept) {
             return std::ferror(file) == 0 || read_anything;
         }
         read_anything = true;
-        for (std::size_t i = 0; i < got && kept.size() < REPLAY_CAPACITY; ++i) {
-            const TextRule rule = text_rule(chunk[i]);
-            if (rule == TextRule::cut) {
-                return true;
-            }
-            if (rule == TextRule::keep) {
-                kept.push_back(chunk[i]);
-            }
+        if (!keep_replay_text(std::span(chunk.data(), got), kept)) {
+            return true;
         }
     }
     return true;
@@ -141,6 +135,22 @@ PositionLine scan_position_line(std::span<const std::uint8_t> data, std::size_t 
         ++line.length;
     }
     return line;
+}
+
+bool keep_replay_text(std::span<const std::uint8_t> bytes, std::vector<std::uint8_t>& kept) {
+    for (const std::uint8_t byte : bytes) {
+        if (kept.size() == REPLAY_CAPACITY) {
+            return true;
+        }
+        const TextRule rule = text_rule(byte);
+        if (rule == TextRule::cut) {
+            return false;
+        }
+        if (rule == TextRule::keep) {
+            kept.push_back(byte);
+        }
+    }
+    return true;
 }
 
 ReplayBytes read_replay_bytes(const char* name) {

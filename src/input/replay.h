@@ -77,6 +77,10 @@ struct ReplayBytes {
 // Reads the named file as load_replay does, saying nothing.
 ReplayBytes read_replay_bytes(const char* name);
 
+// The text rules over more bytes of a file: appends what they keep to `kept`,
+// up to REPLAY_CAPACITY bytes; false once a Ctrl-Z has ended the data.
+bool keep_replay_text(std::span<const std::uint8_t> bytes, std::vector<std::uint8_t>& kept);
+
 // load_replay for a replay read before: the same buffer, messages and result.
 int load_replay_bytes(const ReplayBytes& bytes);
 

@@ -25,6 +25,10 @@ enum class PlayerAction : std::uint8_t {
     step_back,      // one pass back, while paused
     step_forward,   // one pass on, while paused
     stop_seek,      // a seek under way stops where it stands and holds there
+    // To the start of the chapter in view (from its start, of the one before).
+    previous_chapter,
+    // To the start of the next chapter.
+    next_chapter,
 };
 
 }  // namespace zephyra

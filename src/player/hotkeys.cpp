@@ -28,6 +28,10 @@ constexpr std::array HOTKEYS = {
     HotkeyRow{"Alt+Home", "Alt+Shift+[", "back to the first pass (at the end: play again)",
               PlayerAction::to_start},
     HotkeyRow{"Alt+End", "Alt+Shift+]", "on to the end of the replay", PlayerAction::to_replay_end},
+    HotkeyRow{"Alt+PageUp", "Alt+PageUp",
+              "back to the start of the chapter (at its start: of the chapter before)",
+              PlayerAction::previous_chapter},
+    HotkeyRow{"Alt+PageDown", "Alt+PageDown", "on to the next chapter", PlayerAction::next_chapter},
     HotkeyRow{"Alt+,", "Alt+,", "one pass back, while paused", PlayerAction::step_back},
     HotkeyRow{"Alt+.", "Alt+.", "one pass on, while paused", PlayerAction::step_forward},
 };

@@ -143,6 +143,7 @@ void start_player(const Face& chosen, const HostSettings& settings) {
     player.pace = pace_start(settings.passes_per_second, now);
     player.last_turn = now;
     player.replay_passes = settings.replay_passes;
+    player.chapters = settings.chapters;
     player.loop = settings.loop;
     player.exit_at_end = settings.exit_at_end;
 }

@@ -61,6 +61,14 @@ void player_after_seek(AfterSeek after) {
     }
 }
 
+bool player_ask_chapter(std::size_t number, AfterSeek after) {
+    if (number == 0 || number > player.chapters.size()) {
+        return false;
+    }
+    player_ask_seek(player.chapters[number - 1].first_pass, after);
+    return true;
+}
+
 void player_ask_end(int status) { player.asked_end = status; }
 
 void player_feed(PaceInput input) {
@@ -114,6 +122,17 @@ void player_act(PlayerAction action) {
         case PlayerAction::step_forward:
             if (player.pace.paused && !player.ended) {
                 player_ask_seek(now + 1, AfterSeek::hold);
+            }
+            return;
+        case PlayerAction::previous_chapter:
+            if (const auto chapter = chapter_before(player.chapters, now)) {
+                player_ask_chapter(*chapter + 1, keep_playing_or_holding());
+            }
+            return;
+        case PlayerAction::next_chapter:
+            if (const auto chapter = chapter_after(player.chapters, now);
+                chapter && !player.ended) {
+                player_ask_chapter(*chapter + 1, keep_playing_or_holding());
             }
             return;
         case PlayerAction::stop_seek:

@@ -24,11 +24,13 @@
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "host/host_settings.h"
 #include "host/seek.h"
 #include "player/actions.h"
 #include "player/pace.h"
+#include "shared/chapters.h"
 
 namespace zephyra {
 
@@ -75,6 +77,7 @@ struct PlayerState {
     bool asked_stop = false;          // stop the seek under way where it stands
     std::uint64_t furthest_pass = 0;  // the furthest pass this session has shown
     std::uint64_t replay_passes = 0;  // where the replay ends, 0: unknown
+    std::vector<Chapter> chapters;    // the run's chapters (shared/chapters.h), as reckoned
     bool loop = false;                // play again from the start at the end
     bool exit_at_end = false;         // the end closes the face at once
 };
@@ -109,6 +112,9 @@ bool player_seeking();
 // What the seek asked for or under way does once it arrives; without one, the
 // run holds or plays on now.
 void player_after_seek(AfterSeek after);
+// A seek to the first pass of chapter `number` (from 1), as player_ask_seek;
+// false when the run has no such chapter.
+bool player_ask_chapter(std::size_t number, AfterSeek after);
 // Ends the run (or, once it is over, the player) with this status when the
 // face returns: the window closed, another replay loaded.
 void player_ask_end(int status);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "shell/command_loop.h"
 
+#include "host/run_hook.h"
 #include "platform/adapter_memory.h"
 #include "platform/mouse.h"
 #include "platform/video.h"
@@ -40,7 +41,10 @@ void act_on_command() {
         return;
     }
     switch (command) {
-        case 'F': state.tool = TOOL_FREEHAND; break;
+        case 'F':
+            state.tool = TOOL_FREEHAND;
+            announce_tool(command);
+            break;
         case 'H': home_cursor(); break;
         default: break;
     }

@@ -236,53 +236,6 @@ bool read_script_file(const std::string& path, std::vector<ScriptEntry>& entries
     return true;
 }
 
-namespace {
-
-std::uint64_t replay_end_pass = 0;
-
-// Ends the reckoning run at the pass in which the replay ran out.
-void stop_at_replay_end(std::uint64_t pass) {
-    if (state.replay_active == 0) {
-        replay_end_pass = pass;
-        end_program(EXIT_NORMAL);
-    }
-}
-
-bool watch_for_replay_end(const RunOptions& /*options*/, std::string& /*message*/) {
-    replay_end_pass = 0;
-    return add_run_observer(RunObserver{.pass_done = stop_at_replay_end});
-}
-
-bool nothing_to_finish(std::string& /*message*/) { return true; }
-void nothing_to_abandon() {}
-
-constexpr RunConsumer REPLAY_END_WATCH{
-    .name = "replay end",
-    .open = watch_for_replay_end,
-    .finish = nothing_to_finish,
-    .abandon = nothing_to_abandon,
-};
-
-}  // namespace
-
-std::uint64_t count_replay_passes(const RunOptions& options,
-                                  const std::vector<ScriptEntry>& script) {
-    if (!options.has_replay) {
-        return 0;
-    }
-    RunOptions reckoning = options;
-    reckoning.replay_bytes = replay_read_once(options);
-    // A replay that cannot be read is reported by the run itself, once.
-    if (!reckoning.replay_bytes->readable) {
-        return 0;
-    }
-    reckoning.headless = true;
-    reckoning.start_at.reset();
-    const std::array consumers = {REPLAY_END_WATCH};
-    run_program(reckoning, script, headless_host(), consumers);
-    return replay_end_pass;
-}
-
 void reset_session(std::optional<std::uint64_t> start_at, bool keep_checkpoints,
                    AfterSeek on_arrival) {
     live_tape = LiveTape{};

@@ -57,13 +57,6 @@ int run_program(const RunOptions& options, const std::vector<ScriptEntry>& scrip
 // now. Null without a replay.
 std::shared_ptr<const ReplayBytes> replay_read_once(const RunOptions& options);
 
-// Passes the replay makes before auto-draw or live input would take over,
-// reckoned by a headless run that stops there, showing and writing nothing: the
-// player's timeline and its way to the replay's end. 0 when there is no replay
-// that can be read.
-std::uint64_t count_replay_passes(const RunOptions& options,
-                                  const std::vector<ScriptEntry>& script);
-
 // A new player session: nothing taped, no seek, no checkpoints; with `start_at`,
 // the run is to open after that many passes, then do `on_arrival` (pause, or
 // play on); `keep_checkpoints` when the back end seeks.

@@ -13,11 +13,13 @@
 
 namespace zephyra {
 
-// A point in a run named by --from or --to: a pass, or a time of output at the
-// export's pace.
+// A point in a run named by --from or --to: a pass, a time of output at the
+// export's pace, or a chapter of the run.
 struct RunPoint {
-    std::uint64_t value = 0;  // a pass number, or milliseconds when `is_time`
+    std::uint64_t value = 0;  // a pass number, milliseconds when `is_time`, a chapter's
+                              // number (from 1) when `is_chapter`
     bool is_time = false;
+    bool is_chapter = false;
 };
 
 struct RunOptions {

@@ -4,6 +4,7 @@
 // mirror copy in the converging scroll mode; only the tracking loop mirrors.
 #include "tools/shape_tools.h"
 
+#include "host/run_hook.h"
 #include "platform/mouse.h"
 #include "raster/frame_buffer.h"
 #include "raster/line.h"
@@ -120,6 +121,7 @@ bool start_shape_tool(std::uint8_t command) {
         default: return false;
     }
     state.command_in_progress = command;
+    announce_tool(command);
     tool();
     state.command_in_progress = 0;
     return true;

@@ -159,7 +159,9 @@ PcKeyStroke pc_key_stroke(const BrowserKey& key) {
 
 // Seeks and steps: Alt with the keys right of P and the comma and period keys,
 // which the PC's keyboard service ignored and browsers leave to pages (the
-// window's Alt+arrows, Alt+Home and Alt+End move through the browser's history).
+// window's Alt+arrows, Alt+Home and Alt+End move through the browser's history);
+// chapters: Alt with Page Up and Page Down, as in the window, which browsers
+// leave to pages too.
 PlayerAction moving_hotkey_for(const BrowserKey& key) {
     if (!key.held.alt || key.held.ctrl) {
         return PlayerAction::none;
@@ -176,6 +178,9 @@ PlayerAction moving_hotkey_for(const BrowserKey& key) {
     }
     if (key.code == "Comma") {
         return PlayerAction::step_back;
+    }
+    if (key.code == "PageUp" || key.code == "PageDown") {
+        return key.code == "PageUp" ? PlayerAction::previous_chapter : PlayerAction::next_chapter;
     }
     return key.code == "Period" ? PlayerAction::step_forward : PlayerAction::none;
 }

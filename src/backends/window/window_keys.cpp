@@ -117,6 +117,8 @@ PlayerAction hotkey_for(const HostKey& key) {
         case SDLK_RIGHT: return PlayerAction::seek_forward;
         case SDLK_HOME: return PlayerAction::to_start;
         case SDLK_END: return PlayerAction::to_replay_end;
+        case SDLK_PAGEUP: return PlayerAction::previous_chapter;
+        case SDLK_PAGEDOWN: return PlayerAction::next_chapter;
         case SDLK_COMMA: return PlayerAction::step_back;
         case SDLK_PERIOD: return PlayerAction::step_forward;
         default: return PlayerAction::none;

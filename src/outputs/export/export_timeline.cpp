@@ -2,6 +2,8 @@
 #include "outputs/export/export_timeline.h"
 
 #include <algorithm>
+#include <string_view>
+#include <vector>
 
 namespace zephyra {
 
@@ -32,6 +34,47 @@ std::uint64_t first_pass_from(const RunPoint& from, std::uint32_t passes_per_sec
 
 std::uint64_t last_pass_to(const RunPoint& to, std::uint32_t passes_per_second) {
     return to.is_time ? (to.value * passes_per_second + 999) / 1000 : to.value;
+}
+
+namespace {
+
+// The pass chapter point `point` names, as a point of passes; false when there
+// is no such chapter.
+bool place_chapter_point(std::optional<RunPoint>& point, bool as_end,
+                         const std::vector<Chapter>& chapters) {
+    if (!point || !point->is_chapter) {
+        return true;
+    }
+    if (point->value == 0 || point->value > chapters.size()) {
+        return false;
+    }
+    const Chapter& chapter = chapters[point->value - 1];
+    if (!as_end) {
+        point = RunPoint{chapter.first_pass};
+    } else if (chapter.last_pass != CHAPTER_RUNS_ON) {
+        point = RunPoint{chapter.last_pass};
+    } else {
+        point.reset();
+    }
+    return true;
+}
+
+}  // namespace
+
+std::string place_chapter_points(RunOptions& options) {
+    const std::vector<Chapter>& chapters = options.host.chapters;
+    const auto no_such_chapter = [&chapters](std::string_view option, const RunPoint& point) {
+        return std::string(option) + " ch" + std::to_string(point.value) + ": the run has " +
+               std::to_string(chapters.size()) + (chapters.size() == 1 ? " chapter" : " chapters") +
+               " (zephyra --decode lists them)";
+    };
+    if (!place_chapter_point(options.export_from, false, chapters)) {
+        return no_such_chapter("--from", *options.export_from);
+    }
+    if (!place_chapter_point(options.export_to, true, chapters)) {
+        return no_such_chapter("--to", *options.export_to);
+    }
+    return "";
 }
 
 ExportClip export_clip(const RunOptions& options, std::uint32_t passes_per_second) {

@@ -22,11 +22,14 @@
 // A clip (--from, --to) is a part of that time axis: the passes from its first
 // to its last, each in its stretch, the run before them computed unseen. A pass
 // number names that pass; a time names the pass whose stretch holds it, so a
-// clip from 58 s to 65 s is exactly that part of the whole run's export.
+// clip from 58 s to 65 s is exactly that part of the whole run's export; a
+// chapter names its first pass as a start and its last as an end, so a clip
+// from ch2 to ch2 is exactly the second chapter.
 #pragma once
 
 #include <cstdint>
 #include <optional>
+#include <string>
 
 #include "shell/run_options.h"
 
@@ -61,8 +64,15 @@ std::uint64_t first_pass_from(const RunPoint& from, std::uint32_t passes_per_sec
 // last pass whose stretch begins before it (0 for a time of 0: no pass).
 std::uint64_t last_pass_to(const RunPoint& to, std::uint32_t passes_per_second);
 
+// Puts the chapters that --from and --to name (ch3) as the passes they name in
+// options.host.chapters: a start the chapter's first pass, an end its last (no
+// end: to the run's end, for a chapter that runs on). Returns a message when the
+// run has no such chapter, else an empty string.
+std::string place_chapter_points(RunOptions& options);
+
 // The passes an export shows, from --from, --to, --duration (counted from the
-// first) and --passes at the export's pace; `last` none: to the run's end.
+// first) and --passes at the export's pace, once place_chapter_points has put
+// any chapter as passes; `last` none: to the run's end.
 struct ExportClip {
     std::uint64_t first = 1;
     std::optional<std::uint64_t> last;
