@@ -1,10 +1,17 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "shared/play_time.h"
 
-#include <array>
-#include <cstdio>
-
 namespace zephyra {
+
+namespace {
+
+// 0 to 59 as two figures: "05". (No printf: the page's engine would carry a
+// formatter for this alone.)
+std::string two_figures(std::uint64_t value) {
+    return {static_cast<char>('0' + value / 10), static_cast<char>('0' + value % 10)};
+}
+
+}  // namespace
 
 std::uint64_t play_time_ms(std::uint64_t passes, std::uint32_t passes_per_second) {
     if (passes_per_second == 0) {
@@ -21,16 +28,10 @@ std::string play_time_text(std::uint64_t passes, std::uint32_t passes_per_second
     }
     const std::uint64_t seconds = passes / passes_per_second;
     const std::uint64_t hours = seconds / 3600;
-    const auto minutes = static_cast<unsigned>(seconds / 60 % 60);
-    const auto rest = static_cast<unsigned>(seconds % 60);
-    std::array<char, 40> text{};
-    if (hours > 0) {
-        std::snprintf(text.data(), text.size(), "%llu:%02u:%02u",
-                      static_cast<unsigned long long>(hours), minutes, rest);
-    } else {
-        std::snprintf(text.data(), text.size(), "%u:%02u", minutes, rest);
-    }
-    return text.data();
+    const std::uint64_t minutes = seconds / 60 % 60;
+    std::string text = hours > 0 ? std::to_string(hours) + ":" + two_figures(minutes)
+                                 : std::to_string(minutes);
+    return text + ":" + two_figures(seconds % 60);
 }
 
 }  // namespace zephyra
