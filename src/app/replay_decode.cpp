@@ -21,14 +21,14 @@
 #include <vector>
 
 #include "app/json_line.h"
-#include "host/signals.h"
 #include "host/host_settings.h"
+#include "host/signals.h"
 #include "input/replay.h"
 #include "input/replay_listing.h"
 #include "shared/chapters.h"
 #include "shared/file_handle.h"
-#include "shared/printable.h"
 #include "shared/play_time.h"
+#include "shared/printable.h"
 #include "shell/reckoning.h"
 
 namespace zephyra {

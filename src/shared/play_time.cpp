@@ -29,8 +29,8 @@ std::string play_time_text(std::uint64_t passes, std::uint32_t passes_per_second
     const std::uint64_t seconds = passes / passes_per_second;
     const std::uint64_t hours = seconds / 3600;
     const std::uint64_t minutes = seconds / 60 % 60;
-    std::string text = hours > 0 ? std::to_string(hours) + ":" + two_figures(minutes)
-                                 : std::to_string(minutes);
+    std::string text =
+        hours > 0 ? std::to_string(hours) + ":" + two_figures(minutes) : std::to_string(minutes);
     return text + ":" + two_figures(seconds % 60);
 }
 
