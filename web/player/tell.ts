@@ -5,7 +5,8 @@
 // seek is under way nothing else is told; 'marker' goes out as playing crosses
 // a mark. A seek the page asked for ends when the engine says it arrived; one
 // the engine made itself (a hotkey's, the loop's way back to the start) ends
-// with the first state that shows no seek.
+// with the first state that shows no seek, or with the engine's word that it
+// arrived where it went by between two states.
 import type {PlayerEventMap} from './api.js';
 import {type Mark, marksCrossed} from './marks.js';
 import {playing, type PlayerState, running, seeking} from './state.js';
@@ -19,6 +20,7 @@ export class Teller {
   private told: Told = 'nothing';             // 'nothing': no replay's 'load' yet
   private seek: 'none' | 'asked' | 'seen' = 'none';  // a seek framed by 'seeking'
   private passFrom = 0;                       // where crossing marks counts from
+  private arrivedSeen = false;  // the last state closed a seek; the engine's word of it may follow
 
   constructor(private readonly emit: Emit, private readonly marks: () => readonly Mark[],
               private readonly startedPlaying: () => void) {}
@@ -45,6 +47,7 @@ export class Teller {
 
   // What the engine tells of the run, as the state now holds it.
   status(state: Readonly<PlayerState>): void {
+    this.arrivedSeen = false;
     if (this.told === 'nothing') {
       return;
     }
@@ -55,6 +58,7 @@ export class Teller {
     }
     if (this.seek === 'seen' && !seeking(state)) {
       this.arrived(state);
+      this.arrivedSeen = true;
       return;
     }
     if (this.seek !== 'none') {
@@ -70,9 +74,14 @@ export class Teller {
     this.decide(state);
   }
 
-  // The engine says the page's seek arrived (at the state's pass).
+  // The engine says a seek arrived (at the state's pass): the page's, or one of
+  // the keys' that went by too quickly for any state to show it.
   seekDone(state: Readonly<PlayerState>): void {
-    if (this.seek === 'asked') {
+    if (this.seek === 'none' && !this.arrivedSeen && this.told !== 'nothing') {
+      this.emit('seeking', {pass: null});
+      this.seek = 'seen';
+    }
+    if (this.seek !== 'none') {
       this.arrived(state);
     }
   }
