@@ -355,12 +355,15 @@ test('on a touch screen: a tap plays and pauses, the timeline drags, the key row
   await page.close();
 });
 
-test('the controls are in view without scrolling, on a laptop and on a phone', async () => {
+test('the controls are in view without scrolling, on a laptop and on a phone held either way', async () => {
   for (const viewport of [{width: 1280, height: 800}, {width: 1366, height: 768},
-                          {width: 390, height: 844, isMobile: true, hasTouch: true}]) {
+                          {width: 390, height: 844, isMobile: true, hasTouch: true},
+                          {width: 844, height: 390, isMobile: true, hasTouch: true}]) {
     const page = await openPage('/?replay=examples/demo.rep#seed=1', viewport);
     await player(page);
-    for (const part of ['.stage', '.timeline', '.bar', '.message']) {
+    await until('the hint', async () => (await message(page)) !== '');
+    const parts = ['.stage', '.timeline', '.bar', '.message', ...(viewport.hasTouch ? ['.keys'] : [])];
+    for (const part of parts) {
       const box = await (await page.$(`pierce/${part}`)).boundingBox();
       assert.ok(box.y >= 0 && box.y + box.height <= viewport.height && box.width > 0,
                 `${viewport.width} x ${viewport.height}: ${part} at ${box.y}-${box.y + box.height}`);

@@ -6,8 +6,9 @@
 // drawn again whenever the canvas changes size. The settings say whether the
 // controls show (always, never, or over the picture while the pointer moves)
 // and how the player fits its container: as wide as it (the styles alone), or
-// with the stage sized here, whenever the container changes size, so that the
-// picture and the controls stay inside the container's height.
+// with the stage sized here whenever the container or the parts around the
+// picture change size, so that the picture and the controls stay inside the
+// container's height.
 import {Controls, type ControlActions} from './components/controls.js';
 import {KeyRow, type KeyRowActions} from './components/key-row.js';
 import {MessageLine} from './components/message-line.js';
@@ -58,8 +59,9 @@ export class View {
         this.fitStage();
         this.draw();
       });
-      this.resizeObserver.observe(this.stage.canvas);
-      this.resizeObserver.observe(container);
+      for (const watched of [this.stage.canvas, this.root, container]) {
+        this.resizeObserver.observe(watched);
+      }
     }
     this.takeSettings(settings);
     this.show();
@@ -92,14 +94,21 @@ export class View {
   }
 
   // Sizes the stage for the fit: left to the styles for 'width' and full screen.
+  // The container is measured with the stage as the styles size it, so that a
+  // container without a height of its own lets the picture take its width.
   private fitStage(): void {
     const stage = this.stage.element;
+    stage.style.width = '';
+    stage.style.height = '';
+    stage.classList.remove('sized');
     const size = this.fullscreen() ? null :
         stageSize(this.fit, this.container.clientWidth, this.container.clientHeight,
                   this.root.offsetHeight - stage.offsetHeight);
-    stage.style.width = size ? `${size.w}px` : '';
-    stage.style.height = size ? `${size.h}px` : '';
-    stage.classList.toggle('sized', size !== null);
+    if (size) {
+      stage.style.width = `${size.w}px`;
+      stage.style.height = `${size.h}px`;
+      stage.classList.add('sized');
+    }
   }
 
   // With controls: 'auto', shows them, and hides them again once the pointer

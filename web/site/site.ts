@@ -52,7 +52,7 @@ function say(text: string): void {
 }
 
 function addressOptions(problems: string[]): Record<string, string | boolean> {
-  const options: Record<string, string | boolean> = {autoplay: true};
+  const options: Record<string, string | boolean> = {autoplay: true, fit: 'both'};
   for (const [name, value] of new URLSearchParams(location.hash.slice(1))) {
     const option = ADDRESS_OPTIONS[name];
     if (option) {
