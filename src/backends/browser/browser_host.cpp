@@ -51,6 +51,10 @@ constexpr auto REFRESH = std::chrono::microseconds(16'667);
 // passes due sooner than that run at once, and the pace is kept on average.
 constexpr auto SHORTEST_WAIT = std::chrono::milliseconds(4);
 constexpr double NO_TIMEOUT = -1.0;
+// A seek runs ahead in slices this long between the page's turns: with the turn
+// itself (the engine's stack put away and taken up again, the page's work) the
+// page never waits longer than for a 50 ms task of its own (bench/web_seek_pause.mjs).
+constexpr auto SEEK_TURN = std::chrono::milliseconds(16);
 
 constexpr std::size_t PICTURE_PIXELS = std::size_t{PICTURE_WIDTH} * PICTURE_HEIGHT;
 constexpr std::size_t KEY_TEXT_BYTES = 32;
@@ -211,6 +215,7 @@ constexpr Face PAGE_FACE{
     .poll_interval = NEVER_AT_LOOKS,
     .shortest_wait = SHORTEST_WAIT,
     .holds_after_interrupt = true,
+    .seek_turn = SEEK_TURN,
 };
 
 bool has_display() { return true; }
