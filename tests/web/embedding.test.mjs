@@ -386,17 +386,23 @@ ${RECORD(['seeking', 'seeked'])}`));
     const loaded = reason(zp().seek(1e9 + 1));
     const loading = zp().load('/examples/demo.rep');
     await loading;
+    // A play() that waits for a seek to arrive fails when pause() stops the seek.
+    const stopped = reason(zp().seek(1e9));
     await new Promise((resolve) => setTimeout(resolve, 100));
+    const played = reason(zp().play());
+    zp().pause();
     const disposed = reason(zp().seek(1e9));
     await new Promise((resolve) => setTimeout(resolve, 100));
     const player = zp();
     player.dispose();
-    return [await replaced, await loaded, await disposed,
+    return [await replaced, await loaded, await stopped, await played, await disposed,
             await reason(player.play()), await reason(player.seek(5)),
             (() => { try { player.pause(); return 'paused'; } catch (error) { return error.message; } })()];
   });
   assert.deepEqual(reasons, ['another seek was asked for', 'another replay was loaded',
-                             'the player was disposed', 'the player was disposed',
+                             'pause() stopped the seek', 'pause() came before the run played',
+                             'the player was disposed',
+                             'the player was disposed',
                              'the player was disposed', 'the player was disposed']);
   assert.deepEqual(page.errors, []);
   await page.close();

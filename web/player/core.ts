@@ -31,10 +31,7 @@ import {View} from './view.js';
 export type {Emit};
 
 // The replay last loaded, kept to play again when the element's settings change.
-interface Loaded {
-  bytes: Uint8Array;
-  name: string;
-}
+type Loaded = {bytes: Uint8Array; name: string};
 
 export class PlayerCore implements EngineRequests {
   readonly state: PlayerState;
@@ -170,10 +167,13 @@ export class PlayerCore implements EngineRequests {
     this.seekingTo?.reject(reason);
     this.starting = null;
     this.seekingTo = null;
-    for (const wait of this.playWaits) {
+    this.rejectPlays(reason);
+  }
+
+  private rejectPlays(reason: Error): void {
+    for (const wait of this.playWaits.splice(0)) {
       wait.reject(reason);
     }
-    this.playWaits = [];
   }
 
   // Throws once the player is disposed of.
@@ -224,13 +224,12 @@ export class PlayerCore implements EngineRequests {
 
   private startedPlaying(): void {
     this.view.stage.posterText(null);
-    for (const wait of this.playWaits) {
+    for (const wait of this.playWaits.splice(0)) {
       wait.resolve();
     }
-    this.playWaits = [];
   }
 
-  // Pauses; a seek under way stops where it stands.
+  // Pauses; a seek under way stops where it stands, a play() not yet playing fails.
   pause(): void {
     this.check();
     if (this.seekingTo || seeking(this.state)) {
@@ -238,6 +237,7 @@ export class PlayerCore implements EngineRequests {
       this.seekingTo?.reject(new Error(texts.SEEK_PAUSED));
       this.seekingTo = null;
     }
+    this.rejectPlays(new Error(texts.PLAY_PAUSED));
     this.engine?.setPaused(true);
   }
 

@@ -117,6 +117,7 @@ export const ANOTHER_REPLAY = 'another replay was loaded';
 export const ANOTHER_SEEK = 'another seek was asked for';
 export const NOTHING_LOADED = 'no replay is loaded';
 export const SEEK_PAUSED = 'pause() stopped the seek';
+export const PLAY_PAUSED = 'pause() came before the run played';
 export const NO_SUCH_MARKER = 'there is no such marker';
 
 export function replaced(name: string): string {

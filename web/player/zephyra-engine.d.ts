@@ -9,7 +9,6 @@ declare module 'zephyra-engine' {
     HEAPU8: Uint8Array;
     FS: {writeFile(path: string, data: Uint8Array): void};
     _zephyra_key_text(): number;
-    _zephyra_key(down: number, modifiers: number, repeat: number): number;
     _zephyra_key_use(down: number, modifiers: number, repeat: number): number;
     _zephyra_stop_seek(): void;
     _zephyra_motion(dx: number, dy: number, pictureW: number, pictureH: number): void;
