@@ -334,6 +334,15 @@ test('every start of playing sends play, every stop pause or end; seeks are fram
   await until('the pause of the seek', async () => (await types()).length >= 8);
   assert.deepEqual(await types(),
                    ['seeking 0', 'seeked 0', 'play', 'pause', 'play', 'seeking 100', 'seeked 100', 'pause']);
+
+  // play() during a seek plays on from where the seek arrives.
+  const reached = await page.evaluate(() => {
+    window.told = [];
+    return Promise.all([zp().seek(200), zp().play()]).then(([at]) => at);
+  });
+  assert.equal(reached, 200);
+  await until('playing on', async () => (await pass(page)) > 200);
+  assert.deepEqual(await types(), ['seeking 200', 'seeked 200', 'play']);
   assert.deepEqual(page.errors, []);
   await page.close();
 });

@@ -109,7 +109,7 @@ export interface Player extends EventTarget {
   readonly ended: boolean;
   /** Plays a replay; resolves once its first picture shows. */
   load(source: ReplaySource, name?: string): Promise<void>;
-  /** Plays on (after the end, again from the start); resolves once it plays. */
+  /** Plays on (after the end from the start, during a seek from where it arrives); resolves once it plays. */
   play(): Promise<void>;
   /** Pauses; a seek under way stops where it stands (its promise rejects). */
   pause(): void;

@@ -203,7 +203,8 @@ export class PlayerCore implements EngineRequests {
     return this.move(0, true).then(() => {}, () => {});
   }
 
-  // Plays on (after the end, from the start); resolves once the run plays.
+  // Plays on (after the end, from the start; during a seek, from where it
+  // arrives); resolves once the run plays.
   async play(): Promise<void> {
     this.check();
     if (!this.engine || !this.state.loaded) {
@@ -212,7 +213,7 @@ export class PlayerCore implements EngineRequests {
     if (this.state.ended) {
       void this.restart();
     } else {
-      this.engine.setPaused(false);
+      this.engine.playOn();
     }
     if (this.teller.playingTold() && playing(this.state) && !seeking(this.state)) {
       return;
@@ -249,9 +250,8 @@ export class PlayerCore implements EngineRequests {
     }
   }
 
-  // The picture at a place in the run, held there: the run computed again from
-  // its nearest checkpoint (or run ahead), unseen; resolves with the pass
-  // reached (fewer if the run ends, or waits for live input never given, before it).
+  // The picture at a place in the run, held there, computed unseen; resolves with
+  // the pass reached (fewer if the run ends, or waits for input, before it).
   async seek(target: SeekTarget): Promise<number> {
     this.check();
     const pass = targetPass(target, this.marks, this.state.pass, this.state.passesPerSecond);

@@ -182,6 +182,11 @@ export class Engine {
     this.call((module) => module._zephyra_stop_seek(), undefined);
   }
 
+  // Plays on: at once, or once the seek under way arrives.
+  playOn(): void {
+    this.call((module) => module._zephyra_play_on(), undefined);
+  }
+
   setPaused(paused: boolean): void {
     this.call((module) => module._zephyra_set_paused(paused ? 1 : 0), undefined);
   }

@@ -16,6 +16,7 @@ declare module 'zephyra-engine' {
     _zephyra_capture(captured: number): void;
     _zephyra_focus_lost(): void;
     _zephyra_set_paused(paused: number): void;
+    _zephyra_play_on(): void;
     _zephyra_step_pace(direction: number): void;
     _zephyra_set_pace(passesPerSecond: number): void;
     _zephyra_audio_ready(sampleRateHz: number): void;

@@ -452,6 +452,14 @@ EMSCRIPTEN_KEEPALIVE void zephyra_set_paused(int paused) {
     }
 }
 
+// Plays on: at once, or, with a seek under way, once it arrives.
+EMSCRIPTEN_KEEPALIVE void zephyra_play_on() {
+    using namespace zephyra;
+    if (session.in_graphics) {
+        player_after_seek(AfterSeek::play);
+    }
+}
+
 // One pace step slower (direction < 0) or faster.
 EMSCRIPTEN_KEEPALIVE void zephyra_step_pace(int direction) {
     using namespace zephyra;
