@@ -77,7 +77,8 @@ export function readSpeed(value: unknown): number {
     return 0;
   }
   const times = /^([0-9]+(?:\.[0-9]+)?)x$/.exec(text);
-  const speed = times ? BigInt(Math.round(Number(times[1]) * DEFAULT_SPEED)) : wholeNumber(value);
+  const multiple = times ? Math.round(Number(times[1]) * DEFAULT_SPEED) : NaN;
+  const speed = !times ? wholeNumber(value) : Number.isFinite(multiple) ? BigInt(multiple) : null;
   if (speed === null || speed < 1n || speed > BigInt(MOST_SPEED)) {
     throw new SettingError(
         'speed', texts.settingNeeds('speed', texts.needsSpeed(MOST_SPEED), value));

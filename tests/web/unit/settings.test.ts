@@ -62,6 +62,8 @@ test('a bad setting is refused with a message that names it', () => {
      'poster needs a pass or a time such as "1:05" or "90s", not \'9007199254740992\''],
     [{speed: '0x'}, 'speed', "speed needs max or a number from 1 to 1000000, not '0x'"],
     [{speed: '100000x'}, 'speed', "speed needs max or a number from 1 to 1000000, not '100000x'"],
+    [{speed: `${'9'.repeat(400)}x`}, 'speed',
+     `speed needs max or a number from 1 to 1000000, not '${'9'.repeat(400)}x'`],
     [{controls: 'sometimes'}, 'controls', "controls needs on, off or auto, not 'sometimes'"],
     [{fit: 'cover'}, 'fit', "fit needs width, height, both or none, not 'cover'"],
     [{idleTimeLimit: '0'}, 'idleTimeLimit', "idleTimeLimit needs a number of seconds above 0, not '0'"],
