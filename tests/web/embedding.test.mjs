@@ -301,6 +301,19 @@ test('the element keeps every good attribute, tells each bad one, and takes chan
   await page.close();
 });
 
+test('a replay that cannot be fetched while the engine starts is told, and stays told', async () => {
+  const page = await openPage(writePage('missing.html', `<main>
+<zephyra-player src="/examples/nothere.rep"></zephyra-player></main>${RECORD(['error'])}`));
+  await player(page);
+  await until('the error', () => page.evaluate(() => window.told.length > 0));
+  await pause(300);
+  assert.equal(await message(page), "cannot load 'nothere.rep': 404 Not Found");
+  assert.deepEqual(await toldEvents(page),
+                   [['error', {message: "cannot load 'nothere.rep': 404 Not Found"}]]);
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
 test('every start of playing sends play, every stop pause or end; seeks are framed', async () => {
   const address = writePage('playing.html', `<main>
 <zephyra-player src="/examples/freehand.rep" seed="2" speed="max" autoplay></zephyra-player>

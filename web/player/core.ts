@@ -107,7 +107,7 @@ export class PlayerCore implements EngineRequests {
       throw new Error(texts.DISPOSED);
     }
     this.engine = engine;
-    this.messages.show('');
+    this.messages.hintIfSilent();
     if (this.loaded) {
       this.begin(engine, this.loaded).catch(() => {});
     }

@@ -8,11 +8,21 @@ import type {MessageLine} from './components/message-line.js';
 export class Messages {
   private programLines: string[] = [];  // what the program wrote during this run
   private readonly problems = new Map<string, string>();  // settings refused, by option
+  private said = false;  // something has been said since the player was made
 
   constructor(private readonly line: MessageLine, private readonly hint: () => string) {}
 
   say(text: string, isError: boolean): void {
+    this.said = true;
     this.line.say(text, isError);
+  }
+
+  // The hint, unless something was said already (a replay that could not be
+  // read while the engine started).
+  hintIfSilent(): void {
+    if (!this.said) {
+      this.show('');
+    }
   }
 
   // A run begins: what it says first (empty: the hint).
