@@ -8,8 +8,9 @@
 export type ReplaySource = string | URL | Blob | ArrayBuffer | ArrayBufferView;
 
 /**
- * Passes a second, 'max' for as fast as the machine allows, or a multiple of the
- * default pace (12 passes a second) written with an x: '2x' is 24 passes a second.
+ * Passes a second, or 'max' for as fast as the machine allows. Where a speed is
+ * taken, a text with an x is a multiple of the default pace (12 passes a
+ * second): '2x' is 24 passes a second.
  */
 export type Speed = number | 'max';
 
