@@ -419,13 +419,19 @@ ${RECORD(['seeking', 'seeked'])}`));
     player.dispose();
     return [await replaced, await loaded, await stopped, await played, await disposed,
             await reason(player.play()), await reason(player.seek(5)),
-            (() => { try { player.pause(); return 'paused'; } catch (error) { return error.message; } })()];
+            await reason(player.restart()), await reason(player.load('/examples/demo.rep')),
+            ...[() => player.pause(), () => player.setSpeed(3), () => player.say('hello')].map((call) => {
+              try {
+                call();
+                return 'done';
+              } catch (error) {
+                return error.message;
+              }
+            })];
   });
   assert.deepEqual(reasons, ['another seek was asked for', 'another replay was loaded',
                              'pause() stopped the seek', 'pause() came before the run played',
-                             'the player was disposed',
-                             'the player was disposed',
-                             'the player was disposed', 'the player was disposed']);
+                             ...Array(8).fill('the player was disposed')]);
   assert.deepEqual(page.errors, []);
   await page.close();
 });

@@ -89,10 +89,9 @@ export class PlayerCore implements EngineRequests {
   open(address: string): Promise<void> {
     this.engine?.stop();
     this.engine = null;
-    const opening = this.startEngine(address);
-    this.opening = opening;
-    opening.catch(() => {});
-    return opening;
+    this.opening = this.startEngine(address);
+    this.opening.catch(() => {});
+    return this.opening;
   }
 
   private async startEngine(address: string): Promise<void> {
@@ -171,9 +170,7 @@ export class PlayerCore implements EngineRequests {
   }
 
   private rejectPlays(reason: Error): void {
-    for (const wait of this.playWaits.splice(0)) {
-      wait.reject(reason);
-    }
+    this.playWaits.splice(0).forEach((wait) => wait.reject(reason));
   }
 
   // Throws once the player is disposed of.
@@ -199,8 +196,9 @@ export class PlayerCore implements EngineRequests {
     return this.seekingTo.promise;
   }
 
-  restart(): Promise<void> {
-    return this.move(0, true).then(() => {}, () => {});
+  async restart(): Promise<void> {
+    this.check();
+    await this.move(0, true).catch(() => {});
   }
 
   // Plays on (after the end, from the start; during a seek, from where it
@@ -225,9 +223,7 @@ export class PlayerCore implements EngineRequests {
 
   private startedPlaying(): void {
     this.view.stage.posterText(null);
-    for (const wait of this.playWaits.splice(0)) {
-      wait.resolve();
-    }
+    this.playWaits.splice(0).forEach((wait) => wait.resolve());
   }
 
   // Pauses; a seek under way stops where it stands, a play() not yet playing fails.
@@ -346,6 +342,7 @@ export class PlayerCore implements EngineRequests {
 
   // Shows a message in the player's one line for them (empty clears it).
   say(text: string, isError: boolean): void {
+    this.check();
     this.messages.say(text, isError);
   }
 
