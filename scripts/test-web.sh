@@ -3,11 +3,13 @@
 # Builds the site and the player's npm package; runs the unit tests of the
 # player's pure modules (tests/web/unit: bundled by the same esbuild as the
 # player, type-checked with tsc, run by node's test runner); then drives the site
-# and the player in headless Chromium (tests/web/browser_test.mjs), comparing
-# frames and pictures with the headless desktop build's (built first with the
-# release preset); the package is installed into a scratch project and its types
-# checked with tsc. The tests' npm packages (puppeteer-core, axe-core,
-# typescript, node's types) come from tests/web/package-lock.json.
+# and the player in headless Chromium (tests/web/*.test.mjs: the site, the player
+# embedded in pages, the npm package), comparing frames and pictures with the
+# headless desktop build's (built first with the release preset); the package is
+# installed into a scratch project and its types checked with tsc, and an app
+# that imports it is built with Vite, webpack and esbuild and played. The tests'
+# npm packages (puppeteer-core, axe-core, typescript, node's types) come from
+# tests/web/package-lock.json, the bundlers from tests/web/bundlers/package-lock.json.
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -19,9 +21,11 @@ cd "$root"
 cmake --build --preset web --target zephyra_web_unit_tests
 
 cd tests/web
-if [[ ! -d node_modules ]] || [[ package-lock.json -nt node_modules ]]; then
-    npm ci --no-audit --no-fund
-fi
+for folder in . bundlers; do
+    if [[ ! -d $folder/node_modules ]] || [[ $folder/package-lock.json -nt $folder/node_modules ]]; then
+        (cd "$folder" && npm ci --no-audit --no-fund)
+    fi
+done
 node_modules/.bin/tsc -p unit
 node --test "$root"/build/web/unit/*.test.mjs
-node --test browser_test.mjs
+node --test site.test.mjs embedding.test.mjs package.test.mjs

@@ -55,7 +55,7 @@ add_custom_command(
   VERBATIM)
 
 # The npm package of the player (not published): both builds, the engine, the
-# declarations and a README, packed by npm into ZEPHYRA_PACKAGE_DIR.
+# declarations, its README and the licence, packed by npm into ZEPHYRA_PACKAGE_DIR.
 set(PACKAGE_DIR ${ENGINE_DIR}/zephyra-player)
 configure_file(${WEB_DIR}/package/package.json.in ${ENGINE_DIR}/package.json @ONLY)
 set(PACKAGE_TARBALL ${ZEPHYRA_PACKAGE_DIR}/zephyra-player-${PROJECT_VERSION}.tgz)
@@ -65,11 +65,11 @@ add_custom_command(
   COMMAND ${CMAKE_COMMAND} -E make_directory ${PACKAGE_DIR} ${ZEPHYRA_PACKAGE_DIR}
   COMMAND ${CMAKE_COMMAND} -E copy ${PLAYER_BUILDS} ${ZEPHYRA_SITE_DIR}/zephyra.wasm
           ${PACKAGE_TYPE_FILES} ${WEB_DIR}/package/README.md ${ENGINE_DIR}/package.json
-          ${PACKAGE_DIR}
+          ${PROJECT_SOURCE_DIR}/COPYING ${PACKAGE_DIR}
   COMMAND ${NPM} pack --silent --pack-destination ${ZEPHYRA_PACKAGE_DIR} ./zephyra-player
   WORKING_DIRECTORY ${ENGINE_DIR}
   DEPENDS ${PLAYER_BUILDS} ${PACKAGE_TYPE_FILES} ${WEB_DIR}/package/README.md
-          ${ENGINE_DIR}/package.json
+          ${ENGINE_DIR}/package.json ${PROJECT_SOURCE_DIR}/COPYING
   COMMENT "Packing the player's npm package")
 add_custom_target(zephyra_player_builds ALL DEPENDS ${PLAYER_BUILDS})
 if(ZEPHYRA_PLAYER_PACKAGE)

@@ -23,9 +23,8 @@ namespace {
 // nothing happens: it costs nothing measurable and keeps the player robust
 // against a lost wake-up.
 constexpr auto IDLE_WAIT = std::chrono::milliseconds(500);
-// While a seek runs ahead the face takes its events this often; the clock is
-// read every so many passes, as reading it costs more than a pass.
-constexpr auto SEEK_TURN = std::chrono::milliseconds(50);
+// While a seek runs ahead the clock is read every so many passes, as reading it
+// costs more than a pass, to give the face its turn (Face::seek_turn).
 constexpr std::uint64_t SEEK_CLOCK_PASSES = 64;
 constexpr std::uint64_t FLAT_OUT_CLOCK_PASSES = 16;
 
@@ -128,7 +127,7 @@ void wait_until_due() {
 
 void keep_face_alive_while_seeking() {
     if (passes_finished() % SEEK_CLOCK_PASSES == 0 &&
-        PaceClock::now() - player.last_turn >= SEEK_TURN) {
+        PaceClock::now() - player.last_turn >= face().seek_turn) {
         face().show_state();
         take_turn(PaceClock::duration::zero());
     }

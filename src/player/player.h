@@ -60,6 +60,8 @@ struct Face {
     PaceClock::duration shortest_wait;
     // After a Ctrl-C the run's last picture stays (no process ends with it).
     bool holds_after_interrupt;
+    // While a seek runs ahead unseen the face takes its host's events this often.
+    PaceClock::duration seek_turn = std::chrono::milliseconds(50);
 };
 
 struct PlayerState {

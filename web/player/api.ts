@@ -7,13 +7,30 @@
 /** A replay: its address, a File or Blob, or its bytes. */
 export type ReplaySource = string | URL | Blob | ArrayBuffer | ArrayBufferView;
 
-/** Passes a second, or 'max' for as fast as the machine allows. */
+/**
+ * Passes a second, or 'max' for as fast as the machine allows. Where a speed is
+ * taken, a text with an x is a multiple of the default pace (12 passes a
+ * second): '2x' is 24 passes a second.
+ */
 export type Speed = number | 'max';
+
+/**
+ * A place in the run: a whole number is a pass; a time is "m:ss", "h:mm:ss" or
+ * seconds with an s ("90s"), read at the pace the run plays at.
+ */
+export type Place = number | string;
+
+/** A mark of the author's on the timeline: a place, [place, label] or {pass | time, label}. */
+export type MarkerOption = number | string | [number | string, string?] |
+    {pass?: number; time?: number | string; label?: string};
+
+/** Where seek() goes: a place, {pass}, or the author's marker {marker: index, or 'next' or 'prev' among all marks}. */
+export type SeekTarget = Place | {pass: number} | {marker: number | 'next' | 'prev'};
 
 export interface PlayerOptions {
   /** The seed of the run's random walk, taken to 16 bits; default: the clock at each load. */
   seed?: number | string;
-  /** Passes a second (1-1000000) or 'max'; default 12. */
+  /** Passes a second (1-1000000), 'max', or a multiple of the default pace ('2x'); default 12. */
   speed?: Speed | string;
   /** End the run right after this pass. */
   passes?: number | string;
@@ -23,14 +40,32 @@ export interface PlayerOptions {
   volume?: number | string;
   /** Play as soon as the replay is loaded; default false (it holds at startAt). */
   autoplay?: boolean | string;
+  /** autoplay's other name. */
+  autoPlay?: boolean | string;
   /** Play again from the start whenever the run ends; default false. */
   loop?: boolean | string;
-  /** The pass the run opens at; default 0. */
-  startAt?: number | string;
-  /** A pass whose picture shows until the run plays (without autoplay). */
-  poster?: number | string;
-  /** false: no timeline and no bar of controls; default true. */
-  controls?: boolean | string;
+  /** Where the run opens: a pass, or a time ("1:05", "90s"); default 0. */
+  startAt?: Place;
+  /**
+   * What shows until the run plays (without autoplay): the picture at a pass or
+   * a time ("npt:1:05"), or a text ("data:text/plain,Press play").
+   */
+  poster?: Place;
+  /** false: no timeline and no bar; 'auto': shown while the pointer moves; default true. */
+  controls?: boolean | 'auto' | string;
+  /**
+   * How the player fits its container: 'width' (default: as wide as it, the
+   * picture 4:3), 'height' (as tall as the container's height), 'both' (inside
+   * the container's width and height), 'none' (the picture at 640 x 480).
+   */
+  fit?: 'width' | 'height' | 'both' | 'none' | false;
+  /** The author's marks on the timeline; an attribute lists them as "100 Label; 1:05 Label". */
+  markers?: MarkerOption[] | string;
+  /**
+   * Seconds that a stretch where neither picture nor tone changes may last while
+   * playing (read and checked; the engine's pace does not squeeze yet).
+   */
+  idleTimeLimit?: number | string;
   /** The address of zephyra.wasm; default: beside the script. */
   wasm?: string;
 }
@@ -41,13 +76,30 @@ export interface EndDetail {
   pass: number;
 }
 
+export interface MarkerDetail {
+  pass: number;
+  label: string;
+  /** 'marker': one of the author's (`index` into `markers`); 'chapter': the replay's. */
+  source: 'marker' | 'chapter';
+  index: number;
+}
+
+/** A key typed into the program, or a button of the locked mouse. */
+export type InputDetail = {code: string; key: string} | {button: number};
+
 export interface PlayerEventMap {
   load: CustomEvent<{name: string; length: number | null}>;
   play: CustomEvent<{pass: number}>;
   pause: CustomEvent<{pass: number}>;
+  /** A seek begins: to this pass, or null when a key or the loop asked for it. */
+  seeking: CustomEvent<{pass: number | null}>;
   seeked: CustomEvent<{pass: number}>;
   pass: CustomEvent<{pass: number}>;
+  marker: CustomEvent<MarkerDetail>;
+  input: CustomEvent<InputDetail>;
   end: CustomEvent<EndDetail>;
+  /** end's other name. */
+  ended: CustomEvent<EndDetail>;
   error: CustomEvent<{message: string}>;
 }
 
@@ -58,13 +110,22 @@ export interface Player extends EventTarget {
   readonly ended: boolean;
   /** Plays a replay; resolves once its first picture shows. */
   load(source: ReplaySource, name?: string): Promise<void>;
-  /** Plays on; after the end, plays the run again from its start. */
-  play(): void;
+  /** Plays on (after the end from the start, during a seek from where it arrives); resolves once it plays. */
+  play(): Promise<void>;
+  /** Pauses; a seek under way stops where it stands (its promise rejects). */
   pause(): void;
   /** Plays the run again from its start. */
   restart(): Promise<void>;
-  /** Moves the run to the picture after `pass` passes and holds there; resolves with the pass reached. */
-  seek(pass: number): Promise<number>;
+  /**
+   * Moves the run to a place (a pass, a time, {pass} or {marker}) and holds
+   * there; resolves with the pass reached. A newer seek, pause(), load() or
+   * dispose() ends it, rejecting its promise with a reason that says which.
+   */
+  seek(target: SeekTarget): Promise<number>;
+  /** Where the run stands, in seconds at its pace. */
+  getCurrentTime(): number;
+  /** Where the replay ends, in seconds at the run's pace, once known. */
+  getDuration(): number | null;
   setSpeed(speed: Speed | string): void;
   speed(): Speed;
   setLoop(loop: boolean): void;

@@ -8,36 +8,30 @@
 //
 // Events go out once the engine waits, never from inside its call (the emit the
 // core is given queues them), so that their listeners may call the player at
-// once. A load resolves when its first picture shows, a seek when its picture
-// does; a newer load or seek, or dispose, rejects the one it replaces.
-import type {PlayerEventMap, ReplaySource, Speed} from './api.js';
-import {Listeners} from './dom.js';
+// once; which go out is the teller's to decide (tell.ts). A load resolves when
+// its first picture shows, a seek when its picture does, play() when the run
+// plays; a newer load or seek, pause() (for a seek) or dispose rejects what it
+// ends, with a reason that says which.
+import type {ReplaySource, SeekTarget, Speed} from './api.js';
+import {Listeners, Pending} from './dom.js';
+import {Messages} from './messages.js';
 import {Engine, type EngineRequests} from './engine.js';
 import {Input} from './input.js';
+import {type Chapter, type Mark, placeMarks, targetPass} from './marks.js';
 import {PICTURE_HEIGHT, PICTURE_WIDTH, putPixels} from './picture.js';
+import {passAt} from './positions.js';
 import {readReplay, replayName} from './replay.js';
-import {readSpeed, readVolume, type Settings} from './settings.js';
+import {needsNewRun, readSpeed, readVolume, type Settings} from './settings.js';
 import {Sound} from './sound.js';
-import {freshState, playing, type PlayerState, RUNNING, seeking, takeStatus} from './state.js';
+import {beginRun, freshState, playing, type PlayerState, seeking, takeStatus} from './state.js';
+import {type Emit, Teller} from './tell.js';
 import * as texts from './texts.js';
 import {View} from './view.js';
 
-export type Emit = <Type extends keyof PlayerEventMap>(
-    type: Type, detail: PlayerEventMap[Type]['detail']) => void;
+export type {Emit};
 
-// A promise with its settling kept for later.
-class Pending<Value> {
-  readonly promise: Promise<Value>;
-  resolve!: (value: Value) => void;
-  reject!: (error: Error) => void;
-
-  constructor() {
-    this.promise = new Promise<Value>((resolve, reject) => {
-      this.resolve = resolve;
-      this.reject = reject;
-    });
-  }
-}
+// The replay last loaded, kept to play again when the element's settings change.
+type Loaded = {bytes: Uint8Array; name: string};
 
 export class PlayerCore implements EngineRequests {
   readonly state: PlayerState;
@@ -47,19 +41,25 @@ export class PlayerCore implements EngineRequests {
   private readonly listeners = new Listeners();
   private readonly sound = new Sound();
   private readonly input: Input;
+  private readonly teller: Teller;
+  private opening: Promise<void> | null = null;     // the engine, until it is ready
   private loads = 0;                                // load calls so far
+  private loaded: Loaded | null = null;
   private starting: Pending<void> | null = null;    // a load, until its first picture
   private seekingTo: Pending<number> | null = null; // a seek, until its picture
+  private playWaits: Array<Pending<void>> = [];     // play() calls, until the run plays
   private passTold = -1;            // the pass the last 'pass' event told
-  private pausedTold: boolean | null = null;  // whether the last 'play' or 'pause' told of a pause
   private viewQueued = false;
-  private programLines: string[] = [];  // what the program wrote during this run
+  private readonly messages: Messages;
   private shownOnce = false;
+  private marks: Mark[] = [];
+  private chapters: Chapter[] = [];
+  private marksPace = -1;           // the pace the marks were placed at
 
-  constructor(container: HTMLElement, private readonly settings: Settings,
-              private readonly emit: Emit) {
+  constructor(container: HTMLElement, private settings: Settings, private readonly emit: Emit) {
     this.state = freshState(settings.seed ?? 0, settings.speed, settings.loop);
-    this.view = new View(container, this.state, settings.controls, this.listeners, {
+    this.teller = new Teller(emit, () => this.marks, () => this.startedPlaying());
+    this.view = new View(container, this.state, settings, this.listeners, {
       touched: () => this.startSound(),
       togglePlay: () => this.togglePlay(),
       restart: () => void this.restart(),
@@ -76,16 +76,28 @@ export class PlayerCore implements EngineRequests {
                              touched: () => this.startSound(),
                              togglePlay: () => this.togglePlay(),
                              hintChanged: () => void this.showHint(),
+                             input: (detail) => this.emit('input', detail),
                            });
     // Browsers slow a page out of view to a pass a second; its tone would drone.
     this.listeners.on(document, 'visibilitychange', () => this.sound.hide(document.hidden));
+    this.messages = new Messages(this.view.messages, () => this.showHint());
+    this.placeMarks();
   }
 
-  // Starts the engine from `address`; rejects when it cannot be loaded.
-  async open(address: string): Promise<void> {
+  // Starts the engine from `address` (in place of one running: its replay plays
+  // again); rejects when it cannot be loaded.
+  open(address: string): Promise<void> {
+    this.engine?.stop();
+    this.engine = null;
+    this.opening = this.startEngine(address);
+    this.opening.catch(() => {});
+    return this.opening;
+  }
+
+  private async startEngine(address: string): Promise<void> {
     let engine: Engine;
     try {
-      engine = await Engine.start(address, this);
+      engine = await Engine.start(address, this, this.sound);
     } catch {
       throw new Error(texts.engineMissing(address));
     }
@@ -94,19 +106,22 @@ export class PlayerCore implements EngineRequests {
       throw new Error(texts.DISPOSED);
     }
     this.engine = engine;
-    this.say(this.showHint(), false);
+    this.messages.hintIfSilent();
+    if (this.loaded) {
+      this.begin(engine, this.loaded).catch(() => {});
+    }
   }
 
-  // Plays a replay from its start (or holds at startAt, without autoplay).
+  // Plays a replay from its start (or holds at startAt, without autoplay); the
+  // replay is read while the engine starts.
   async load(source: ReplaySource, name?: string): Promise<void> {
-    if (this.disposed) {
-      throw new Error(texts.DISPOSED);
-    }
+    this.check();
     const shownName = name || replayName(source);
     const loading = ++this.loads;
     let bytes: Uint8Array;
     try {
       bytes = await readReplay(source, shownName);
+      await this.opening;
     } catch (error) {
       if (loading === this.loads && !this.disposed) {
         this.fail(error instanceof Error ? error.message : String(error));
@@ -115,69 +130,111 @@ export class PlayerCore implements EngineRequests {
     }
     // A replay asked for later, and read sooner, stays.
     if (loading !== this.loads || this.disposed) {
-      throw new Error(texts.replaced(shownName));
+      throw new Error(this.disposed ? texts.DISPOSED : texts.replaced(shownName));
     }
     if (!this.engine) {
       throw new Error(texts.NOT_READY);
     }
-    return this.begin(this.engine, bytes, shownName);
+    this.loaded = {bytes: bytes, name: shownName};
+    return this.begin(this.engine, this.loaded);
   }
 
-  private begin(engine: Engine, bytes: Uint8Array, name: string): Promise<void> {
+  private begin(engine: Engine, replay: Loaded): Promise<void> {
     const state = this.state;
-    state.name = name;
-    state.loaded = true;
-    state.seed = this.settings.seed ?? Date.now() & 0xFFFF;
-    state.passesPerSecond = this.settings.speed;
-    state.pass = 0;
-    state.replayPasses = 0;
-    state.timelineLength = 1;
-    state.ended = false;
-    this.passTold = -1;
-    this.pausedTold = null;
-    this.view.stage.name(name);
-    this.say(bytes.length === 0 ? texts.emptyReplay(name) : this.showHint(), false);
-    this.starting?.reject(new Error(texts.ANOTHER_REPLAY));
-    this.seekingTo?.reject(new Error(texts.ANOTHER_REPLAY));
-    this.seekingTo = null;
-    this.programLines = [];
-    this.starting = new Pending<void>();
     const settings = this.settings;
-    engine.load(bytes, {seed: state.seed, passesPerSecond: state.passesPerSecond,
-                        passLimit: settings.passes, mouse: settings.mouse,
-                        volume: settings.volume, startAt: settings.startAt,
-                        autoplay: settings.autoplay, loop: state.looping});
+    beginRun(state, replay.name, settings.seed ?? Date.now() & 0xFFFF, settings.speed);
+    this.passTold = -1;
+    this.teller.reset();
+    this.view.stage.name(replay.name);
+    this.view.stage.posterText(null);
+    this.messages.newRun(replay.bytes.length === 0 ? texts.emptyReplay(replay.name) : '');
+    this.endWaits(new Error(texts.ANOTHER_REPLAY));
+    this.starting = new Pending<void>();
+    this.placeMarks();
+    engine.load(replay.bytes, {seed: state.seed, passesPerSecond: state.passesPerSecond,
+                               passLimit: settings.passes, mouse: settings.mouse,
+                               volume: settings.volume,
+                               startAt: passAt(settings.startAt, settings.speed),
+                               autoplay: settings.autoplay, loop: state.looping});
     this.view.show();
     return this.starting.promise;
+  }
+
+  // Rejects what waits on the run: a load, a seek, play() calls.
+  private endWaits(reason: Error): void {
+    this.starting?.reject(reason);
+    this.seekingTo?.reject(reason);
+    this.starting = null;
+    this.seekingTo = null;
+    this.rejectPlays(reason);
+  }
+
+  private rejectPlays(reason: Error): void {
+    this.playWaits.splice(0).forEach((wait) => wait.reject(reason));
+  }
+
+  // Throws once the player is disposed of.
+  private check(): void {
+    if (this.disposed) {
+      throw new Error(texts.DISPOSED);
+    }
   }
 
   // Moves the run to the picture after `pass` passes (as the window's player
   // does), then plays on or holds; resolves with the pass reached once its
   // picture is shown.
-  move(pass: number, play: boolean): Promise<number> {
+  async move(pass: number, play: boolean): Promise<number> {
+    this.check();
     if (!this.engine || !this.engine.seek(pass, play)) {
-      return Promise.reject(new Error(texts.NOTHING_LOADED));
+      throw new Error(texts.NOTHING_LOADED);
     }
     this.seekingTo?.reject(new Error(texts.ANOTHER_SEEK));
     this.seekingTo = new Pending<number>();
+    this.teller.seekAsked(pass);
     this.state.pass = pass;
     this.view.show();
     return this.seekingTo.promise;
   }
 
-  restart(): Promise<void> {
-    return this.move(0, true).then(() => {}, () => {});
+  async restart(): Promise<void> {
+    this.check();
+    await this.move(0, true).catch(() => {});
   }
 
-  play(): void {
+  // Plays on (after the end, from the start; during a seek, from where it
+  // arrives); resolves once the run plays.
+  async play(): Promise<void> {
+    this.check();
+    if (!this.engine || !this.state.loaded) {
+      throw new Error(texts.NOTHING_LOADED);
+    }
     if (this.state.ended) {
       void this.restart();
+    } else {
+      this.engine.playOn();
+    }
+    if (this.teller.playingTold() && playing(this.state) && !seeking(this.state)) {
       return;
     }
-    this.engine?.setPaused(false);
+    const wait = new Pending<void>();
+    this.playWaits.push(wait);
+    return wait.promise;
   }
 
+  private startedPlaying(): void {
+    this.view.stage.posterText(null);
+    this.playWaits.splice(0).forEach((wait) => wait.resolve());
+  }
+
+  // Pauses; a seek under way stops where it stands, a play() not yet playing fails.
   pause(): void {
+    this.check();
+    if (this.seekingTo || seeking(this.state)) {
+      this.engine?.stopSeek();
+      this.seekingTo?.reject(new Error(texts.SEEK_PAUSED));
+      this.seekingTo = null;
+    }
+    this.rejectPlays(new Error(texts.PLAY_PAUSED));
     this.engine?.setPaused(true);
   }
 
@@ -185,38 +242,84 @@ export class PlayerCore implements EngineRequests {
     if (playing(this.state)) {
       this.pause();
     } else {
-      this.play();
+      this.play().catch(() => {});
     }
   }
 
-  // The picture after `pass` passes, held there: the run computed again from its
-  // nearest checkpoint (or run ahead), unseen; resolves with the pass reached
-  // (fewer if the run ends, or waits for live input never given, before it).
-  seek(pass: number): Promise<number> {
-    if (!Number.isSafeInteger(pass) || pass < 0) {
-      return Promise.reject(new Error(texts.seekNeedsPass(pass)));
+  // The picture at a place in the run, held there, computed unseen; resolves with
+  // the pass reached (fewer if the run ends, or waits for input, before it).
+  async seek(target: SeekTarget): Promise<number> {
+    this.check();
+    const pass = targetPass(target, this.marks, this.state.pass, this.state.passesPerSecond);
+    if (pass === null) {
+      throw new Error(typeof target === 'object' && 'marker' in target ?
+                          texts.NO_SUCH_MARKER : texts.seekNeedsPlace(target));
     }
     return this.move(pass, false);
   }
 
   setSpeed(speed: Speed | string): void {
+    this.check();
     this.state.passesPerSecond = readSpeed(speed);
+    this.settings.speed = this.state.passesPerSecond;
     this.engine?.setPace(this.state.passesPerSecond);
-  }
-
-  speed(): Speed {
-    return this.state.passesPerSecond === 0 ? 'max' : this.state.passesPerSecond;
+    this.placeMarks();
   }
 
   setLoop(loop: boolean): void {
+    this.check();
     this.state.looping = Boolean(loop);
+    this.settings.loop = this.state.looping;
     this.engine?.setLoop(this.state.looping);
     this.view.show();
   }
 
   setVolume(volume: number): void {
+    this.check();
     this.settings.volume = readVolume(volume);
     this.engine?.setVolume(this.settings.volume);
+  }
+
+  // New settings (the element's attributes changed): those of the pace, the
+  // loop, the volume and the look take effect at once; the others play the
+  // replay again with them, and a new engine address starts the engine anew.
+  update(settings: Settings, engineAddress: string): void {
+    this.check();
+    const before = this.settings;
+    this.settings = settings;
+    this.view.takeSettings(settings);
+    this.placeMarks();
+    if (settings.wasm !== before.wasm) {
+      void this.open(engineAddress).catch((error: unknown) => this.fail(String(error)));
+      return;
+    }
+    if (needsNewRun(before, settings) && this.engine && this.loaded) {
+      this.begin(this.engine, this.loaded).catch(() => {});
+      return;
+    }
+    if (settings.speed !== before.speed) {
+      this.setSpeed(settings.speed === 0 ? 'max' : settings.speed);
+    }
+    if (settings.loop !== before.loop) {
+      this.setLoop(settings.loop);
+    }
+    if (settings.volume !== before.volume) {
+      this.setVolume(settings.volume);
+    }
+  }
+
+  // The settings as they stand (the calls change the speed, the loop and the volume).
+  settingsNow(): Settings {
+    return {...this.settings};
+  }
+
+  // A setting that could not be used (null: the option is good again); the
+  // message line tells it until then.
+  refuse(option: string, message: string | null): void {
+    this.messages.refuse(option, message);
+    if (message !== null) {
+      this.emit('error', {message: message});
+    }
   }
 
   // Where the replay ends, in passes, once known (null before).
@@ -233,17 +336,19 @@ export class PlayerCore implements EngineRequests {
   }
 
   toggleFullscreen(): void {
+    this.check();
     this.view.toggleFullscreen();
   }
 
   // Shows a message in the player's one line for them (empty clears it).
   say(text: string, isError: boolean): void {
-    this.view.messages.say(text, isError);
+    this.check();
+    this.messages.say(text, isError);
   }
 
   // An error, in the message line and as an 'error' event.
   fail(message: string): void {
-    this.say(message, true);
+    this.messages.say(message, true);
     this.emit('error', {message: message});
   }
 
@@ -258,6 +363,13 @@ export class PlayerCore implements EngineRequests {
     const hint = texts.hintText(this.input.hint());
     this.view.stage.showHint(hint);
     return hint;
+  }
+
+  // The marks of both sources, placed at the pace the run plays at.
+  private placeMarks(): void {
+    this.marksPace = this.state.passesPerSecond;
+    this.marks = placeMarks(this.settings.markers, this.chapters, this.marksPace);
+    this.view.timeline.showMarks(this.marks);
   }
 
   private drawPreview(pass: number, context: CanvasRenderingContext2D): number | null {
@@ -287,19 +399,27 @@ export class PlayerCore implements EngineRequests {
   private started(starting: Pending<void>): void {
     this.starting = null;
     const poster = this.settings.poster;
-    if (poster !== null && !this.settings.autoplay &&
-        this.drawPreview(poster, this.view.picture.sourceContext) !== null) {
-      this.view.draw();
+    if (poster !== null && !this.settings.autoplay) {
+      if ('text' in poster) {
+        this.view.stage.posterText(poster.text);
+      } else if (this.drawPreview(passAt(poster, this.state.passesPerSecond),
+                                  this.view.picture.sourceContext) !== null) {
+        this.view.draw();
+      }
     }
     starting.resolve();
-    this.emit('load', {name: this.state.name, length: this.length()});
-    this.pausedTold = !playing(this.state);
+    this.teller.loaded(this.state, this.length());
   }
 
   status(pass: number, passesPerSecond: number, flags: number, length: number,
          replayPasses: number): void {
     takeStatus(this.state, pass, passesPerSecond, flags, length, replayPasses);
-    this.tellPlaying();
+    if (this.state.passesPerSecond !== this.marksPace) {
+      this.placeMarks();
+    }
+    if (!this.starting) {
+      this.teller.status(this.state);
+    }
     if (!this.viewQueued) {
       this.viewQueued = true;
       requestAnimationFrame(() => {
@@ -312,39 +432,12 @@ export class PlayerCore implements EngineRequests {
     }
   }
 
-  // 'play' and 'pause' as the run starts or stops playing (from the state it
-  // loaded in; the end has its own event).
-  private tellPlaying(): void {
-    const state = this.state;
-    if (this.starting || this.pausedTold === null || (state.flags & RUNNING) === 0 ||
-        seeking(state) || state.ended) {
-      return;
-    }
-    const paused = !playing(state);
-    if (paused !== this.pausedTold) {
-      this.pausedTold = paused;
-      this.emit(paused ? 'pause' : 'play', {pass: state.pass});
-    }
-  }
-
   // 'pass', at most once per display refresh.
   private tellPass(): void {
     if (this.state.loaded && this.state.pass !== this.passTold) {
       this.passTold = this.state.pass;
       this.emit('pass', {pass: this.state.pass});
     }
-  }
-
-  tone(frequencyHz: number, gain: number): void {
-    this.sound.set(frequencyHz, gain);
-  }
-
-  bell(frequencyHz: number, gain: number, durationMs: number): void {
-    this.sound.bell(frequencyHz, gain, durationMs);
-  }
-
-  holdSound(held: boolean): void {
-    this.sound.hold(held);
   }
 
   releasePointer(): void {
@@ -357,18 +450,14 @@ export class PlayerCore implements EngineRequests {
 
   // What the program writes (its messages) goes to the message line.
   print(text: string): void {
-    const line = text.trim();
-    if (line) {
-      this.programLines.push(line);
-      this.say(this.programLines.join('\n'), false);
-    }
+    this.messages.print(text);
   }
 
   seekDone(pass: number): void {
     this.state.pass = pass;
     this.seekingTo?.resolve(pass);
     this.seekingTo = null;
-    this.emit('seeked', {pass: pass});
+    this.teller.seekDone(this.state);
   }
 
   runEnded(status: number, pass: number): void {
@@ -380,13 +469,13 @@ export class PlayerCore implements EngineRequests {
     if (starting && status === 0) {
       starting.resolve();
     } else if (starting) {
-      const error = new Error(this.programLines.join(' ') || texts.runFailed(status));
+      const error = new Error(this.messages.programText() || texts.runFailed(status));
       starting.reject(error);
       this.fail(error.message);
     }
     this.seekingTo?.resolve(pass);
     this.seekingTo = null;
-    this.emit('end', {status: status, pass: pass});
+    this.teller.ended(this.state, status);
   }
 
   // Ends the engine (it is never woken again), lets go of its memory and removes
@@ -400,11 +489,9 @@ export class PlayerCore implements EngineRequests {
     this.input.releasePointer();
     this.listeners.removeAll();
     this.sound.close();
-    this.starting?.reject(new Error(texts.DISPOSED));
-    this.seekingTo?.reject(new Error(texts.DISPOSED));
-    this.starting = null;
-    this.seekingTo = null;
+    this.endWaits(new Error(texts.DISPOSED));
     this.engine = null;
+    this.loaded = null;
     this.view.remove();
   }
 }

@@ -21,14 +21,18 @@ import {PICTURE_BYTES} from './picture.js';
 const REPLAY_PATH = '/replay.rep';  // BROWSER_REPLAY_PATH of browser_host.h
 const FRAME_BYTES = 16384;
 
+// What the engine asks of its player's sound (browser_page.h).
+export interface SoundRequests {
+  tone(frequencyHz: number, gain: number): void;
+  bell(frequencyHz: number, gain: number, durationMs: number): void;
+  hold(held: boolean): void;
+}
+
 // What the engine asks of its player (browser_page.h), its pointers made bytes.
 export interface EngineRequests {
   present(pixels: Uint8Array): void;
   status(pass: number, passesPerSecond: number, flags: number, length: number,
          replayPasses: number): void;
-  tone(frequencyHz: number, gain: number): void;
-  bell(frequencyHz: number, gain: number, durationMs: number): void;
-  holdSound(held: boolean): void;
   toggleFullscreen(): void;
   releasePointer(): void;
   note(text: string): void;
@@ -50,6 +54,9 @@ export interface RunRequest {
   loop: boolean;
 }
 
+// What became of a key the page passed on (zephyra_key_use).
+export type KeyUse = 'browser' | 'program' | 'kept';
+
 export interface Preview {
   pass: number;  // the pass it shows: fewer than asked when the run ends before
   pixels: Uint8Array;
@@ -69,11 +76,12 @@ export class Engine {
 
   // An instance of the engine from `address`, handing its requests to `requests`;
   // rejects when it cannot be loaded.
-  static async start(address: string, requests: EngineRequests): Promise<Engine> {
+  static async start(address: string, requests: EngineRequests,
+                     sound: SoundRequests): Promise<Engine> {
     const engine = new Engine();
     try {
       engine.module = await createZephyraModule({
-        zephyraPlayer: engine.procedures(requests),
+        zephyraPlayer: engine.procedures(requests, sound),
         locateFile: (path) => (path.endsWith('.wasm') ? address : new URL(path, address).href),
         print: (text) => requests.print(text),
         printErr: (text) => requests.print(text),
@@ -87,13 +95,13 @@ export class Engine {
   }
 
   // The procedures browser_page.js calls.
-  private procedures(requests: EngineRequests) {
+  private procedures(requests: EngineRequests, sound: SoundRequests) {
     return {
       present: (pointer: number) => requests.present(this.pixels(pointer)),
       status: requests.status.bind(requests),
-      tone: requests.tone.bind(requests),
-      bell: requests.bell.bind(requests),
-      holdSound: requests.holdSound.bind(requests),
+      tone: sound.tone.bind(sound),
+      bell: sound.bell.bind(sound),
+      holdSound: sound.hold.bind(sound),
       sleep: (timeoutMs: number, wakeUp: () => void) => this.sleep(timeoutMs, wakeUp),
       toggleFullscreen: requests.toggleFullscreen.bind(requests),
       releasePointer: requests.releasePointer.bind(requests),
@@ -169,6 +177,16 @@ export class Engine {
     return this.call((module) => module._zephyra_seek(pass, play ? 1 : 0), 0) !== 0;
   }
 
+  // Stops a seek under way where it stands; the run holds there.
+  stopSeek(): void {
+    this.call((module) => module._zephyra_stop_seek(), undefined);
+  }
+
+  // Plays on: at once, or once the seek under way arrives.
+  playOn(): void {
+    this.call((module) => module._zephyra_play_on(), undefined);
+  }
+
   setPaused(paused: boolean): void {
     this.call((module) => module._zephyra_set_paused(paused ? 1 : 0), undefined);
   }
@@ -211,13 +229,14 @@ export class Engine {
     this.call((module) => module._zephyra_button(pageButton, down ? 1 : 0), undefined);
   }
 
-  // A key went down or up; true when the engine took it (the page then keeps it
-  // from the browser).
-  key(code: string, key: string, down: boolean, modifiers: number, repeat: boolean): boolean {
-    return this.call((module) => {
+  // A key went down or up: what became of it (left to the browser, typed into
+  // the program, or kept from the browser all the same: a hotkey).
+  key(code: string, key: string, down: boolean, modifiers: number, repeat: boolean): KeyUse {
+    const use = this.call((module) => {
       module.HEAPU8.set(keyTexts(code, key), module._zephyra_key_text());
-      return module._zephyra_key(down ? 1 : 0, modifiers, repeat ? 1 : 0);
-    }, 0) !== 0;
+      return module._zephyra_key_use(down ? 1 : 0, modifiers, repeat ? 1 : 0);
+    }, 0);
+    return use === 1 ? 'program' : use === 0 ? 'browser' : 'kept';
   }
 
   // The picture after `pass` passes, computed on the side without disturbing the

@@ -40,6 +40,7 @@ export function definePlayer(engineBeside: () => string): void {
 // Where <zephyra-player> is another script's, the player lives in a <div>.
 function startInDiv(container: Element, settings: Settings): Promise<EmbeddedPlayer> {
   const div: HTMLElement & {player?: EmbeddedPlayer | null} = document.createElement('div');
+  div.style.height = '100%';
   container.appendChild(div);
   return startPlayer(div, settings, true, (player) => {
     div.player = player;
@@ -60,7 +61,9 @@ export function create(container: Element, options?: PlayerOptions): Promise<Pla
   if (!ownElement) {
     return startInDiv(container, settings);
   }
+  // As tall as the container, where it has a height to fit (fit: height, both).
   const element = document.createElement(ELEMENT_NAME);
+  element.style.height = '100%';
   element.zephyraSettings = settings;
   container.appendChild(element);
   element.start();

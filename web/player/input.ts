@@ -9,6 +9,7 @@
 // A touch is no mouse: it takes no lock, and a touch that lifts soon, nearby, is
 // a tap, which plays or pauses; swipes over the picture neither scroll the page
 // nor go back in the history.
+import type {InputDetail} from './api.js';
 import {isTouchScreen, Listeners} from './dom.js';
 import type {Engine} from './engine.js';
 import {modifierMask} from './keys.js';
@@ -25,6 +26,7 @@ export interface InputActions {
   touched(): void;     // a key or a press: the page may sound from now on
   togglePlay(): void;
   hintChanged(): void; // the picture takes keys or the mouse another way
+  input(detail: InputDetail): void;  // the program was given a key or a button
 }
 
 interface Tap {
@@ -134,15 +136,21 @@ export class Input {
     if (down) {
       this.actions.touched();
     }
-    if (engine.key(event.code, event.key, down, modifierMask(event), event.repeat)) {
+    const use = engine.key(event.code, event.key, down, modifierMask(event), event.repeat);
+    if (use !== 'browser') {
       event.preventDefault();
+    }
+    if (use === 'program') {
+      this.actions.input({code: event.code, key: event.key});
     }
   }
 
   // A key of the on-screen row: pressed and let go.
   typeKey(code: string, key: string): void {
     const engine = this.engine();
-    engine?.key(code, key, true, 0, false);
+    if (engine?.key(code, key, true, 0, false) === 'program') {
+      this.actions.input({code: code, key: key});
+    }
     engine?.key(code, key, false, 0, false);
   }
 
@@ -177,6 +185,9 @@ export class Input {
     this.view.stage.element.focus();
     if (this.captured()) {
       this.engine()?.button(event.button, true);
+      if (running(this.state)) {
+        this.actions.input({button: event.button});
+      }
       event.preventDefault();
       return;
     }

@@ -31,6 +31,25 @@ export function letterbox(width: number, height: number): Box {
   return {x: Math.floor((width - w) / 2), y: Math.floor((height - h) / 2), w: w, h: h};
 }
 
+// The stage's size, in CSS pixels, for a player that fits a container `width` x
+// `height` large of which the controls under the picture take `others` in
+// height; null where the stage takes the container's width and is 4:3 ('width',
+// which the styles do alone). 'none' is the picture at its own size, 640 pixels
+// wide at the adapter's 4:3.
+export function stageSize(fit: 'width' | 'height' | 'both' | 'none', width: number,
+                          height: number, others: number): {w: number; h: number} | null {
+  const left = Math.max(0, height - others);
+  switch (fit) {
+    case 'width': return null;
+    case 'none': return {w: PICTURE_WIDTH, h: (PICTURE_WIDTH * 3) / 4};
+    case 'height': return {w: Math.floor((left * 4) / 3), h: left};
+    case 'both': {
+      const w = Math.min(Math.max(0, width), Math.floor((left * 4) / 3));
+      return {w: w, h: Math.floor((w * 3) / 4)};
+    }
+  }
+}
+
 // The whole-number enlargement of the picture that fits in `box` (at least 1 x 1).
 export function enlargement(box: Box): {across: number; down: number} {
   return {across: Math.max(1, Math.floor(box.w / PICTURE_WIDTH)),

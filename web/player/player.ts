@@ -4,9 +4,10 @@
 // container unless create() made that container for it. startPlayer makes one
 // in a container and starts its engine, which is looked for beside the script
 // that defined the player unless the settings name another address.
-import type {Player, PlayerEventMap, ReplaySource, Speed} from './api.js';
+import type {Player, PlayerEventMap, ReplaySource, SeekTarget, Speed} from './api.js';
 import {PlayerCore} from './core.js';
 import type {Engine} from './engine.js';
+import {secondsAt} from './positions.js';
 import type {Settings} from './settings.js';
 import {playing} from './state.js';
 
@@ -18,7 +19,7 @@ export function findEngineBeside(where: () => string): void {
   engineBeside = where;
 }
 
-function engineAddress(settings: Settings): string {
+export function engineAddress(settings: Settings): string {
   return settings.wasm === null ? engineBeside() : new URL(settings.wasm, document.baseURI).href;
 }
 
@@ -60,8 +61,8 @@ export class EmbeddedPlayer extends EventTarget implements Player {
     return this.core.load(source, name);
   }
 
-  play(): void {
-    this.core.play();
+  play(): Promise<void> {
+    return this.core.play();
   }
 
   pause(): void {
@@ -72,8 +73,8 @@ export class EmbeddedPlayer extends EventTarget implements Player {
     return this.core.restart();
   }
 
-  seek(pass: number): Promise<number> {
-    return this.core.seek(pass);
+  seek(target: SeekTarget): Promise<number> {
+    return this.core.seek(target);
   }
 
   setSpeed(speed: Speed | string): void {
@@ -81,7 +82,17 @@ export class EmbeddedPlayer extends EventTarget implements Player {
   }
 
   speed(): Speed {
-    return this.core.speed();
+    const passesPerSecond = this.core.state.passesPerSecond;
+    return passesPerSecond === 0 ? 'max' : passesPerSecond;
+  }
+
+  getCurrentTime(): number {
+    return secondsAt(this.core.state.pass, this.core.state.passesPerSecond);
+  }
+
+  getDuration(): number | null {
+    const length = this.core.length();
+    return length === null ? null : secondsAt(length, this.core.state.passesPerSecond);
   }
 
   setLoop(loop: boolean): void {
@@ -151,12 +162,15 @@ export class EmbeddedPlayer extends EventTarget implements Player {
 
 // A player in `container`, ready once its engine is; a failure is told in the
 // player (and, when create() made the container, takes the player out again).
+// The container is told of the player (link) as its engine starts, so that it
+// can load a replay meanwhile.
 export async function startPlayer(container: HTMLElement, settings: Settings,
                                   ownsContainer: boolean, link: Link): Promise<EmbeddedPlayer> {
   const player = new EmbeddedPlayer(container, settings, ownsContainer, link);
+  const opening = player.core.open(engineAddress(settings));
   link(player);
   try {
-    await player.core.open(engineAddress(settings));
+    await opening;
   } catch (error) {
     player.core.fail(error instanceof Error ? error.message : String(error));
     if (ownsContainer) {

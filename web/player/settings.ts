@@ -2,15 +2,27 @@
 // The player's settings, read from a script's options, from the element's
 // attributes or from a page's address: each is taken as the desktop's option of
 // the same name takes it (whole numbers only, the seed to 16 bits, the speed from
-// 1 to 1000000 or 'max'). A bad one throws a SettingError that names it
-// (error.option), so that a page can go on without it.
+// 1 to 1000000 or 'max'), and the names web developers know from other players
+// too (autoPlay, a speed of "2x", places as times, fit, markers). A bad one is a
+// SettingError that names it (error.option): create() refuses it, the element
+// tells it and keeps every good setting.
+import {type Marker, readMarkers} from './marks.js';
+import {DEFAULT_SPEED, type Position, readPosition} from './positions.js';
 import * as texts from './texts.js';
 
-export const DEFAULT_SPEED = 12;
+export {DEFAULT_SPEED};
 export const DEFAULT_VOLUME = 30;
 export const MOST_SPEED = 1000000;
 
-// A player's settings, fixed when it is made but for the volume (setVolume).
+/** How the player fits its container: see `fit` in api.ts. */
+export type Fit = 'width' | 'height' | 'both' | 'none';
+/** The timeline and the bar: shown, hidden, or shown while the pointer moves. */
+export type ControlsMode = 'on' | 'off' | 'auto';
+/** What shows until the run plays: the picture at a place in the run, or a text. */
+export type Poster = Position | {text: string};
+
+// A player's settings, fixed when it is made but for those its calls change
+// (speed, loop, volume) and the element's attributes when they change.
 export interface Settings {
   seed: number | null;    // 0-65535; null: the clock's at each load
   speed: number;          // passes a second, 1-MOST_SPEED; 0: full speed ('max')
@@ -19,10 +31,19 @@ export interface Settings {
   volume: number;         // the tone's loudness, 0-100
   autoplay: boolean;      // plays on from startAt once loaded (else holds there)
   loop: boolean;          // plays again from the start whenever the run ends
-  startAt: number;        // the pass each run opens at
-  poster: number | null;  // a pass whose picture shows while the run holds
-  controls: boolean;      // whether the timeline and the bar show
+  startAt: Position;      // where each run opens
+  poster: Poster | null;  // what shows while the run holds at its opening
+  controls: ControlsMode; // whether the timeline and the bar show
+  fit: Fit;               // how the player fits its container
+  markers: Marker[];      // the author's marks on the timeline
+  idleTimeLimit: number | null;  // seconds a still stretch may last; null: no limit
   wasm: string | null;    // the engine's address; null: beside the script
+}
+
+export function defaultSettings(): Settings {
+  return {seed: null, speed: DEFAULT_SPEED, passes: 0, mouse: true, volume: DEFAULT_VOLUME,
+          autoplay: false, loop: false, startAt: {pass: 0}, poster: null, controls: 'on',
+          fit: 'width', markers: [], idleTimeLimit: null, wasm: null};
 }
 
 export class SettingError extends Error {
@@ -49,12 +70,15 @@ function readSeed(value: unknown): number {
   return Number(BigInt.asUintN(16, negative ? -magnitude : magnitude));
 }
 
-// Passes a second, 0 for full speed ('max').
+// Passes a second, 0 for full speed ('max'); "2x" is twice the default pace.
 export function readSpeed(value: unknown): number {
-  if (String(value).trim() === 'max') {
+  const text = String(value).trim();
+  if (text === 'max') {
     return 0;
   }
-  const speed = wholeNumber(value);
+  const times = /^([0-9]+(?:\.[0-9]+)?)x$/.exec(text);
+  const multiple = times ? Math.round(Number(times[1]) * DEFAULT_SPEED) : NaN;
+  const speed = !times ? wholeNumber(value) : Number.isFinite(multiple) ? BigInt(multiple) : null;
   if (speed === null || speed < 1n || speed > BigInt(MOST_SPEED)) {
     throw new SettingError(
         'speed', texts.settingNeeds('speed', texts.needsSpeed(MOST_SPEED), value));
@@ -73,6 +97,30 @@ function readPass(option: string, least: number): (value: unknown) => number {
   };
 }
 
+function readPlace(option: string): (value: unknown) => Position {
+  return (value) => {
+    const position = readPosition(value);
+    if (!position) {
+      throw new SettingError(option, texts.settingNeeds(option, texts.NEEDS_PLACE, value));
+    }
+    return position;
+  };
+}
+
+const POSTER_TEXT = 'data:text/plain,';
+
+function readPoster(value: unknown): Poster {
+  const text = String(value);
+  if (typeof value === 'string' && text.startsWith(POSTER_TEXT)) {
+    try {
+      return {text: decodeURIComponent(text.slice(POSTER_TEXT.length))};
+    } catch {
+      return {text: text.slice(POSTER_TEXT.length)};
+    }
+  }
+  return readPlace('poster')(value);
+}
+
 export function readVolume(value: unknown): number {
   const volume = wholeNumber(value);
   if (volume === null || volume > 100n) {
@@ -81,17 +129,66 @@ export function readVolume(value: unknown): number {
   return Number(volume);
 }
 
+function switchValue(value: unknown): boolean | null {
+  const text = String(value).trim();
+  if (value === true || ['on', 'true', '1', ''].includes(text)) {
+    return true;
+  }
+  if (value === false || ['off', 'false', '0'].includes(text)) {
+    return false;
+  }
+  return null;
+}
+
 function readSwitch(option: string): (value: unknown) => boolean {
   return (value) => {
-    const text = String(value).trim();
-    if (value === true || ['on', 'true', '1', ''].includes(text)) {
-      return true;
+    const on = switchValue(value);
+    if (on === null) {
+      throw new SettingError(option, texts.settingNeeds(option, texts.NEEDS_SWITCH, value));
     }
-    if (value === false || ['off', 'false', '0'].includes(text)) {
-      return false;
-    }
-    throw new SettingError(option, texts.settingNeeds(option, texts.NEEDS_SWITCH, value));
+    return on;
   };
+}
+
+function readControls(value: unknown): ControlsMode {
+  const on = switchValue(value);
+  if (on !== null) {
+    return on ? 'on' : 'off';
+  }
+  if (String(value).trim() === 'auto') {
+    return 'auto';
+  }
+  throw new SettingError('controls', texts.settingNeeds('controls', texts.NEEDS_CONTROLS, value));
+}
+
+const FITS: readonly Fit[] = ['width', 'height', 'both', 'none'];
+
+function readFit(value: unknown): Fit {
+  const text = value === false ? 'none' : String(value).trim();
+  const fit = FITS.find((known) => known === text);
+  if (!fit) {
+    throw new SettingError('fit', texts.settingNeeds('fit', texts.NEEDS_FIT, value));
+  }
+  return fit;
+}
+
+function readMarkerList(value: unknown): Marker[] {
+  try {
+    return readMarkers(value);
+  } catch (error) {
+    throw new SettingError('markers', texts.settingNeeds('markers', texts.NEEDS_PLACES,
+                                                         error instanceof Error ? error.message : value));
+  }
+}
+
+function readIdleLimit(value: unknown): number | null {
+  const text = String(value).trim();
+  const seconds = /^[0-9]+(?:\.[0-9]+)?$/.test(text) ? Number(text) : NaN;
+  if (!(seconds > 0) || !Number.isFinite(seconds)) {
+    throw new SettingError('idleTimeLimit',
+                           texts.settingNeeds('idleTimeLimit', texts.NEEDS_SECONDS, value));
+  }
+  return seconds;
 }
 
 const READERS: {readonly [Name in keyof Settings]: (value: unknown) => Settings[Name]} = {
@@ -102,50 +199,105 @@ const READERS: {readonly [Name in keyof Settings]: (value: unknown) => Settings[
   volume: readVolume,
   autoplay: readSwitch('autoplay'),
   loop: readSwitch('loop'),
-  startAt: readPass('startAt', 0),
-  poster: readPass('poster', 0),
-  controls: readSwitch('controls'),
+  startAt: readPlace('startAt'),
+  poster: readPoster,
+  controls: readControls,
+  fit: readFit,
+  markers: readMarkerList,
+  idleTimeLimit: readIdleLimit,
   wasm: (value) => String(value),
 };
 
-function isSetting(name: string): name is keyof Settings {
-  return Object.prototype.hasOwnProperty.call(READERS, name);
+// Other names of settings, as other players spell them.
+const ALIASES: Readonly<Record<string, keyof Settings>> = {autoPlay: 'autoplay'};
+
+function settingNamed(name: string): keyof Settings | null {
+  if (Object.prototype.hasOwnProperty.call(ALIASES, name)) {
+    return ALIASES[name] ?? null;
+  }
+  return Object.prototype.hasOwnProperty.call(READERS, name) ? name as keyof Settings : null;
 }
 
 function readInto<Name extends keyof Settings>(settings: Settings, name: Name, value: unknown) {
-  settings[name] = READERS[name](value);
+  settings[name] = value === undefined || value === null ? defaultSettings()[name] :
+                                                           READERS[name](value);
 }
 
-// Options left out, undefined or null keep their defaults.
-export function readSettings(options: object): Settings {
-  const settings: Settings = {
-    seed: null, speed: DEFAULT_SPEED, passes: 0, mouse: true, volume: DEFAULT_VOLUME,
-    autoplay: false, loop: false, startAt: 0, poster: null, controls: true, wasm: null,
-  };
+/** Settings read one by one: every good one kept, each bad one a problem. */
+export interface ReadSettings {
+  settings: Settings;
+  problems: SettingError[];
+}
+
+// Reads `options` over `base` (the defaults unless given); an option left out
+// keeps its value there, undefined or null the default.
+export function readSettingsKeeping(options: object, base?: Settings): ReadSettings {
+  const settings = base ? {...base} : defaultSettings();
+  const problems: SettingError[] = [];
   for (const [name, value] of Object.entries(options)) {
-    if (!isSetting(name)) {
-      throw new SettingError(name, texts.unknownSetting(name));
-    }
-    if (value !== undefined && value !== null) {
-      readInto(settings, name, value);
+    const setting = settingNamed(name);
+    try {
+      if (setting === null) {
+        throw new SettingError(name, texts.unknownSetting(name));
+      }
+      readInto(settings, setting, value);
+    } catch (error) {
+      problems.push(error instanceof SettingError ? error :
+                                                    new SettingError(name, String(error)));
     }
   }
-  return settings;
+  return {settings: settings, problems: problems};
 }
 
-// Attributes that are the page's own, not the player's settings.
-function pagesOwn(name: string): boolean {
-  return ['src', 'class', 'id', 'style', 'hidden'].includes(name) || name.startsWith('aria-') ||
-         name.startsWith('data-');
+// The settings of `options`; throws the first bad one.
+export function readSettings(options: object): Settings {
+  const read = readSettingsKeeping(options);
+  if (read.problems[0]) {
+    throw read.problems[0];
+  }
+  return read.settings;
 }
+
+// Whether a run must begin again to take in the change from `before` to `after`
+// (the pace, the loop, the volume and the look change a run as it goes).
+export function needsNewRun(before: Settings, after: Settings): boolean {
+  return (['seed', 'passes', 'mouse', 'autoplay', 'startAt', 'poster'] as const)
+      .some((name) => JSON.stringify(after[name]) !== JSON.stringify(before[name]));
+}
+
+// Attributes that every element has, which are the page's, not the player's.
+const PAGES_OWN = new Set([
+  'src', 'class', 'id', 'style', 'hidden', 'title', 'tabindex', 'lang', 'dir', 'slot', 'part',
+  'exportparts', 'role', 'accesskey', 'autofocus', 'autocapitalize', 'contenteditable',
+  'draggable', 'enterkeyhint', 'inert', 'inputmode', 'is', 'itemid', 'itemprop', 'itemref',
+  'itemscope', 'itemtype', 'nonce', 'popover', 'spellcheck', 'translate', 'writingsuggestions',
+  'xmlns',
+]);
+
+function pagesOwn(name: string): boolean {
+  return PAGES_OWN.has(name) || /^(aria-|data-|on|xml:)/.test(name);
+}
+
+// An attribute's name as an option's ("start-at" is startAt); null for the
+// page's own attributes.
+export function attributeOption(name: string): string | null {
+  const lower = name.toLowerCase();
+  return pagesOwn(lower) ? null :
+                           lower.replace(/-([a-z])/g, (_, letter: string) => letter.toUpperCase());
+}
+
+// The attributes of the element that name settings, as the element watches them.
+export const SETTING_ATTRIBUTES: readonly string[] = [...Object.keys(READERS), ...Object.keys(ALIASES)]
+    .map((name) => name.replace(/[A-Z]/g, (letter) => `-${letter.toLowerCase()}`));
 
 // The element's attributes as options: "start-at" is startAt; src is the replay.
 export function attributeOptions(
     attributes: Iterable<{readonly name: string; readonly value: string}>): Record<string, string> {
   const options: Record<string, string> = {};
   for (const {name, value} of attributes) {
-    if (!pagesOwn(name)) {
-      options[name.replace(/-([a-z])/g, (_, letter: string) => letter.toUpperCase())] = value;
+    const option = attributeOption(name);
+    if (option !== null) {
+      options[option] = value;
     }
   }
   return options;

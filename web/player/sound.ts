@@ -6,6 +6,7 @@
 // The tone is silent while the engine holds it (paused, seeking) and while the
 // page is out of view; the bell sounds in place of the tone, which comes back
 // after it.
+import type {SoundRequests} from './engine.js';
 
 const TONE_RAMP_SECONDS = 0.003;
 
@@ -37,7 +38,7 @@ function voice(context: AudioContext): Voice {
   return {oscillator: oscillator, gain: gain};
 }
 
-export class Sound {
+export class Sound implements SoundRequests {
   private audio: Audio | null = null;
   private held = false;     // by the engine: paused or seeking
   private hidden = false;   // the page is not in view (a background tab)
@@ -70,7 +71,7 @@ export class Sound {
     }
   }
 
-  set(frequencyHz: number, gain: number): void {
+  tone(frequencyHz: number, gain: number): void {
     this.frequencyHz = frequencyHz;
     this.gain = gain;
     this.apply();

@@ -30,6 +30,13 @@ export function freshState(seed: number, passesPerSecond: number, looping: boole
           passesPerSecond: passesPerSecond, looping: looping, flags: 0, ended: false};
 }
 
+// A replay is handed to the engine: the state until its first status.
+export function beginRun(state: PlayerState, name: string, seed: number,
+                         passesPerSecond: number): void {
+  Object.assign(state, {loaded: true, name: name, seed: seed, pass: 0, timelineLength: 1,
+                        replayPasses: 0, passesPerSecond: passesPerSecond, ended: false});
+}
+
 // A run is in the graphics mode and not over.
 export function running(state: PlayerState): boolean {
   return (state.flags & RUNNING) !== 0 && !state.ended;

@@ -12,13 +12,23 @@ const STYLE = `
 .player:fullscreen { display: flex; flex-direction: column; width: 100vw; height: 100vh; border-radius: 0; }
 .stage { position: relative; aspect-ratio: 4 / 3; background: #000; touch-action: none;
   overscroll-behavior: contain; user-select: none; -webkit-user-select: none; -webkit-touch-callout: none; }
+.stage.sized { aspect-ratio: auto; margin: 0 auto; }
 .player:fullscreen .stage { flex: 1; min-height: 0; aspect-ratio: auto; }
 .stage:focus { outline: none; }
-.stage:focus-visible { box-shadow: inset 0 0 0 3px var(--zephyra-accent, #86a8ff); }
-.stage.holds-keys { box-shadow: inset 0 0 0 3px var(--zephyra-mark, #e6c84a); }
+.stage::after { content: ""; position: absolute; inset: 0; pointer-events: none; }
+.stage:focus-visible::after { box-shadow: inset 0 0 0 3px var(--zephyra-accent, #86a8ff); }
+.stage.holds-keys::after { box-shadow: inset 0 0 0 3px var(--zephyra-mark, #e6c84a); }
 canvas.picture { position: absolute; inset: 0; width: 100%; height: 100%; display: block; cursor: crosshair; }
 .empty { position: absolute; inset: 0; display: flex; align-items: center; justify-content: center;
   padding: 1em; text-align: center; color: #c4c4cc; }
+.poster-text { position: absolute; inset: 0; display: flex; align-items: center; justify-content: center;
+  padding: 1em; text-align: center; font-size: 1.2em; background: rgba(0, 0, 0, 0.6); white-space: pre-wrap; }
+.controls-auto { display: grid; grid-template-columns: minmax(0, 1fr); }
+.controls-auto > .stage, .controls-auto > .chrome { grid-area: 1 / 1; }
+.controls-auto > .chrome { align-self: end; z-index: 1; background: rgba(0, 0, 0, 0.7); opacity: 0;
+  visibility: hidden; transition: opacity 0.2s, visibility 0.2s; }
+.controls-auto.controls-shown > .chrome { opacity: 1; visibility: visible; }
+.player.controls-auto:fullscreen { display: grid; grid-template-rows: minmax(0, 1fr) auto auto; }
 .timeline { position: relative; height: 24px; margin: 4px 12px 0; cursor: pointer; touch-action: none; }
 .timeline:focus { outline: none; }
 .timeline:focus-visible .track { box-shadow: 0 0 0 2px var(--zephyra-accent, #86a8ff); }
@@ -26,6 +36,8 @@ canvas.picture { position: absolute; inset: 0; width: 100%; height: 100%; displa
   background: var(--zephyra-track, #45454f); }
 .done { height: 100%; width: 0; border-radius: 3px; background: var(--zephyra-accent, #86a8ff); }
 .mark { position: absolute; top: -4px; width: 2px; height: 14px; background: var(--zephyra-mark, #e6c84a); }
+.tick { position: absolute; top: -2px; width: 4px; height: 10px; margin-left: -2px; border-radius: 1px;
+  background: var(--zephyra-foreground, #ececf1); }
 .preview { position: absolute; bottom: 26px; width: 160px; margin-left: -81px; pointer-events: none;
   border: 1px solid var(--zephyra-accent, #86a8ff); background: #000; font-size: 12px; text-align: center; }
 .preview canvas { display: block; width: 160px; height: 120px; }
@@ -45,7 +57,7 @@ button[aria-pressed="true"] { border-color: var(--zephyra-accent, #86a8ff); box-
 .keys button { min-width: 44px; min-height: 44px; }
 .message { min-height: 1.4em; padding: 0 12px 6px; white-space: pre-wrap; }
 .message.error { color: var(--zephyra-error, #ff8f8f); }
-.no-controls .timeline, .no-controls .bar { display: none; }
+.no-controls .chrome { display: none; }
 `;
 
 // Older browsers' shadow roots may lack the list of adopted sheets.

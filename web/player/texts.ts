@@ -116,6 +116,9 @@ export const NOT_READY = 'the player\'s engine is not ready yet';
 export const ANOTHER_REPLAY = 'another replay was loaded';
 export const ANOTHER_SEEK = 'another seek was asked for';
 export const NOTHING_LOADED = 'no replay is loaded';
+export const SEEK_PAUSED = 'pause() stopped the seek';
+export const PLAY_PAUSED = 'pause() came before the run played';
+export const NO_SUCH_MARKER = 'there is no such marker';
 
 export function replaced(name: string): string {
   return `'${name}' was replaced by another replay`;
@@ -129,14 +132,20 @@ export function runFailed(status: number): string {
   return `the run ended with status ${status}`;
 }
 
-export function seekNeedsPass(pass: unknown): string {
-  return `seek needs a whole number of passes, not '${String(pass)}'`;
+export function seekNeedsPlace(place: unknown): string {
+  return `seek needs a pass, a time such as "1:05" or "90s", {pass} or {marker}, not '${
+      typeof place === 'object' ? JSON.stringify(place) : String(place)}'`;
 }
 
 // What a setting needs, as its message says it.
 export const NEEDS_WHOLE_NUMBER = 'a whole number';
 export const NEEDS_SWITCH = 'on or off';
 export const NEEDS_VOLUME = 'a number from 0 to 100';
+export const NEEDS_PLACE = 'a pass or a time such as "1:05" or "90s"';
+export const NEEDS_PLACES = 'passes or times such as "1:05", each with its label';
+export const NEEDS_CONTROLS = 'on, off or auto';
+export const NEEDS_FIT = 'width, height, both or none';
+export const NEEDS_SECONDS = 'a number of seconds above 0';
 
 export function needsSpeed(most: number): string {
   return `max or a number from 1 to ${most}`;

@@ -9,12 +9,14 @@ declare module 'zephyra-engine' {
     HEAPU8: Uint8Array;
     FS: {writeFile(path: string, data: Uint8Array): void};
     _zephyra_key_text(): number;
-    _zephyra_key(down: number, modifiers: number, repeat: number): number;
+    _zephyra_key_use(down: number, modifiers: number, repeat: number): number;
+    _zephyra_stop_seek(): void;
     _zephyra_motion(dx: number, dy: number, pictureW: number, pictureH: number): void;
     _zephyra_button(pageButton: number, down: number): void;
     _zephyra_capture(captured: number): void;
     _zephyra_focus_lost(): void;
     _zephyra_set_paused(paused: number): void;
+    _zephyra_play_on(): void;
     _zephyra_step_pace(direction: number): void;
     _zephyra_set_pace(passesPerSecond: number): void;
     _zephyra_audio_ready(sampleRateHz: number): void;

@@ -15,4 +15,5 @@ declare global {
 globalThis.Zephyra = api;
 
 export {create, version, ZephyraPlayerElement} from './facade.js';
-export type {EndDetail, Player, PlayerEventMap, PlayerOptions, ReplaySource, Speed} from './api.js';
+export type {EndDetail, InputDetail, MarkerDetail, MarkerOption, Place, Player, PlayerEventMap,
+             PlayerOptions, ReplaySource, SeekTarget, Speed} from './api.js';

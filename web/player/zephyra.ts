@@ -7,4 +7,5 @@ import {definePlayer} from './facade.js';
 definePlayer(() => new URL('./zephyra.wasm', import.meta.url).href);
 
 export {create, default, version, ZephyraPlayerElement} from './facade.js';
-export type {EndDetail, Player, PlayerEventMap, PlayerOptions, ReplaySource, Speed} from './api.js';
+export type {EndDetail, InputDetail, MarkerDetail, MarkerOption, Place, Player, PlayerEventMap,
+             PlayerOptions, ReplaySource, SeekTarget, Speed} from './api.js';

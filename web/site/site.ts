@@ -52,7 +52,7 @@ function say(text: string): void {
 }
 
 function addressOptions(problems: string[]): Record<string, string | boolean> {
-  const options: Record<string, string | boolean> = {autoplay: true};
+  const options: Record<string, string | boolean> = {autoplay: true, fit: 'both'};
   for (const [name, value] of new URLSearchParams(location.hash.slice(1))) {
     const option = ADDRESS_OPTIONS[name];
     if (option) {
@@ -65,11 +65,19 @@ function addressOptions(problems: string[]): Record<string, string | boolean> {
 }
 
 // A player with the address's options, less those it refuses (each told).
-async function createPlayer(options: Record<string, string | boolean>,
-                            problems: string[]): Promise<Player> {
+// `started` has the player as soon as it is made, while its engine starts, so
+// that the replay is fetched meanwhile.
+async function createPlayer(options: Record<string, string | boolean>, problems: string[],
+                            started: (made: Player) => void): Promise<Player> {
+  const container = byId('player', HTMLElement);
   for (;;) {
+    const creating = create(container, options);
+    const made: unknown = (container.lastElementChild as {player?: unknown} | null)?.player;
+    if (made) {
+      started(made as Player);
+    }
     try {
-      return await create(byId('player', HTMLElement), options);
+      return await creating;
     } catch (error) {
       const option = optionOf(error);
       if (option === null || !(option in options)) {
@@ -157,9 +165,20 @@ async function start(): Promise<void> {
   window.addEventListener('hashchange', () => location.reload());
   const problems: string[] = [];
   const options = addressOptions(problems);
+  let replay: {named: string; url: URL} | null = null;
+  try {
+    replay = addressReplay();
+  } catch (error) {
+    problems.push(messageOf(error));
+  }
+  let playing: Promise<string | null> = Promise.resolve(null);
   let made: Player;
   try {
-    made = await createPlayer(options, problems);
+    made = await createPlayer(options, problems, (early) => {
+      if (replay) {
+        playing = play(early, replay.url.href, replay.named);
+      }
+    });
   } catch (error) {
     say(messageOf(error));
     return;
@@ -169,17 +188,9 @@ async function start(): Promise<void> {
     made.addEventListener(event, updateLink);
   }
   made.host.focus();
-  let replay: {named: string; url: URL} | null = null;
-  try {
-    replay = addressReplay();
-  } catch (error) {
-    problems.push(messageOf(error));
-  }
-  if (replay) {
-    const failure = await play(made, replay.url.href, replay.named);
-    if (failure) {
-      problems.push(failure);
-    }
+  const failure = await playing;
+  if (failure) {
+    problems.push(failure);
   }
   if (problems.length > 0) {
     say(problems.join('\n'));

@@ -51,6 +51,10 @@ constexpr auto REFRESH = std::chrono::microseconds(16'667);
 // passes due sooner than that run at once, and the pace is kept on average.
 constexpr auto SHORTEST_WAIT = std::chrono::milliseconds(4);
 constexpr double NO_TIMEOUT = -1.0;
+// A seek runs ahead in slices this long between the page's turns: with the turn
+// itself (the engine's stack put away and taken up again, the page's work) the
+// page never waits longer than for a 50 ms task of its own (bench/web_seek_pause.mjs).
+constexpr auto SEEK_TURN = std::chrono::milliseconds(16);
 
 constexpr std::size_t PICTURE_PIXELS = std::size_t{PICTURE_WIDTH} * PICTURE_HEIGHT;
 constexpr std::size_t KEY_TEXT_BYTES = 32;
@@ -211,6 +215,7 @@ constexpr Face PAGE_FACE{
     .poll_interval = NEVER_AT_LOOKS,
     .shortest_wait = SHORTEST_WAIT,
     .holds_after_interrupt = true,
+    .seek_turn = SEEK_TURN,
 };
 
 bool has_display() { return true; }
@@ -286,23 +291,41 @@ BrowserKey page_key(int modifiers) {
 // is there to take it.
 bool input_wanted() { return session.in_graphics && !player.ended && !seeking(); }
 
-bool key_down(const BrowserKey& key, bool repeat) {
+// What became of a key the page passed on: left to the browser, typed into the
+// program, or kept from the browser all the same (a hotkey; a key of the
+// program's while no one takes it, seeking or at the end).
+enum class KeyUse : std::uint8_t { browser = 0, program = 1, kept = 2 };
+
+KeyUse key_down(const BrowserKey& key, bool repeat) {
     if (const PlayerAction action = browser_hotkey_for(key); action != PlayerAction::none) {
         if (!repeat && session.in_graphics) {
             player_act(action);
             // The page hears when a seek or a step of the keys arrives, as of its own.
             session.seek_awaited = session.seek_awaited || player.asked_seek.has_value();
         }
-        return true;
+        return KeyUse::kept;
     }
     const auto press = browser_bios_key_for(key);
     if (!press || !session.in_graphics) {
-        return false;
+        return KeyUse::browser;
     }
     if (input_wanted()) {
         take_live_input(LiveInput{.kind = LiveInput::Kind::key, .key = *press});
+        return KeyUse::program;
     }
-    return true;
+    return KeyUse::kept;
+}
+
+KeyUse key_event(int down, int modifiers, int repeat) {
+    const BrowserKey key = page_key(modifiers);
+    if (down == 0) {
+        // A released key: only the end of fast forward (F12 let go) concerns the player.
+        if (key.code == "F12" && session.in_graphics) {
+            player_feed(PaceInput::fast_forward_off);
+        }
+        return KeyUse::browser;
+    }
+    return key_down(key, repeat != 0);
 }
 
 bool mouse_wanted() { return input_wanted() && session.captured && mouse_driver_installed(); }
@@ -365,15 +388,14 @@ extern "C" {
 // it from the browser), 0 when it leaves it to the browser.
 EMSCRIPTEN_KEEPALIVE int zephyra_key(int down, int modifiers, int repeat) {
     using namespace zephyra;
-    const BrowserKey key = page_key(modifiers);
-    if (down == 0) {
-        // A released key: only the end of fast forward (F12 let go) concerns the player.
-        if (key.code == "F12" && session.in_graphics) {
-            player_feed(PaceInput::fast_forward_off);
-        }
-        return 0;
-    }
-    return key_down(key, repeat != 0) ? 1 : 0;
+    return key_event(down, modifiers, repeat) == KeyUse::browser ? 0 : 1;
+}
+
+// As zephyra_key, telling what became of the key: 0 left to the browser, 1 typed
+// into the program, 2 kept from the browser all the same (a hotkey).
+EMSCRIPTEN_KEEPALIVE int zephyra_key_use(int down, int modifiers, int repeat) {
+    using namespace zephyra;
+    return static_cast<int>(key_event(down, modifiers, repeat));
 }
 
 // Where the page writes a key event's code and key: two NUL-terminated UTF-8
@@ -427,6 +449,14 @@ EMSCRIPTEN_KEEPALIVE void zephyra_set_paused(int paused) {
     using namespace zephyra;
     if (session.in_graphics) {
         player_pause(paused != 0);
+    }
+}
+
+// Plays on: at once, or, with a seek under way, once it arrives.
+EMSCRIPTEN_KEEPALIVE void zephyra_play_on() {
+    using namespace zephyra;
+    if (session.in_graphics) {
+        player_after_seek(AfterSeek::play);
     }
 }
 
@@ -491,6 +521,15 @@ EMSCRIPTEN_KEEPALIVE int zephyra_seek(double passes, int play) {
                     play != 0 ? AfterSeek::play : AfterSeek::hold);
     session.seek_awaited = true;
     return 1;
+}
+
+// Stops a seek under way (or asked for) where it stands: the run holds at the
+// pass it has reached, and the page hears of that as of any seek's arrival.
+EMSCRIPTEN_KEEPALIVE void zephyra_stop_seek() {
+    using namespace zephyra;
+    if (session.running && !session.replaced) {
+        player_act(PlayerAction::stop_seek);
+    }
 }
 
 // Whether the run plays again from its start when it ends.

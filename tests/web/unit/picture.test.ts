@@ -4,7 +4,7 @@
 import assert from 'node:assert/strict';
 import {test} from 'node:test';
 
-import {enlargement, letterbox} from '../../../web/player/picture.js';
+import {enlargement, letterbox, stageSize} from '../../../web/player/picture.js';
 
 test('the letterbox is the largest centred 4:3 rectangle, as the window reckons it', () => {
   const cases: Array<[string, number, number, [number, number, number, number]]> = [
@@ -30,5 +30,21 @@ test('the picture is enlarged by whole numbers within the letterbox, at least on
   ];
   for (const [name, w, h, across, down] of cases) {
     assert.deepEqual(enlargement({x: 0, y: 0, w: w, h: h}), {across: across, down: down}, name);
+  }
+});
+
+test('the stage fits its container as the fit says, the controls\' height left over', () => {
+  const cases: Array<[string, Parameters<typeof stageSize>, {w: number; h: number} | null]> = [
+    ['width: the styles make it 4:3 across the container', ['width', 900, 300, 100], null],
+    ['height: as tall as what the controls leave', ['height', 900, 300, 100], {w: 266, h: 200}],
+    ['height: wider than a narrow container', ['height', 200, 400, 100], {w: 400, h: 300}],
+    ['both: a wide box takes its height', ['both', 900, 300, 100], {w: 266, h: 199}],
+    ['both: a tall box takes its width', ['both', 400, 900, 100], {w: 400, h: 300}],
+    ['both: a phone held sideways', ['both', 844, 390, 150], {w: 320, h: 240}],
+    ['both: controls taller than the box', ['both', 900, 50, 100], {w: 0, h: 0}],
+    ['none: the picture at 640 x 480', ['none', 300, 200, 100], {w: 640, h: 480}],
+  ];
+  for (const [name, given, size] of cases) {
+    assert.deepEqual(stageSize(...given), size, name);
   }
 });

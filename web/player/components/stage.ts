@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// The stage: the picture's canvas, the text shown while nothing is loaded, and
-// the hint that describes the picture to assistive technology (and is its
+// The stage: the picture's canvas, the text shown while nothing is loaded, a
+// poster's text, and the hint that describes the picture to assistive technology (and is its
 // tooltip). It takes the keys and the pointer (input.ts listens to it); it is
 // an application named after its replay.
 import {make} from '../dom.js';
@@ -11,6 +11,7 @@ export class Stage {
   readonly canvas = make('canvas', 'picture');
   private readonly emptyText = make('div', 'empty', texts.NO_REPLAY);
   private readonly hint = make('p', 'hint-text');
+  private readonly poster = make('div', 'poster-text');
 
   constructor() {
     const stage = this.element;
@@ -22,7 +23,14 @@ export class Stage {
     this.hint.hidden = true;
     stage.setAttribute('aria-describedby', 'hint');
     this.canvas.setAttribute('aria-hidden', 'true');
-    stage.append(this.canvas, this.emptyText, this.hint);
+    this.poster.hidden = true;
+    stage.append(this.canvas, this.emptyText, this.poster, this.hint);
+  }
+
+  // The poster's text over the picture until the run plays (null: none).
+  posterText(text: string | null): void {
+    this.poster.textContent = text ?? '';
+    this.poster.hidden = text === null;
   }
 
   show(loaded: boolean): void {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The timeline: the passes done against the timeline's length, a mark where the
-// replay ends once the run has gone past it, and, while the mouse rests over
+// replay ends once the run has gone past it, the marks of the author and of the
+// chapters as ticks, and, while the mouse rests over
 // it, a preview of the run's picture at the pass under the pointer (computed on
 // the side, at most once per display refresh). A click seeks there; a drag
 // seeks as it goes and plays on at its end if the run was playing. With the
@@ -8,6 +9,7 @@
 // Down a tenth, Home and End to its ends. It reads the player's state and
 // reports seeks to its actions.
 import {Listeners, make} from '../dom.js';
+import type {Mark} from '../marks.js';
 import {PICTURE_HEIGHT, PICTURE_WIDTH, context2d} from '../picture.js';
 import {playing, type PlayerState} from '../state.js';
 import * as texts from '../texts.js';
@@ -43,6 +45,8 @@ export class Timeline {
   readonly element = make('div', 'timeline');
   private readonly done = make('div', 'done');
   private readonly mark = make('div', 'mark');
+  private readonly ticks = make('div', 'ticks');  // the marks: the author's and the chapters
+  private marks: ReadonlyArray<Mark> = [];
   private readonly preview = make('div', 'preview');
   private readonly previewCanvas = make('canvas');
   readonly previewContext = context2d(this.previewCanvas);
@@ -60,7 +64,7 @@ export class Timeline {
     timeline.setAttribute('aria-valuemin', '0');
     const track = make('div', 'track');
     this.mark.hidden = true;
-    track.append(this.done, this.mark);
+    track.append(this.done, this.mark, this.ticks);
     this.preview.hidden = true;
     this.previewCanvas.width = PICTURE_WIDTH;
     this.previewCanvas.height = PICTURE_HEIGHT;
@@ -155,8 +159,26 @@ export class Timeline {
     }
   }
 
+  // The marks on the timeline, each a tick with its label as its tooltip.
+  showMarks(marks: readonly Mark[]): void {
+    this.marks = marks;
+    this.ticks.replaceChildren(...marks.map((mark) => {
+      const tick = make('div', `tick ${mark.source}`);
+      tick.title = mark.label;
+      return tick;
+    }));
+    this.show();
+  }
+
   show(): void {
     const state = this.state;
+    this.marks.forEach((mark, index) => {
+      const tick = this.ticks.children[index];
+      if (tick instanceof HTMLElement) {
+        tick.hidden = mark.pass > state.timelineLength;
+        tick.style.left = `${(100 * mark.pass) / state.timelineLength}%`;
+      }
+    });
     const length = state.timelineLength;
     const timeline = this.element;
     timeline.setAttribute('aria-disabled', String(!state.loaded));

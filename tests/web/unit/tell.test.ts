@@ -1,0 +1,89 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// Which events go out as the engine tells of the run: every start of playing a
+// 'play', every stop a 'pause' or an 'end', 'seeking' and 'seeked' around every
+// seek with nothing else between, 'marker' as playing crosses a mark.
+import assert from 'node:assert/strict';
+import {test} from 'node:test';
+
+import {placeMarks, readMarkers} from '../../../web/player/marks.js';
+import {freshState, PAUSED, type PlayerState, RUNNING, SEEKING,
+        takeStatus} from '../../../web/player/state.js';
+import {Teller} from '../../../web/player/tell.js';
+
+// What happens, in order: a status (its pass and flags), the first picture, a
+// seek the page asks for, the engine's word that it arrived, the end.
+type Step = ['status', number, number] | ['loaded'] | ['ask', number] | ['done', number] |
+    ['end', number];
+
+const PLAYING = RUNNING;
+const HOLDING = RUNNING | PAUSED;
+
+function told(steps: Step[]): string[] {
+  const events: string[] = [];
+  const state: PlayerState = freshState(1, 12, false);
+  const marks = placeMarks(readMarkers([[10, 'ten']]), [], 12);
+  const teller = new Teller((type, detail) => {
+    const pass = (detail as {pass?: number | null}).pass;
+    events.push(pass === undefined ? type : `${type} ${pass}`);
+  }, () => marks, () => events.push('(play waits settle)'));
+  for (const step of steps) {
+    switch (step[0]) {
+      case 'status':
+        takeStatus(state, step[1], 12, step[2], 100, 50);
+        teller.status(state);
+        break;
+      case 'loaded': teller.loaded(state, 50); break;
+      case 'ask': teller.seekAsked(step[1]); break;
+      case 'done': state.pass = step[1]; teller.seekDone(state); break;
+      case 'end': state.ended = true; state.pass = step[1]; teller.ended(state, 0); break;
+    }
+  }
+  return events;
+}
+
+test('the player\'s events, from what the engine tells', () => {
+  const cases: Array<[string, Step[], string[]]> = [
+    ['autoplay: load, then play', [['status', 0, PLAYING], ['loaded'], ['status', 3, PLAYING]],
+     ['load', 'play 0', '(play waits settle)']],
+    ['holding at the start: load alone', [['status', 5, HOLDING], ['loaded'], ['status', 5, HOLDING]],
+     ['load']],
+    ['nothing before the first picture', [['status', 1, PLAYING], ['status', 2, HOLDING]], []],
+    ['pause and play again', [['status', 0, HOLDING], ['loaded'], ['status', 1, PLAYING],
+                              ['status', 2, HOLDING], ['status', 2, PLAYING]],
+     ['load', 'play 1', '(play waits settle)', 'pause 2', 'play 2', '(play waits settle)']],
+    ['a page\'s seek while playing: framed, then the pause it holds at',
+     [['status', 0, PLAYING], ['loaded'], ['ask', 40], ['status', 20, PLAYING | SEEKING],
+      ['status', 40, HOLDING], ['done', 40], ['status', 40, HOLDING]],
+     ['load', 'play 0', '(play waits settle)', 'seeking 40', 'seeked 40', 'pause 40']],
+    ['after the end, play() seeks to the start and plays',
+     [['status', 0, PLAYING], ['loaded'], ['end', 50], ['ask', 0], ['status', 0, PLAYING | SEEKING],
+      ['status', 0, PLAYING], ['done', 0]],
+     ['load', 'play 0', '(play waits settle)', 'end 50', 'ended 50', 'seeking 0', 'seeked 0',
+      'play 0', '(play waits settle)']],
+    ['a key\'s seek: framed by the state alone',
+     [['status', 0, HOLDING], ['loaded'], ['status', 0, HOLDING | SEEKING], ['status', 1, HOLDING],
+      ['done', 1]],
+     ['load', 'seeking null', 'seeked 1']],
+    ['a key\'s quick seek, between two states: framed by the engine\'s word',
+     [['status', 500, HOLDING], ['loaded'], ['done', 499], ['status', 499, HOLDING]],
+     ['load', 'seeking null', 'seeked 499']],
+    ['the loop\'s way back: framed, and playing goes on untold',
+     [['status', 0, PLAYING], ['loaded'], ['status', 50, PLAYING | SEEKING], ['status', 2, PLAYING]],
+     ['load', 'play 0', '(play waits settle)', 'seeking null', 'seeked 2']],
+    ['a seek past the end: seeked, then the end',
+     [['status', 0, HOLDING], ['loaded'], ['ask', 90], ['status', 60, HOLDING | SEEKING],
+      ['end', 50]],
+     ['load', 'seeking 90', 'seeked 50', 'end 50', 'ended 50']],
+    ['a mark crossed while playing, not while seeking over it',
+     [['status', 0, PLAYING], ['loaded'], ['status', 12, PLAYING], ['ask', 0],
+      ['status', 0, PLAYING | SEEKING], ['done', 0], ['ask', 30], ['done', 30],
+      ['status', 31, PLAYING]],
+     ['load', 'play 0', '(play waits settle)', 'marker 10', 'seeking 0', 'seeked 0', 'seeking 30',
+      'seeked 30']],
+    ['no mark while paused', [['status', 0, HOLDING], ['loaded'], ['status', 20, HOLDING]],
+     ['load']],
+  ];
+  for (const [name, steps, events] of cases) {
+    assert.deepEqual(told(steps), events, name);
+  }
+});

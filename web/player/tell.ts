@@ -1,0 +1,124 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// Which of the player's events go out, decided from what the engine tells of the
+// run: every start of playing sends 'play', every stop 'pause' or 'end' (with
+// 'ended', its other name); 'seeking' and 'seeked' frame every seek, and while a
+// seek is under way nothing else is told; 'marker' goes out as playing crosses
+// a mark. A seek the page asked for ends when the engine says it arrived; one
+// the engine made itself (a hotkey's, the loop's way back to the start) ends
+// with the first state that shows no seek, or with the engine's word that it
+// arrived where it went by between two states.
+import type {PlayerEventMap} from './api.js';
+import {type Mark, marksCrossed} from './marks.js';
+import {playing, type PlayerState, running, seeking} from './state.js';
+
+export type Emit = <Type extends keyof PlayerEventMap>(
+    type: Type, detail: PlayerEventMap[Type]['detail']) => void;
+
+type Told = 'nothing' | 'playing' | 'stopped';
+
+export class Teller {
+  private told: Told = 'nothing';             // 'nothing': no replay's 'load' yet
+  private seek: 'none' | 'asked' | 'seen' = 'none';  // a seek framed by 'seeking'
+  private passFrom = 0;                       // where crossing marks counts from
+  private arrivedSeen = false;  // the last state closed a seek; the engine's word of it may follow
+
+  constructor(private readonly emit: Emit, private readonly marks: () => readonly Mark[],
+              private readonly startedPlaying: () => void) {}
+
+  // A new replay: nothing is told of it until its first picture.
+  reset(): void {
+    this.told = 'nothing';
+    this.seek = 'none';
+  }
+
+  // The loaded replay's first picture shows.
+  loaded(state: Readonly<PlayerState>, length: number | null): void {
+    this.emit('load', {name: state.name, length: length});
+    this.told = 'stopped';
+    this.passFrom = state.pass;
+    this.decide(state);
+  }
+
+  // The page asked for a seek to `pass`.
+  seekAsked(pass: number): void {
+    this.seek = 'asked';
+    this.emit('seeking', {pass: pass});
+  }
+
+  // What the engine tells of the run, as the state now holds it.
+  status(state: Readonly<PlayerState>): void {
+    this.arrivedSeen = false;
+    if (this.told === 'nothing') {
+      return;
+    }
+    if (this.seek === 'none' && seeking(state)) {
+      this.seek = 'seen';
+      this.emit('seeking', {pass: null});
+      return;
+    }
+    if (this.seek === 'seen' && !seeking(state)) {
+      this.arrived(state);
+      this.arrivedSeen = true;
+      return;
+    }
+    if (this.seek !== 'none') {
+      return;
+    }
+    if (this.told === 'playing' && playing(state)) {
+      for (const mark of marksCrossed(this.marks(), this.passFrom, state.pass)) {
+        this.emit('marker', {pass: mark.pass, label: mark.label, source: mark.source,
+                             index: mark.index});
+      }
+    }
+    this.passFrom = state.pass;
+    this.decide(state);
+  }
+
+  // The engine says a seek arrived (at the state's pass): the page's, or one of
+  // the keys' that went by too quickly for any state to show it.
+  seekDone(state: Readonly<PlayerState>): void {
+    if (this.seek === 'none' && !this.arrivedSeen && this.told !== 'nothing') {
+      this.emit('seeking', {pass: null});
+      this.seek = 'seen';
+    }
+    if (this.seek !== 'none') {
+      this.arrived(state);
+    }
+  }
+
+  ended(state: Readonly<PlayerState>, status: number): void {
+    if (this.seek !== 'none') {
+      this.arrived(state);
+    }
+    this.told = 'stopped';
+    this.emit('end', {status: status, pass: state.pass});
+    this.emit('ended', {status: status, pass: state.pass});
+  }
+
+  private arrived(state: Readonly<PlayerState>): void {
+    this.seek = 'none';
+    this.passFrom = state.pass;
+    this.emit('seeked', {pass: state.pass});
+    this.decide(state);
+  }
+
+  // 'play' or 'pause' when the run starts or stops playing (not at its end,
+  // which 'end' tells).
+  private decide(state: Readonly<PlayerState>): void {
+    if (!running(state) || seeking(state) || this.told === 'nothing') {
+      return;
+    }
+    const now: Told = playing(state) ? 'playing' : 'stopped';
+    if (now !== this.told) {
+      this.told = now;
+      this.emit(now === 'playing' ? 'play' : 'pause', {pass: state.pass});
+      if (now === 'playing') {
+        this.startedPlaying();
+      }
+    }
+  }
+
+  playingTold(): boolean {
+    return this.told === 'playing';
+  }
+}
