@@ -194,9 +194,10 @@ appstream_valid() {
     local status=0
     appstreamcli "$@" >"$work/appstream.txt" 2>&1 || status=$?
     [[ $status -eq 0 ]] && return 0
-    local stand_in="^I: $app_id(:[0-9]+)?: cid-maybe-not-rdns "
+    # validate-tree indents what it says under each file's name.
+    local stand_in="^[[:space:]]*I: $app_id(:[0-9]+)?: cid-maybe-not-rdns "
     [[ "$app_id" == invalid.* ]] && grep -q -E "$stand_in" "$work/appstream.txt" &&
-        ! grep -E '^[EWI]: ' "$work/appstream.txt" | grep -q -v -E "$stand_in"
+        ! grep -E '^[[:space:]]*[EWI]: ' "$work/appstream.txt" | grep -q -v -E "$stand_in"
 }
 appstream_valid validate --no-net --strict "$metainfo" ||
     { cat "$work/appstream.txt" >&2; fail "AppStream metadata not valid"; }
