@@ -15,6 +15,7 @@
 #include "app/replay_decode.h"
 #include "app/window_runs.h"
 #include "backends/headless/headless_host.h"
+#include "outputs/export/export_crop.h"
 #include "outputs/export/run_export.h"
 #include "outputs/replay_recorder.h"
 #include "outputs/run_outputs.h"
@@ -81,6 +82,9 @@ int main(int argc, char** argv) {
     }
     if (!options.headless) {
         return play_in_window(options, script);
+    }
+    if (int status = EXIT_NORMAL; !find_automatic_crop(options, script, status)) {
+        return status;
     }
     const std::array consumers = {file_outputs(), export_output(), replay_recorder()};
     return run_program(options, script, headless_host(), consumers);

@@ -82,17 +82,17 @@ MediaWriterPtr media_open(std::FILE* file, const MediaSettings& settings, std::s
     return MediaWriterPtr(procedures->open(file, settings, reason));
 }
 
-bool media_add_frame(MediaWriter& writer, std::span<const std::uint8_t> coverage, Rgb foreground,
-                     std::int64_t tick, std::string& reason) {
-    return procedures->add_frame(writer, coverage, foreground, tick, reason);
+bool media_add_frame(MediaWriter& writer, std::span<const std::uint8_t> coverage,
+                     const ShadeTable& shades, std::int64_t tick, std::string& reason) {
+    return procedures->add_frame(writer, coverage, shades, tick, reason);
 }
 
 bool media_add_sound(MediaWriter& writer, std::span<const float> samples, std::string& reason) {
     return procedures->add_sound(writer, samples, reason);
 }
 
-bool media_finish(MediaWriter& writer, std::string& reason) {
-    return procedures->finish(writer, reason);
+bool media_finish(MediaWriter& writer, const MediaEnd& end, std::string& reason) {
+    return procedures->finish(writer, end, reason);
 }
 
 }  // namespace zephyra
