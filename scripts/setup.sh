@@ -11,7 +11,7 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 packages=(g++ cmake make pkg-config libsdl2-dev libx11-dev libdbus-1-dev libpng-dev zlib1g-dev
           libgtest-dev libbenchmark-dev xvfb xdotool xauth dbus-daemon
           clang-14 libclang-rt-14-dev clang-tidy-14 clang-format-14 time
-          libgif-dev libavcodec-dev libavformat-dev libavutil-dev libswscale-dev
+          libgif-dev libwebp-dev libavcodec-dev libavformat-dev libavutil-dev libswscale-dev
           libswresample-dev
           dpkg-dev fakeroot lintian desktop-file-utils appstream libxml2-utils
           shared-mime-info libglib2.0-bin x11-utils groff-base man-db openbox)
