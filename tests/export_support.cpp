@@ -4,6 +4,7 @@
 #include <gif_lib.h>
 #include <gtest/gtest.h>
 #include <png.h>
+#include <webp/demux.h>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -23,6 +24,7 @@ extern "C" {
 #include "app/options.h"
 #include "backends/headless/headless_host.h"
 #include "host/run_hook.h"
+#include "outputs/export/export_crop.h"
 #include "outputs/export/export_timeline.h"
 #include "outputs/export/run_export.h"
 #include "platform/adapter_memory.h"
@@ -101,8 +103,10 @@ Recording export_run(const std::string& replay, const std::string& output,
     std::vector<std::string_view> arguments = {"--no-mouse", "--seed", "1",
                                                "--export",   output,   replay_path};
     arguments.insert(arguments.begin(), extra.begin(), extra.end());
-    const CommandLine line = parse_command_line(arguments);
+    CommandLine line = parse_command_line(arguments);
     EXPECT_EQ(line.action, CommandAction::run) << line.error;
+    int status = 0;
+    EXPECT_TRUE(find_automatic_crop(line.options, {}, status)) << status;
     const std::array consumers = {RECORDER, export_output()};
     EXPECT_EQ(run_program(line.options, {}, headless_host(), consumers), 0) << output;
     return recording;
@@ -190,6 +194,44 @@ void read_extensions(GifMovie& movie, const ExtensionBlock* blocks, int count) {
 
 }  // namespace
 
+namespace {
+
+// Draws a GIF's frame `i` on the canvas, its transparent pixels leaving what is
+// there; returns how the frame is disposed of before the next.
+int draw_gif_frame(const GifFileType* gif, int i, RgbPicture& canvas,
+                   std::vector<std::uint8_t>& opacity) {
+    const SavedImage& image = gif->SavedImages[i];
+    const GifImageDesc& desc = image.ImageDesc;
+    const ColorMapObject* map = desc.ColorMap != nullptr ? desc.ColorMap : gif->SColorMap;
+    GraphicsControlBlock control{};
+    DGifSavedExtensionToGCB(const_cast<GifFileType*>(gif), i, &control);
+    for (int y = 0; y < desc.Height; ++y) {
+        for (int x = 0; x < desc.Width; ++x) {
+            const int index = image.RasterBits[y * desc.Width + x];
+            if (index == control.TransparentColor) {
+                continue;
+            }
+            const GifColorType colour = map->Colors[index];
+            const auto at = static_cast<std::size_t>((desc.Top + y) * gif->SWidth + desc.Left + x);
+            canvas[at * 3] = colour.Red;
+            canvas[at * 3 + 1] = colour.Green;
+            canvas[at * 3 + 2] = colour.Blue;
+            opacity[at] = 255;
+        }
+    }
+    return control.DisposalMode;
+}
+
+void clear_gif_frame(const GifImageDesc& desc, int width, std::vector<std::uint8_t>& opacity) {
+    for (int y = desc.Top; y < desc.Top + desc.Height; ++y) {
+        for (int x = desc.Left; x < desc.Left + desc.Width; ++x) {
+            opacity[static_cast<std::size_t>(y * width + x)] = 0;
+        }
+    }
+}
+
+}  // namespace
+
 GifMovie decode_gif(const std::string& path) {
     GifMovie movie;
     int error = 0;
@@ -201,31 +243,68 @@ GifMovie decode_gif(const std::string& path) {
     }
     movie.width = gif->SWidth;
     movie.height = gif->SHeight;
-    RgbPicture canvas(static_cast<std::size_t>(movie.width * movie.height) * 3);
+    const auto pixels = static_cast<std::size_t>(movie.width * movie.height);
+    RgbPicture canvas(pixels * 3);
+    std::vector<std::uint8_t> opacity(pixels, 0);
     for (int i = 0; i < gif->ImageCount; ++i) {
         const SavedImage& image = gif->SavedImages[i];
-        const GifImageDesc& desc = image.ImageDesc;
-        const ColorMapObject* map = desc.ColorMap != nullptr ? desc.ColorMap : gif->SColorMap;
-        for (int y = 0; y < desc.Height; ++y) {
-            for (int x = 0; x < desc.Width; ++x) {
-                const GifColorType colour = map->Colors[image.RasterBits[y * desc.Width + x]];
-                const auto at =
-                    static_cast<std::size_t>((desc.Top + y) * movie.width + desc.Left + x) * 3;
-                canvas[at] = colour.Red;
-                canvas[at + 1] = colour.Green;
-                canvas[at + 2] = colour.Blue;
-            }
-        }
-        movie.stored_pixels += static_cast<std::size_t>(desc.Width * desc.Height);
+        const int disposal = draw_gif_frame(gif, i, canvas, opacity);
+        movie.stored_pixels +=
+            static_cast<std::size_t>(image.ImageDesc.Width * image.ImageDesc.Height);
         movie.frames.push_back(canvas);
+        movie.opacity.push_back(opacity);
         GraphicsControlBlock control{};
         DGifSavedExtensionToGCB(gif, i, &control);
         movie.delays_cs.push_back(control.DelayTime);
         read_extensions(movie, image.ExtensionBlocks, image.ExtensionBlockCount);
+        if (disposal == DISPOSE_BACKGROUND) {
+            clear_gif_frame(image.ImageDesc, movie.width, opacity);
+        }
     }
     // Blocks after the last picture: the comment.
     read_extensions(movie, gif->ExtensionBlocks, gif->ExtensionBlockCount);
     DGifCloseFile(gif, &error);
+    return movie;
+}
+
+WebpMovie decode_webp(const std::string& path) {
+    WebpMovie movie;
+    const std::string bytes = test::read_file(path);
+    const WebPData data{reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()};
+    WebPAnimDecoderOptions options{};
+    WebPAnimDecoderOptionsInit(&options);
+    options.color_mode = MODE_RGBA;
+    WebPAnimDecoder* decoder = WebPAnimDecoderNew(&data, &options);
+    WebPAnimInfo info{};
+    if (decoder == nullptr || WebPAnimDecoderGetInfo(decoder, &info) == 0) {
+        ADD_FAILURE() << path << " is not an animated WebP";
+        WebPAnimDecoderDelete(decoder);
+        return movie;
+    }
+    movie.width = static_cast<int>(info.canvas_width);
+    movie.height = static_cast<int>(info.canvas_height);
+    movie.loop_count = static_cast<int>(info.loop_count);
+    movie.start_ms.push_back(0);
+    while (WebPAnimDecoderHasMoreFrames(decoder) != 0) {
+        std::uint8_t* rgba = nullptr;
+        int end_ms = 0;
+        WebPAnimDecoderGetNext(decoder, &rgba, &end_ms);
+        RgbPicture rgb;
+        std::vector<std::uint8_t> opacity;
+        for (std::size_t i = 0; i < info.canvas_width * info.canvas_height; ++i) {
+            rgb.insert(rgb.end(), rgba + i * 4, rgba + i * 4 + 3);
+            opacity.push_back(rgba[i * 4 + 3]);
+        }
+        movie.frames.push_back(std::move(rgb));
+        movie.opacity.push_back(std::move(opacity));
+        movie.start_ms.push_back(end_ms);
+    }
+    WebPChunkIterator chunk{};
+    if (WebPDemuxGetChunk(WebPAnimDecoderGetDemuxer(decoder), "XMP ", 1, &chunk) != 0) {
+        movie.xmp.assign(reinterpret_cast<const char*>(chunk.chunk.bytes), chunk.chunk.size);
+        WebPDemuxReleaseChunkIterator(&chunk);
+    }
+    WebPAnimDecoderDelete(decoder);
     return movie;
 }
 
@@ -285,10 +364,20 @@ void read_streams(DecodedMedia& media, const AVFormatContext* format) {
     for (unsigned i = 0; i < format->nb_streams; ++i) {
         const AVStream* stream = format->streams[i];
         const AVCodecParameters* parameters = stream->codecpar;
-        const double length =
-            stream->duration == AV_NOPTS_VALUE
-                ? 0.0
-                : static_cast<double>(stream->duration) * av_q2d(stream->time_base);
+        double length = static_cast<double>(stream->duration) * av_q2d(stream->time_base);
+        if (stream->duration == AV_NOPTS_VALUE || stream->duration <= 0) {
+            // Matroska gives a stream's length as a tag, "HH:MM:SS.nnnnnnnnn", from
+            // the stream's start.
+            const AVDictionaryEntry* tag = av_dict_get(stream->metadata, "DURATION", nullptr, 0);
+            int hours = 0;
+            int minutes = 0;
+            double seconds = 0.0;
+            if (tag == nullptr ||
+                std::sscanf(tag->value, "%d:%d:%lf", &hours, &minutes, &seconds) != 3) {
+                ADD_FAILURE() << "stream " << i << " has no length";
+            }
+            length = hours * 3600.0 + minutes * 60.0 + seconds;
+        }
         if (parameters->codec_type == AVMEDIA_TYPE_VIDEO) {
             media.video_codec = avcodec_get_name(parameters->codec_id);
             media.video_profile = parameters->profile;

@@ -73,13 +73,27 @@ double psnr(const RgbPicture& got, const RgbPicture& expected);
 struct GifMovie {
     int width = 0;
     int height = 0;
-    std::vector<RgbPicture> frames;  // the canvas after each frame
+    std::vector<RgbPicture> frames;                  // the canvas after each frame
+    std::vector<std::vector<std::uint8_t>> opacity;  // of each frame's pixels: 0 or 255
     std::vector<int> delays_cs;
     std::size_t stored_pixels = 0;  // in all the frames' rectangles
     std::optional<int> repeats;     // the loop extension's: none, the GIF plays once
     std::string comment;
 };
 GifMovie decode_gif(const std::string& path);
+
+// An animated WebP as browsers show it: the canvas after each frame, with each
+// pixel's opacity, and when each frame begins.
+struct WebpMovie {
+    int width = 0;
+    int height = 0;
+    std::vector<RgbPicture> frames;
+    std::vector<std::vector<std::uint8_t>> opacity;
+    std::vector<int> start_ms;  // each frame's start; then the end of the last
+    int loop_count = -1;
+    std::string xmp;  // the XMP packet
+};
+WebpMovie decode_webp(const std::string& path);
 
 // Frames a decoding keeps, the last ones: enough for a second of hold.
 inline constexpr std::size_t KEPT_FRAMES = 16;

@@ -169,9 +169,12 @@ MediaSettings media_settings(const ExportOutput& output) {
     return settings;
 }
 
+// An animation's palette: the shades of its coverage levels; a GIF with a clear
+// background has only clear and the foreground, split at half coverage.
 void plan_animation(ExportOutput& output) {
-    output.levels = clear_background(output) ? std::vector<std::uint8_t>{0, COVERAGE_FULL}
-                                             : palette_levels(output.scale, MOST_ANIMATION_COLOURS);
+    output.levels = output.format == ExportFormat::gif && clear_background(output)
+                        ? std::vector<std::uint8_t>{0, COVERAGE_FULL}
+                        : palette_levels(output.scale, MOST_ANIMATION_COLOURS);
     output.level_index = nearest_level(output.levels);
 }
 
