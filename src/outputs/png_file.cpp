@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "outputs/png_file.h"
 
+#include <cerrno>
 #include <csetjmp>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -78,20 +80,29 @@ bool write_rows(png_structp png, png_infop info, std::FILE* file, const PngPictu
     return true;
 }
 
+// libpng's own handler would print its words on standard error; the caller
+// reports the failure, with the file's reason when writing it failed.
+[[noreturn]] void stop_writing(png_structp png, png_const_charp /*message*/) {
+    png_longjmp(png, 1);
+}
+
 bool write_picture(std::FILE* file, const PngPicture& picture, std::string& reason,
                    std::span<const PngText> texts) {
     PngExtras extras = make_extras(picture.palette, texts);
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_structp png =
+        png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, stop_writing, nullptr);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (png == nullptr || info == nullptr) {
         png_destroy_write_struct(&png, &info);
         reason = "out of memory";
         return false;
     }
+    errno = 0;
     const bool written = write_rows(png, info, file, picture, extras);
     png_destroy_write_struct(&png, &info);
     if (!written) {
-        reason = "PNG encoding failed";
+        reason =
+            std::ferror(file) != 0 && errno != 0 ? std::strerror(errno) : "PNG encoding failed";
     }
     return written;
 }
