@@ -37,6 +37,10 @@ constexpr std::array EXAMPLES = {
                   "--seed 1 --from 58s --to 1:05 --hold 2 --export moment.gif EXAMPLES/demo.rep"},
     ManualExample{"Render the demo as a video with sound:",
                   "--seed 1 --export demo.mp4 EXAMPLES/demo.rep"},
+    ManualExample{"Make a square WebP of the part of the picture a clip draws on, and its video, "
+                  "from one run:",
+                  "--seed 1 --from 58s --to 1:05 --crop auto --export-size 480x480 --export "
+                  "square.webp --export square.mp4 EXAMPLES/demo.rep"},
 };
 
 bool is_word_character(char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; }
@@ -158,9 +162,10 @@ std::string description() {
            ".PP\n"
            "With\n"
            ".B \\-\\-export\n"
-           "it renders a run, or a clip of it, headless to an animated GIF, an MP4 or WebM\n"
-           "video with the tone, a WAV of the tone, a PNG of the final picture or a sequence\n"
-           "of PNG pictures, one a pass; video and WAV need the media module\n"
+           "it renders a run, or a clip of it, headless to an animated GIF or WebP, an MP4 or\n"
+           "WebM video with the tone, a WAV of the tone, a PNG of the final picture or a\n"
+           "sequence of PNG pictures, one a pass; given again, one run makes every file.\n"
+           "Video and WAV need the media module\n"
            ".IR zephyra-media.so ,\n"
            "installed with the program.\n";
 }

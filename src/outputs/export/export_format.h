@@ -47,10 +47,10 @@ inline constexpr std::int32_t LARGEST_EXPORT_SIDE = 8192;
 // 2400.
 ExportSize default_export_size(ExportFormat format);
 
-// --quality: one constant-quality scale for both videos, read as x264 reads its
-// constant-rate factor: 0 the best and largest, 51 the smallest (on the demo
-// each step about 5% smaller). The default gives files a person would upload
-// (see video_tuning.cpp).
+// --quality: one constant-quality scale for both videos, 0 the best and
+// largest, 51 the smallest (on the demo each step about 5% smaller); each
+// encoder reads it less 8, as its factor or level (the lowest ones the same).
+// The default gives files a person would upload (see video_tuning.cpp).
 inline constexpr std::int32_t WORST_VIDEO_QUALITY = 51;
 inline constexpr std::int32_t DEFAULT_VIDEO_QUALITY = 28;
 

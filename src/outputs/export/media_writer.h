@@ -50,7 +50,7 @@ struct MediaSettings {
     // The video's quality, 0 (best) to 51, the same scale for both encoders
     // (video_tuning.h).
     std::int32_t quality = DEFAULT_VIDEO_QUALITY;
-    // The video encoder's own options, "name=value:name=value", in place of the
+    // The video encoder's own options, "name=value;name=value", in place of the
     // tuned ones: the benchmarks try other settings this way. Empty: none.
     std::string video_options;
 };

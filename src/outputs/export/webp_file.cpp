@@ -14,10 +14,11 @@ namespace zephyra {
 
 namespace {
 
-// libwebp's effort for pictures without loss, 0 to 9: measured on the demo at
-// 640 x 480 (bench/export_bench.cpp), level 1 makes a file a few per cent larger
-// than level 6 for a fraction of its time.
-constexpr int LOSSLESS_EFFORT = 1;
+// libwebp's effort for pictures without loss, 0 to 9. The demo at 640 x 480
+// (the GIF: 548.6 KiB), 2026-12-13, processor time of the whole export on the
+// busy 2-core machine: level 0 870.5 KiB in 2.63 s, 1 475.9 KiB in 2.7 s, 4
+// 435.7 KiB in 2.86 s, 6 433.8 KiB in 3.59 s.
+constexpr int LOSSLESS_EFFORT = 4;
 
 std::string xml_escaped(const std::string& text) {
     std::string escaped;

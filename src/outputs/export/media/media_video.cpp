@@ -17,9 +17,10 @@ namespace zephyra {
 
 namespace {
 
-// A keyframe every few seconds lets players seek without making the file much
-// larger: the picture changes little from pass to pass.
-constexpr int SECONDS_PER_KEYFRAME = 5;
+// A keyframe every 20 s: a player seeks to one within that, and the picture
+// changes so little from pass to pass that keyframes are much of a file (every
+// 5 s made the demo's MP4 9% larger; video_tuning.cpp).
+constexpr int SECONDS_PER_KEYFRAME = 20;
 
 void describe_colours(AVCodecContext* encoder) {
     encoder->pix_fmt = AV_PIX_FMT_YUV420P;
@@ -29,17 +30,18 @@ void describe_colours(AVCodecContext* encoder) {
     encoder->color_trc = AVCOL_TRC_BT709;
 }
 
-// The encoder's own settings, and then the caller's, which replace them (the
-// benchmarks try other settings this way).
+// The encoder's tuned settings, or the caller's in their place (the benchmarks
+// try other settings this way).
 int open_encoder(MediaWriter& writer, const AVCodec* codec) {
     const MediaSettings& settings = writer.settings;
     AVDictionary* options = nullptr;
-    for (const EncoderSetting& setting :
-         video_tuning(settings.codecs.video_encoder, settings.quality)) {
-        av_dict_set(&options, setting.name.c_str(), setting.value.c_str(), 0);
-    }
-    if (!settings.video_options.empty()) {
-        av_dict_parse_string(&options, settings.video_options.c_str(), "=", ":", 0);
+    if (settings.video_options.empty()) {
+        for (const EncoderSetting& setting :
+             video_tuning(settings.codecs.video_encoder, settings.quality)) {
+            av_dict_set(&options, setting.name.c_str(), setting.value.c_str(), 0);
+        }
+    } else {
+        av_dict_parse_string(&options, settings.video_options.c_str(), "=", ";", 0);
     }
     const int result = avcodec_open2(writer.video, codec, &options);
     av_dict_free(&options);
