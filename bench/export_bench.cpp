@@ -1,19 +1,16 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// Export speed and quality. BM_Export renders the bundled demo (its recording,
-// then 30 s of auto-draw, 66.7 s of output at the default pace) headless to each
-// format, as a multiple of real time (seconds of output made per second of
-// wall-clock time) with the file's size. The process's processor time, every
-// thread's (the encoders have threads of their own), gives the same multiple as
-// a machine would with nothing else to do; bench/run-benchmarks.sh runs these on
-// one core. BM_ExportQuality makes the demo's videos at several --quality
-// values and decodes them again: the mean PSNR of every frame against the
-// picture the export was given, and the file's size and bit rate.
+// Export speed. BM_Export renders the bundled demo (its recording, then 30 s of
+// auto-draw, 66.7 s of output at the default pace) headless to each format, as
+// a multiple of real time (seconds of output made per second of wall-clock
+// time) with the file's size. The process's processor time, every thread's (the
+// video encoders have two threads), tells what the work costs whatever else the
+// machine does. The videos' quality and their encoders' candidate settings are
+// video_bench.cpp's.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
 
 #include <array>
-#include <cmath>
 #include <ctime>
 #include <filesystem>
 #include <string>
@@ -23,15 +20,10 @@
 #include "app/options.h"
 #include "backends/headless/headless_host.h"
 #include "bench_support.h"
-#include "export_pictures.h"
 #include "host/host_settings.h"
 #include "host/run_hook.h"
 #include "outputs/export/run_export.h"
-#include "platform/palette.h"
 #include "shell/run.h"
-#include "view/picture_scale.h"
-#include "view/shades.h"
-#include "view/shown_picture.h"
 
 namespace zephyra {
 namespace {
@@ -72,36 +64,6 @@ BENCHMARK_CAPTURE(BM_Export, mp4, ".mp4")->Unit(benchmark::kMillisecond)->UseRea
 BENCHMARK_CAPTURE(BM_Export, webm, ".webm")->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_Export, wav, ".wav")->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_Export, png, ".png")->Unit(benchmark::kMillisecond)->UseRealTime();
-
-void BM_ExportQuality(benchmark::State& bench, std::string_view extension) {
-    const std::string path = bench_file(extension);
-    const std::string quality = std::to_string(bench.range(0));
-    const std::vector<std::string_view> arguments = {"--seed",   "1",  "--quality", quality,
-                                                     "--export", path, demo_path()};
-    const CommandLine line = parse_command_line(arguments);
-    const std::array consumers = {picture_recorder(), export_output()};
-    for (auto _ : bench) {
-        run_program(line.options, {}, headless_host(), consumers);
-    }
-    const std::vector<ShownPicture>& shown = recorded_pictures();
-    std::error_code error;
-    const auto bytes = static_cast<double>(std::filesystem::file_size(path, error));
-    const double seconds =
-        static_cast<double>(shown.size()) / static_cast<double>(DEFAULT_PASSES_PER_SECOND);
-    const VideoQuality quality_found = video_quality(path, shown);
-    bench.counters["bytes"] = bytes;
-    bench.counters["video_kbit_s"] = quality_found.video_bytes * 8.0 / 1000.0 / seconds;
-    bench.counters["psnr_db"] = quality_found.psnr_db;
-    std::filesystem::remove(path, error);
-}
-BENCHMARK_CAPTURE(BM_ExportQuality, mp4, ".mp4")
-    ->DenseRange(16, 40, 4)
-    ->Iterations(1)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_ExportQuality, webm, ".webm")
-    ->DenseRange(16, 40, 4)
-    ->Iterations(1)
-    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace zephyra

@@ -18,6 +18,8 @@ constexpr MediaCodecs MP4_CODECS{"mp4", "libx264", "H.264", "aac", "AAC", 64000}
 constexpr MediaCodecs WEBM_CODECS{"webm", "libvpx-vp9", "VP9", "libopus", "Opus", 48000};
 constexpr MediaCodecs WAV_CODECS{"wav", "", "", "pcm_s16le", "16-bit PCM", 0};
 
+// The module's procedures once it is loaded: it stays loaded for the rest of the
+// program, so a second run finds it as the first left it.
 const MediaProcedures* procedures = nullptr;
 
 std::filesystem::path executable_folder() {
