@@ -20,6 +20,7 @@ extern "C" {
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <sstream>
 
 #include "app/options.h"
 #include "backends/headless/headless_host.h"
@@ -372,8 +373,9 @@ void read_streams(DecodedMedia& media, const AVFormatContext* format) {
             int hours = 0;
             int minutes = 0;
             double seconds = 0.0;
-            if (tag == nullptr ||
-                std::sscanf(tag->value, "%d:%d:%lf", &hours, &minutes, &seconds) != 3) {
+            char colon = 0;
+            std::istringstream text(tag != nullptr ? tag->value : "");
+            if (!(text >> hours >> colon >> minutes >> colon >> seconds)) {
                 ADD_FAILURE() << "stream " << i << " has no length";
             }
             length = hours * 3600.0 + minutes * 60.0 + seconds;

@@ -65,8 +65,16 @@ void settle_last(FrameQueue& queue, std::uint32_t hold) {
     }
 }
 
-const AnimationFrame& oldest_frame(const FrameQueue& queue) { return queue.held.front(); }
-
-void drop_oldest(FrameQueue& queue) { drop(queue, 0); }
+bool write_settled(FrameQueue& queue, bool all,
+                   const std::function<bool(const AnimationFrame& frame)>& write) {
+    while (all ? !queue.held.empty() : oldest_settled(queue)) {
+        const bool written = write(queue.held.front());
+        drop(queue, 0);
+        if (!written) {
+            return false;
+        }
+    }
+    return true;
+}
 
 }  // namespace zephyra

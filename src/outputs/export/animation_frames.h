@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <vector>
 
@@ -45,8 +46,9 @@ bool oldest_settled(const FrameQueue& queue);
 // The end: the last frame held `hold` longer, and every held frame settled.
 void settle_last(FrameQueue& queue, std::uint32_t hold);
 
-// The oldest held frame, and its removal once written.
-const AnimationFrame& oldest_frame(const FrameQueue& queue);
-void drop_oldest(FrameQueue& queue);
+// Writes the frames whose time is settled (`all`: every frame held, at the end),
+// oldest first, each taken from the queue; false as soon as `write` fails.
+bool write_settled(FrameQueue& queue, bool all,
+                   const std::function<bool(const AnimationFrame& frame)>& write);
 
 }  // namespace zephyra

@@ -262,15 +262,10 @@ bool write_frame(GifWriter& writer, const AnimationFrame& frame) {
     return true;
 }
 
-bool write_settled(GifWriter& writer, bool all) {
-    while (all ? !writer.frames.held.empty() : oldest_settled(writer.frames)) {
-        const bool written = write_frame(writer, oldest_frame(writer.frames));
-        drop_oldest(writer.frames);
-        if (!written) {
-            return false;
-        }
-    }
-    return true;
+bool put_settled(GifWriter& writer, bool all) {
+    return write_settled(writer.frames, all, [&writer](const AnimationFrame& frame) {
+        return write_frame(writer, frame);
+    });
 }
 
 }  // namespace
@@ -305,7 +300,7 @@ GifWriterPtr gif_open(std::FILE* file, const GifSettings& settings, std::string&
 bool gif_add_frame(GifWriter& writer, std::span<const std::uint8_t> pixels,
                    std::span<const Rgb> palette, std::uint32_t delay_cs, std::string& reason) {
     queue_frame(writer.frames, pixels, palette, {}, delay_cs);
-    if (!write_settled(writer, false)) {
+    if (!put_settled(writer, false)) {
         reason = failure(writer);
         return false;
     }
@@ -315,7 +310,7 @@ bool gif_add_frame(GifWriter& writer, std::span<const std::uint8_t> pixels,
 bool gif_finish(GifWriter& writer, std::uint32_t hold_cs, const std::string& comment,
                 std::string& reason) {
     settle_last(writer.frames, hold_cs);
-    if (!write_settled(writer, true) ||
+    if (!put_settled(writer, true) ||
         (!comment.empty() && EGifPutComment(writer.gif, comment.c_str()) == GIF_ERROR)) {
         reason = failure(writer);
         return false;

@@ -91,14 +91,9 @@ bool encode_frame(WebpWriter& writer, const AnimationFrame& frame) {
 }
 
 bool encode_settled(WebpWriter& writer, bool all) {
-    while (all ? !writer.frames.held.empty() : oldest_settled(writer.frames)) {
-        const bool encoded = encode_frame(writer, oldest_frame(writer.frames));
-        drop_oldest(writer.frames);
-        if (!encoded) {
-            return false;
-        }
-    }
-    return true;
+    return write_settled(writer.frames, all, [&writer](const AnimationFrame& frame) {
+        return encode_frame(writer, frame);
+    });
 }
 
 // The animation with its comment, written to the file.
