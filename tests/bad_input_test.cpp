@@ -280,7 +280,7 @@ TEST(BadInput, CommandLinesAndScriptsThatAreRefused) {
         {"input script that never ends", {"--input", "/dev/zero", replay}, "larger than 16 MiB"},
         {"export: unknown extension",
          {"--export", dir + "/out.avi", replay},
-         "--export needs a file name ending in .gif, .mp4, .webm, .wav or .png"},
+         "--export needs a file name ending in .gif, .webp, .mp4, .webm, .wav or .png"},
     };
     for (const Case& c : cases) {
         std::vector<std::string> arguments = {"--headless", "--dump-frame", dir + "/out.dump"};

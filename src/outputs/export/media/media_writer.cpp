@@ -39,6 +39,7 @@ int hold_video_packet(MediaWriter& writer) {
     if (writer.packet->duration == 0) {
         writer.packet->duration = writer.settings.ticks_per_frame;
     }
+    writer.last_shown = std::max(writer.last_shown, writer.packet->pts);
     int result = 0;
     if (writer.held->data != nullptr) {
         result = write_packet(writer, writer.held, writer.video, writer.video_stream);
@@ -197,9 +198,9 @@ int media_write_held(MediaWriter& writer, std::int64_t end_tick) {
     if (writer.held->data == nullptr) {
         return 0;
     }
-    if (end_tick > writer.held->pts) {
-        writer.held->duration = end_tick - writer.held->pts;
-    }
+    // With pictures reordered (B-frames) the last packet is not the last
+    // picture shown; the file's video ends where the last picture's time does.
+    writer.held->duration = std::max<std::int64_t>(1, end_tick - writer.last_shown);
     return write_packet(writer, writer.held, writer.video, writer.video_stream);
 }
 
