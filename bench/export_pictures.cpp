@@ -117,5 +117,4 @@ VideoQuality video_quality(const std::string& path, std::span<const ShownPicture
     return quality;
 }
 
-
 }  // namespace zephyra

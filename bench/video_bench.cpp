@@ -68,8 +68,7 @@ constexpr std::array CANDIDATES = {
 
 const std::vector<ShownPicture>& demo_pictures() {
     static const std::vector<ShownPicture> pictures = [] {
-        const std::vector<std::string_view> arguments = {"--seed", "1", "--headless",
-                                                         demo_path()};
+        const std::vector<std::string_view> arguments = {"--seed", "1", "--headless", demo_path()};
         const CommandLine line = parse_command_line(arguments);
         // The export's end of the demo: 30 s of its auto-draw.
         RunOptions options = line.options;
@@ -102,8 +101,8 @@ bool encode(const std::vector<ShownPicture>& pictures, const MediaSettings& sett
         done = media_add_frame(*writer, coverage, shade_table(foreground_rgb(pictures[i].colour)),
                                static_cast<std::int64_t>(i), reason);
     }
-    done = done && media_finish(*writer, MediaEnd{static_cast<std::int64_t>(pictures.size()), ""},
-                                reason);
+    done = done &&
+           media_finish(*writer, MediaEnd{static_cast<std::int64_t>(pictures.size()), ""}, reason);
     writer.reset();
     std::fclose(file);
     if (!done) {
@@ -178,8 +177,8 @@ void register_candidates_asked() {
         std::string name;
         std::string options;
         if (words >> container >> name >> options) {
-            register_candidate(name, container == "webm" ? MediaContainer::webm : MediaContainer::mp4,
-                               options);
+            register_candidate(
+                name, container == "webm" ? MediaContainer::webm : MediaContainer::mp4, options);
         }
     }
 }

@@ -57,7 +57,7 @@ struct MediaWriter {
     // end, lasting until the file's end: the last picture is shown exactly as
     // long as its stretch of the run.
     AVPacket* held = nullptr;
-    std::int64_t last_shown = 0;  // the latest time a packet's picture is shown from
+    std::int64_t last_shown = 0;            // the latest time a packet's picture is shown from
     SwsContext* shade_converter = nullptr;  // the 256 shades, RGB to YUV
     SwsContext* halver = nullptr;           // coverage to half size, for chroma
     std::optional<ShadeTable> shades_for;   // the shades the YUV tables are of
