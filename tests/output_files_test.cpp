@@ -410,7 +410,7 @@ TEST(OutputFiles, StopSignalsEndARunWithEveryOutputWhole) {
         const std::vector<std::string> pictures = names_in(folder + "/seq");
         ASSERT_FALSE(pictures.empty()) << c.name;
         for (std::size_t i = 0; i < pictures.size(); ++i) {
-            std::array<char, 16> name{};
+            std::array<char, 32> name{};
             std::snprintf(name.data(), name.size(), "%04zu.png", i + 1);
             EXPECT_EQ(pictures[i], name.data()) << c.name << ": the pictures from the first on";
             EXPECT_TRUE(png_whole(test::read_file(folder + "/seq/" + pictures[i])))
@@ -639,7 +639,7 @@ TEST(OutputFiles, EveryOutputThatFailsIsReported) {
 std::vector<std::string> old_frames(const std::string& folder, int first, int last) {
     std::vector<std::string> names;
     for (int i = first; i <= last; ++i) {
-        std::array<char, 16> name{};
+        std::array<char, 32> name{};
         std::snprintf(name.data(), name.size(), "f%03d.png", i);
         file_in(folder, name.data(), std::string("OLD ") + name.data());
         names.emplace_back(name.data());
