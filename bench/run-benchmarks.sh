@@ -19,10 +19,10 @@
 #   texture); with ZEPHYRA_WINDOW_BEFORE naming another build's zephyra, that
 #   one's figures too (before and after a change); its CPU time per pass
 #   against one memmove; the time from launch to the first picture;
-# - the demo exported to each format on one core (taskset): seconds of output
-#   made per second of wall-clock time and per second of the process's
-#   processor time (equal on an idle machine), and the file's size; and the
-#   videos at several --quality values: PSNR, bit rate and size.
+# - the demo exported to each format: seconds of output made per second of
+#   wall-clock time and per second of the process's processor time, and the
+#   file's size; and the video encoders' candidate settings and the built ones
+#   at several --quality values, on the same pictures: bit rate, PSNR, speed.
 # Times are CPU times. The benchmarks against their floor are medians of 5
 # repetitions run in random order, so that a figure and its floor are measured
 # side by side; the window's and the export's are medians of 3. Other load on
@@ -91,25 +91,26 @@ awk -F, '$1 ~ /^"BM_Seek.*_median"$/ {
     printf "%-36s %12.2f ms\n", name, $3 * scale
 }' "$work/bench.csv"
 
-# The exports, on one core; each counter found by its column's name. Then the
-# videos' quality: the demo at several --quality values, decoded again, its PSNR
-# against the pictures the export was given and its video's bit rate.
+# The exports, on both cores (a video's encoder has two threads); each counter
+# found by its column's name. Then the videos: the encoders' candidate settings
+# and the settings as built at several --quality values, on the same pictures,
+# each with its bit rate, the PSNR of its decoded frames against the pictures
+# and its speed.
 exports() {
-    taskset -c 0 "$build/bench/zephyra_bench" --benchmark_filter='BM_Export/' \
+    "$build/bench/zephyra_bench" --benchmark_filter='BM_Export/' \
         --benchmark_format=csv > "$work/export.csv" 2> "$work/export.err"
     printf '\n%-8s %14s %14s %12s\n' export "x real time" "x processor" size
     awk -F, 'NR == 1 { for (i = 1; i <= NF; ++i) { gsub(/"/, "", $i); column[$i] = i }; next }
         { name = $1; gsub(/"/, "", name); sub(/^BM_Export\//, "", name); sub(/\/real_time$/, "", name)
-          printf "%-8s %14.0f %14.0f %9.2f MB\n", name, $column["x_real_time"],
+          printf "%-8s %14.1f %14.1f %9.2f MB\n", name, $column["x_real_time"],
               $column["x_processor_time"], $column["bytes"] / 1e6 }' "$work/export.csv"
-    "$build/bench/zephyra_bench" --benchmark_filter=BM_ExportQuality \
-        --benchmark_format=csv > "$work/quality.csv" 2> "$work/quality.err"
-    printf '\n%-14s %10s %14s %12s\n' video PSNR "video kbit/s" size
+    "$build/bench/zephyra_bench" --benchmark_filter='BM_Video' \
+        --benchmark_format=csv > "$work/video.csv" 2> "$work/video.err"
+    printf '\n%-44s %12s %10s %14s %14s\n' video "video kbit/s" PSNR "x real time" "x processor"
     awk -F, 'NR == 1 { for (i = 1; i <= NF; ++i) { gsub(/"/, "", $i); column[$i] = i }; next }
-        { name = $1; gsub(/"/, "", name); sub(/^BM_ExportQuality\//, "", name); sub(/\/iterations:1$/, "", name)
-          sub(/\//, " --quality ", name)
-          printf "%-20s %7.2f dB %10.0f %9.2f MB\n", name, $column["psnr_db"],
-              $column["video_kbit_s"], $column["bytes"] / 1e6 }' "$work/quality.csv"
+        { name = $1; gsub(/"/, "", name); sub(/^BM_Video/, "", name); sub(/\/iterations:1\/real_time$/, "", name)
+          printf "%-44s %12.1f %7.2f dB %14.1f %14.1f\n", name, $column["video_kbit_s"],
+              $column["psnr_db"], $column["x_real_time"], $column["x_processor_time"] }' "$work/video.csv"
 }
 
 # The window, on a virtual screen of 1920 x 1080 with a window manager (which

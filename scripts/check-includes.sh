@@ -6,8 +6,8 @@
 # standard C++ headers are everyone's). Dependencies point one way, and each
 # library is bound in one place: SDL, Xlib and the session bus's library
 # (libdbus) in backends/window, emscripten in backends/browser, libpng and zlib
-# in outputs, giflib in outputs/export, and FFmpeg only in the media module
-# (outputs/export/media_writer.cpp). Nothing includes app/. Prints each
+# in outputs, giflib and libwebp in outputs/export, and FFmpeg only in the media
+# module (outputs/export/media/). Nothing includes app/. Prints each
 # offending line and fails if there is one.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/../src"
@@ -25,13 +25,14 @@ shell            | shared host platform raster input tools backends/headless    
 player           | shared host platform raster input tools shell                |
 view             | shared host platform                                         |
 outputs          | shared host platform input shell view                        | png.h zlib.h fcntl.h stdlib.h sys/stat.h unistd.h
-outputs/export   | shared host platform input shell view outputs                | gif_lib.h dlfcn.h unistd.h libav*/* libsw*/*
+outputs/export   | shared host platform input shell view outputs                | gif_lib.h webp/* dlfcn.h unistd.h
+outputs/export/media | shared platform view outputs/export                      | libav*/* libsw*/* unistd.h
 backends/window  | shared host platform shell player view outputs               | SDL.h SDL_*.h X11/* dbus/* fcntl.h unistd.h signal.h spawn.h sys/wait.h
 backends/browser | shared host platform shell player view                       | emscripten.h
 app              | shared host platform raster input tools shell player view outputs outputs/export backends/headless backends/window backends/browser | nlohmann/*
 '
 # FFmpeg's headers: only in the media module.
-media_module='outputs/export/media_writer.cpp'
+media_module='outputs/export/media'
 
 status=0
 complain() {
@@ -85,7 +86,7 @@ while IFS= read -r dir; do
     fi
 done < <(find . -type f \( -name '*.cpp' -o -name '*.h' \) -printf '%h\n' | sort -u)
 
-ffmpeg=$(grep -rlE '#[[:space:]]*include[[:space:]]*<(libav|libsw)' . | sed 's#^\./##' | grep -vx "$media_module" || true)
+ffmpeg=$(grep -rlE '#[[:space:]]*include[[:space:]]*<(libav|libsw)' . | sed 's#^\./##' | grep -v "^$media_module/" || true)
 if [[ -n "$ffmpeg" ]]; then
     complain "only $media_module may include FFmpeg's headers:" "$ffmpeg"
 fi

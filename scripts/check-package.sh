@@ -138,7 +138,7 @@ field() { dpkg-deb --field "$deb" "$1"; }
     fail "the package's version is not the program's"
 [[ -n "$(field Description)" ]] || fail "no Description"
 depends="$(field Depends)"
-for needed in libc6 libsdl2-2.0-0 libpng16-16 zlib1g libgif7 libavcodec59 libavformat59; do
+for needed in libc6 libsdl2-2.0-0 libpng16-16 zlib1g libgif7 libwebp7 libwebpmux3 libavcodec59 libavformat59; do
     [[ ", $depends" == *", $needed "* ]] || fail "Depends lacks $needed: $depends"
 done
 if grep -q -E '(^|, )[^ ]+-(dev|dbg)( |,|$)' <<<"$depends"; then

@@ -293,7 +293,7 @@ TEST(BadInput, CommandLinesAndScriptsThatAreRefused) {
         {"input script that never ends", {"--input", "/dev/zero", replay}, "larger than 16 MiB"},
         {"export: unknown extension",
          {"--export", dir + "/out.avi", replay},
-         "--export needs a file name ending in .gif, .mp4, .webm, .wav or .png"},
+         "--export needs a file name ending in .gif, .webp, .mp4, .webm, .wav or .png"},
     };
     for (const Case& c : cases) {
         std::vector<std::string> arguments = {"--headless", "--dump-frame", dir + "/out.dump"};
@@ -403,8 +403,8 @@ TEST(BadInput, EveryKindOfOutputOnAFullDiskLeavesTheOldFile) {
         {"--record", "out.rep", "File too large"},
         {"--export", "out.gif", "File too large"},
         {"--export", "out.mp4", "cannot write the header: File too large"},
-        {"--export", "out.webm", "cannot finish the picture: File too large"},
-        {"--export", "out.wav", "cannot encode the sound: File too large"},
+        {"--export", "out.webm", "cannot write the header: File too large"},
+        {"--export", "out.wav", "cannot write the header: File too large"},
         {"--export", "x.png", "File too large"},
     };
     std::vector<std::string> names = {"r.rep"};

@@ -107,8 +107,12 @@ std::vector<Row> exit_status_rows() {
     return rows;
 }
 
-TEST(Docs, ReadmeShowsEveryHotkeyAndExitStatus) {
+TEST(Docs, ReadmeShowsEveryOptionHotkeyAndExitStatus) {
     const std::string readme = test::read_file(std::string(ZEPHYRA_SOURCE_DIR) + "/README.md");
+    for (const Row& row : option_rows()) {
+        const std::string line = "| `" + row.name + "` | " + row.text + " |";
+        EXPECT_NE(readme.find(line), std::string::npos) << "README lacks the option row: " << line;
+    }
     for (const auto& rows : {hotkey_rows(), page_hotkey_rows()}) {
         for (const Row& row : rows) {
             const std::string line = "| " + row.name + " | " + row.text + " |";

@@ -56,12 +56,14 @@ TEST(ExportOptions, AreReadAndChecked) {
         {"extension in capitals", {"--export=OUT.WebM", "r.rep"}, ""},
         {"unknown extension",
          {"--export", "out.avi", "r.rep"},
-         "--export needs a file name ending in .gif, .mp4, .webm, .wav or .png (frames: a name "
-         "with %05d), not 'out.avi'"},
+         "--export needs a file name ending in .gif, .webp, .mp4, .webm, .wav or .png (frames: a "
+         "name with %05d), not 'out.avi'"},
         {"no extension", {"--export", "dir/.gif", "r.rep"}, "--export needs a file name"},
-        {"a second export",
-         {"--export", "a.gif", "--export", "b.mp4", "r.rep"},
-         "--export names one file: make each export in a run of its own"},
+        {"several files of one run",
+         {"--export", "a.gif", "--export", "b.mp4", "--export", "c.png", "r.rep"},
+         ""},
+        {"WebP", {"--export", "a.webp", "r.rep"}, ""},
+        {"a PNG named with a percent sign", {"--export", "o%%.png", "r.rep"}, ""},
         {"frames", {"--export", "frames/%05d.png", "r.rep"}, ""},
         {"frames with a percent sign", {"--export", "100%%-%d.PNG", "r.rep"}, ""},
         {"frame number in a folder", {"--export", "f%d/a.png", "r.rep"}, "--export needs"},
@@ -77,14 +79,15 @@ TEST(ExportOptions, AreReadAndChecked) {
          "--export-size needs"},
         {"size of a WAV",
          {"--export", "a.wav", "--export-size", "800x600", "r.rep"},
-         "--export-size needs an export with a picture (.gif, .mp4, .webm or .png)"},
+         "--export-size, --crop and --colours go with an export with a picture (.gif, .webp, "
+         ".mp4, .webm or .png)"},
         {"size without an export",
          {"--export-size", "800x600", "r.rep"},
          "--export-size needs --export"},
         {"size that takes too much memory",
          {"--export", "a.webm", "--export-size", "8192x8192", "r.rep"},
-         "--export-size 8192x8192 would take about 7.9 GB of memory for this export (at most "
-         "4.0 GB): choose a smaller size"},
+         "--export-size 8192x8192 would take about 7.9 GB of memory for a.webm (at most 4.0 "
+         "GB): choose a smaller size"},
         {"a large WebM", {"--export", "a.webm", "--export-size", "5760x4320", "r.rep"}, ""},
         {"the same size as a GIF",
          {"--export", "a.gif", "--export-size", "8192x8192", "r.rep"},
@@ -145,14 +148,16 @@ TEST(ExportOptions, AreReadAndChecked) {
          "--loop-count needs a number from 0 (for ever) to 65536, not '65537'"},
         {"loop count of a video",
          {"--export", "a.mp4", "--loop-count", "2", "r.rep"},
-         "--loop-count goes with a .gif export"},
+         "--loop-count goes with a .gif or .webp export"},
+        {"loop count of a WebP", {"--export", "a.webp", "--loop-count", "2", "r.rep"}, ""},
         {"hold", {"--export", "a.mp4", "--hold", "2.5", "r.rep"}, ""},
         {"hold too long",
          {"--export", "a.gif", "--hold", "600.001", "r.rep"},
          "--hold needs seconds from 0 to 600, not '600.001'"},
-        {"hold of a sound",
-         {"--export", "a.wav", "--hold", "1", "r.rep"},
-         "--hold goes with a .gif, .mp4 or .webm export"},
+        {"hold of a sound, in silence", {"--export", "a.wav", "--hold", "1", "r.rep"}, ""},
+        {"hold of a picture",
+         {"--export", "a.png", "--hold", "1", "r.rep"},
+         "--hold goes with a .gif, .webp, .mp4, .webm or .wav export"},
         {"quality", {"--export", "a.webm", "--quality", "0", "r.rep"}, ""},
         {"quality out of range",
          {"--export", "a.mp4", "--quality", "52", "r.rep"},
@@ -160,7 +165,67 @@ TEST(ExportOptions, AreReadAndChecked) {
         {"quality of a GIF",
          {"--export", "a.gif", "--quality", "20", "r.rep"},
          "--quality goes with a .mp4 or .webm export"},
+        {"quality of a video among other files",
+         {"--export", "a.gif", "--export", "a.mp4", "--quality", "20", "r.rep"},
+         ""},
+        {"volume of a GIF",
+         {"--export", "a.gif", "--volume", "80", "r.rep"},
+         "--volume and --mute go with an export with sound (.mp4, .webm or .wav)"},
+        {"mute of a PNG", {"--export", "a.png", "--mute", "r.rep"}, "--volume and --mute go"},
+        {"volume of a video beside a GIF",
+         {"--export", "a.gif", "--export", "a.webm", "--volume", "80", "r.rep"},
+         ""},
         {"filter", {"--export", "a.gif", "--filter", "nearest", "r.rep"}, ""},
+        {"crop", {"--export", "a.gif", "--crop", "100,0,200,200", "r.rep"}, ""},
+        {"crop found", {"--export", "a.mp4", "--crop", "auto", "r.rep"}, ""},
+        {"crop beyond the picture",
+         {"--export", "a.gif", "--crop", "500,0,200,200", "r.rep"},
+         "--crop needs auto or X,Y,W,H within the 640 x 200 picture, at least 8 x 4, not "
+         "'500,0,200,200'"},
+        {"crop too small", {"--export", "a.gif", "--crop", "0,0,7,10", "r.rep"}, "--crop needs"},
+        {"crop of three numbers",
+         {"--export", "a.gif", "--crop", "0,0,70", "r.rep"},
+         "--crop needs"},
+        {"crop without an export", {"--crop", "auto", "r.rep"}, "--crop needs --export"},
+        {"crop of a sound",
+         {"--export", "a.wav", "--crop", "auto", "r.rep"},
+         "--export-size, --crop and --colours go with an export with a picture"},
+        {"a colour the palette has not",
+         {"--export", "a.gif", "--colours", "yellow,dark-blue", "r.rep"},
+         "--colours needs FG,BG, each a colour's name or #RRGGBB (FG also replay, BG also "
+         "transparent), not 'yellow,dark-blue'"},
+        {"colours by names of the palette",
+         {"--export", "a.gif", "--colours", "Light Cyan,dark-gray", "r.rep"},
+         ""},
+        {"colours in figures", {"--export", "a.mp4", "--colours", "#FFAA00,#102030", "r.rep"}, ""},
+        {"the replay's colour on a clear background",
+         {"--export", "a.png", "--colours", "replay,transparent", "r.rep"},
+         ""},
+        {"a clear video",
+         {"--export", "a.mp4", "--colours", "white,transparent", "r.rep"},
+         "--colours with a transparent background goes with a .gif, .webp or .png export"},
+        {"a clear GIF beside a video",
+         {"--export", "a.mp4", "--export", "a.gif", "--colours", "white,transparent", "r.rep"},
+         ""},
+        {"colours of one", {"--export", "a.gif", "--colours", "white", "r.rep"}, "--colours needs"},
+        {"colours in short figures",
+         {"--export", "a.gif", "--colours", "#FFF,#000", "r.rep"},
+         "--colours needs"},
+        {"idle limit", {"--export", "a.gif", "--idle-limit", "1.5", "r.rep"}, ""},
+        {"idle limit of nothing",
+         {"--export", "a.gif", "--idle-limit", "0", "r.rep"},
+         "--idle-limit needs seconds from 0.001 to 1000000, not '0'"},
+        {"idle limit of a still picture",
+         {"--export", "a.png", "--idle-limit", "1", "r.rep"},
+         "--idle-limit goes with an export that plays (not a single .png)"},
+        {"frame rate", {"--export", "a.mp4", "--fps", "25", "r.rep"}, ""},
+        {"frame rate too high",
+         {"--export", "a.gif", "--fps", "61", "r.rep"},
+         "--fps needs a number from 1 to 60, not '61'"},
+        {"frame rate of nothing", {"--export", "a.gif", "--fps", "0", "r.rep"}, "--fps needs"},
+        {"frame rate of a sound",
+         {"--export", "a.wav", "--fps", "10", "r.rep"},
+         "--fps goes with a .gif, .webp, .mp4 or .webm export"},
         {"window option: loop",
          {"--export", "a.gif", "--loop", "r.rep"},
          "--loop is for the window; an export renders one run headless"},
@@ -198,7 +263,7 @@ TEST(ExportOptions, AreReadAndChecked) {
         parse({"--export", "OUT.GIF", "--export-size", "800x600", "--duration", "2.05", "r.rep"})
             .options;
     EXPECT_TRUE(options.headless) << "an export runs headless";
-    EXPECT_EQ(options.export_path, "OUT.GIF");
+    EXPECT_EQ(options.export_paths, std::vector<std::string>{"OUT.GIF"});
     EXPECT_EQ(options.export_width, 800);
     EXPECT_EQ(options.export_height, 600);
     EXPECT_EQ(options.duration_ms, 2050u);
@@ -215,7 +280,8 @@ TEST(ExportFormat, FollowsTheExtension) {
         {"a.png", ExportFormat::png},         {"a.gif.txt", ExportFormat::none},
         {".gif", ExportFormat::none},         {"gif", ExportFormat::none},
         {"f/%05d.png", ExportFormat::frames}, {"%d.PNG", ExportFormat::frames},
-        {"%.png", ExportFormat::none},        {"a%%.png", ExportFormat::none},
+        {"%.png", ExportFormat::none},        {"a%%.png", ExportFormat::png},
+        {"a.webp", ExportFormat::webp},       {"f%d/a.png", ExportFormat::none},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(export_format_for(c.path), c.format) << c.path;
@@ -619,11 +685,14 @@ TEST(ExportProgress, Lines) {
     for (const Case& c : cases) {
         EXPECT_EQ(progress_line(c.progress), c.line) << c.name;
     }
-    EXPECT_EQ(summary_line({800, 66.7, 0.5, std::nullopt}, "demo.gif", 561615),
+    const std::vector<ExportedFile> one = {{"demo.gif", 561615}};
+    EXPECT_EQ(summary_line({800, 66.7, 0.5, std::nullopt}, one),
               "zephyra: demo.gif (548.5 KiB): 800 passes, 66.7 s of output in 0.5 s, 133x real "
               "time");
-    EXPECT_EQ(summary_line({1, 0.1, 0.4, std::nullopt}, "a.wav", 900),
-              "zephyra: a.wav (900 bytes): 1 pass, 0.1 s of output in 0.4 s, 0.25x real time");
+    const std::vector<ExportedFile> two = {{"a.wav", 900}, {"a.mp4", 3 * 1024 * 1024}};
+    EXPECT_EQ(summary_line({1, 0.1, 0.4, std::nullopt}, two),
+              "zephyra: a.wav (900 bytes), a.mp4 (3.0 MiB): 1 pass, 0.1 s of output in 0.4 s, "
+              "0.25x real time");
 }
 
 }  // namespace

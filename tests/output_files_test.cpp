@@ -353,8 +353,11 @@ TEST(OutputFiles, StopSignalsEndARunWithEveryOutputWhole) {
         bool records;
         std::vector<std::string> pace;
     };
-    const std::vector<Run> runs = {
-        {"gif", false, {}}, {"wav", false, {"--speed", "1000"}}, {"mp4", true, {}}};
+    // The sequence of pictures goes into a folder of its own, "seq".
+    const std::vector<Run> runs = {{"gif", false, {}},
+                                   {"wav", false, {"--speed", "1000"}},
+                                   {"mp4", true, {}},
+                                   {"frames", false, {"--export-size", "160x120"}}};
     for (const Case& c : cases) {
         const std::string folder = case_folder(c.name);
         if (c.signal_number == SIGKILL && !unnamed_files_supported(folder)) {
@@ -364,16 +367,22 @@ TEST(OutputFiles, StopSignalsEndARunWithEveryOutputWhole) {
         std::vector<std::string> expected;
         for (const Run& run : runs) {
             const std::string base = folder + "/" + run.kind;
-            std::vector<std::string> arguments = {"--seed",       "1",
-                                                  "--duration",   "100000",
-                                                  "--png",        base + ".png",
-                                                  "--trace",      base + ".trace",
-                                                  "--dump-frame", base + ".dump",
-                                                  "--export",     base + "." + run.kind};
+            const bool sequence = std::string_view(run.kind) == "frames";
+            if (sequence) {
+                fs::create_directory(folder + "/seq");
+            }
+            std::vector<std::string> arguments = {
+                "--seed",       "1",
+                "--duration",   "100000",
+                "--png",        base + ".png",
+                "--trace",      base + ".trace",
+                "--dump-frame", base + ".dump",
+                "--export",     sequence ? folder + "/seq/%04d.png" : base + "." + run.kind};
             for (const char* extension : {".png", ".trace", ".dump"}) {
                 expected.push_back(std::string(run.kind) + extension);
             }
-            expected.push_back(std::string(run.kind) + "." + run.kind);
+            expected.push_back(sequence ? std::string("seq")
+                                        : std::string(run.kind) + "." + run.kind);
             if (run.records) {
                 arguments.insert(arguments.end(), {"--record", base + ".rep"});
                 expected.push_back(std::string(run.kind) + ".rep");
@@ -394,12 +403,25 @@ TEST(OutputFiles, StopSignalsEndARunWithEveryOutputWhole) {
             EXPECT_EQ(status_of(children[i]), c.status) << c.name << ", " << runs[i].kind;
         }
         if (c.signal_number == SIGKILL) {
-            EXPECT_TRUE(fs::is_empty(folder)) << c.name << ": nothing left behind";
+            EXPECT_EQ(names_in(folder), std::vector<std::string>{"seq"});
+            EXPECT_TRUE(fs::is_empty(folder + "/seq")) << c.name << ": nothing left behind";
             continue;
+        }
+        const std::vector<std::string> pictures = names_in(folder + "/seq");
+        ASSERT_FALSE(pictures.empty()) << c.name;
+        for (std::size_t i = 0; i < pictures.size(); ++i) {
+            std::array<char, 32> name{};
+            std::snprintf(name.data(), name.size(), "%04zu.png", i + 1);
+            EXPECT_EQ(pictures[i], name.data()) << c.name << ": the pictures from the first on";
+            EXPECT_TRUE(png_whole(test::read_file(folder + "/seq/" + pictures[i])))
+                << c.name << ": " << pictures[i];
         }
         std::sort(expected.begin(), expected.end());
         EXPECT_EQ(names_in(folder), expected) << c.name << ": no temporary file left";
         for (const std::string& name : expected) {
+            if (name == "seq") {
+                continue;  // its pictures are checked above
+            }
             EXPECT_TRUE(output_whole(name, test::read_file(folder + "/" + name)))
                 << c.name << ": " << name << " is whole";
         }
@@ -656,6 +678,87 @@ TEST(OutputFiles, EveryOutputThatFailsIsReported) {
                                         "': File too large\nzephyra: cannot write '" + outputs[1] +
                                         "': File too large\n");
     EXPECT_TRUE(fs::is_empty(folder));
+}
+
+// Old files named FIRST to LAST in `folder` as an export's sequence would name
+// them ("f001.png"), each holding its own name.
+std::vector<std::string> old_frames(const std::string& folder, int first, int last) {
+    std::vector<std::string> names;
+    for (int i = first; i <= last; ++i) {
+        std::array<char, 32> name{};
+        std::snprintf(name.data(), name.size(), "f%03d.png", i);
+        file_in(folder, name.data(), std::string("OLD ") + name.data());
+        names.emplace_back(name.data());
+    }
+    return names;
+}
+
+// An output that fails (something in its way, a full disk) is reported by name
+// and leaves every file of the user's as it was, and nothing else: a sequence of
+// pictures too, which appears whole or not at all.
+TEST(OutputFiles, AFailedOutputLeavesEveryOldFileAsItWas) {
+    const std::string replay = test::write_temp_file("endless.rep", ENDLESS);
+    struct Case {
+        const char* name;
+        std::string output;  // in the case's folder
+        bool folder_in_the_way;
+        std::string failed;  // the file the message names (its name's start)
+        std::string reason;
+    };
+    const std::vector<Case> cases = {
+        {"a GIF with a folder in its place", "out.gif", true, "out.gif", "is a directory"},
+        {"a GIF on a full disk", "out.gif", false, "out.gif", "File too large"},
+        {"a WebP on a full disk", "out.webp", false, "out.webp", "File too large"},
+        {"a WAV on a full disk", "out.wav", false, "out.wav", "File too large"},
+        {"a PNG on a full disk", "out.png", false, "out.png", "File too large"},
+        {"a sequence with a folder in the way of its 50th picture", "f%03d.png", true, "f050.png",
+         "is a directory"},
+        {"a sequence on a full disk", "f%03d.png", false, "f0", "File too large"},
+    };
+    for (const Case& c : cases) {
+        const std::string folder = case_folder("failed");
+        std::vector<std::string> old = old_frames(folder, 1, 100);
+        for (const char* name : {"out.gif", "out.webp", "out.wav", "out.png"}) {
+            file_in(folder, name, std::string("OLD ") + name);
+            old.emplace_back(name);
+        }
+        const std::string in_the_way =
+            c.output.find('%') != std::string::npos ? "f050.png" : c.output;
+        if (c.folder_in_the_way) {
+            fs::remove(folder + "/" + in_the_way);
+            fs::create_directory(folder + "/" + in_the_way);
+        }
+        const std::vector<std::string> before = names_in(folder);
+        const std::string err = test::temp_dir() + "/failed.err";
+        std::vector<std::string> arguments = {"--seed", "1", "--passes", "80"};
+        if (!c.output.ends_with(".wav")) {
+            arguments.insert(arguments.end(), {"--export-size", "160x120"});
+        }
+        arguments.insert(arguments.end(), {"--export", folder + "/" + c.output, replay});
+        const int status = status_of(launch(arguments, [&] {
+            redirect(STDERR_FILENO, err, O_WRONLY | O_TRUNC);
+            if (!c.folder_in_the_way) {
+                std::signal(SIGXFSZ, SIG_IGN);
+                // A WAV's header alone (with room for its comment) takes a KiB.
+                const rlim_t most = c.output.ends_with(".wav") ? 16384 : 1024;
+                const rlimit size{most, most};
+                setrlimit(RLIMIT_FSIZE, &size);
+            }
+        }));
+        EXPECT_EQ(status, 1) << c.name;
+        const std::string message = test::read_file(err);
+        EXPECT_TRUE(message.starts_with("zephyra: cannot write '" + folder + "/" + c.failed) &&
+                    message.ends_with(c.reason + "\n") &&
+                    std::count(message.begin(), message.end(), '\n') == 1)
+            << c.name << ": " << message;
+        EXPECT_EQ(names_in(folder), before) << c.name << ": nothing added or taken away";
+        for (const std::string& name : old) {
+            if (!c.folder_in_the_way || name != in_the_way) {
+                EXPECT_EQ(test::read_file(folder + "/" + name), "OLD " + name) << c.name;
+            }
+        }
+        fs::remove_all(folder);
+    }
 }
 
 }  // namespace

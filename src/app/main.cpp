@@ -19,6 +19,7 @@
 #include "app/window_runs.h"
 #include "backends/headless/headless_host.h"
 #include "host/signals.h"
+#include "outputs/export/export_crop.h"
 #include "outputs/export/export_timeline.h"
 #include "outputs/export/run_export.h"
 #include "outputs/replay_recorder.h"
@@ -112,6 +113,9 @@ int run_command(const std::vector<std::string_view>& arguments) {
         if (const std::string error = place_clip_chapters(options, script); !error.empty()) {
             return usage_error(error);
         }
+    }
+    if (int status = EXIT_NORMAL; !find_automatic_crop(options, script, status)) {
+        return status;
     }
     const std::array consumers = {file_outputs(), export_output(), replay_recorder()};
     return run_program(options, script, headless_host(), consumers);

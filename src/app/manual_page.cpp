@@ -45,6 +45,10 @@ constexpr std::array EXAMPLES = {
                   "--seed 1 --export demo.mp4 EXAMPLES/demo.rep"},
     ManualExample{"Share the demo's fourth chapter, its first circle, as a GIF:",
                   "--seed 1 --from ch4 --to ch4 --export circle.gif EXAMPLES/demo.rep"},
+    ManualExample{"Make a square WebP of the part of the picture a clip draws on, and its video, "
+                  "from one run:",
+                  "--seed 1 --from 58s --to 1:05 --crop auto --export-size 480x480 --export "
+                  "square.webp --export square.mp4 EXAMPLES/demo.rep"},
 };
 
 bool is_word_character(char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; }
@@ -175,9 +179,10 @@ std::string description() {
            ".PP\n"
            "With\n"
            ".B \\-\\-export\n"
-           "it renders a run, or a clip of it, headless to an animated GIF, an MP4 or WebM\n"
-           "video with the tone, a WAV of the tone, a PNG of the final picture or a sequence\n"
-           "of PNG pictures, one a pass; video and WAV need the media module\n"
+           "it renders a run, or a clip of it, headless to an animated GIF or WebP, an MP4 or\n"
+           "WebM video with the tone, a WAV of the tone, a PNG of the final picture or a\n"
+           "sequence of PNG pictures, one a pass; given again, one run makes every file.\n"
+           "Video and WAV need the media module\n"
            ".IR zephyra-media.so ,\n"
            "installed with the program.\n";
 }

@@ -25,14 +25,77 @@ std::string_view window_option(const RunOptions& options) {
 
 // An export option given without --export, or the first of them.
 std::string_view export_option(const RunOptions& options) {
-    return options.export_width != 0 ? "--export-size"
-           : options.duration_ms     ? "--duration"
-           : options.export_from     ? "--from"
-           : options.export_to       ? "--to"
-           : options.hold_ms         ? "--hold"
-           : options.loop_count      ? "--loop-count"
-           : options.quality         ? "--quality"
-                                     : "";
+    return options.export_width != 0                    ? "--export-size"
+           : options.duration_ms                        ? "--duration"
+           : options.export_from                        ? "--from"
+           : options.export_to                          ? "--to"
+           : options.hold_ms                            ? "--hold"
+           : options.loop_count                         ? "--loop-count"
+           : options.quality                            ? "--quality"
+           : options.crop.box || options.crop.automatic ? "--crop"
+           : options.colours                            ? "--colours"
+           : options.idle_limit_ms                      ? "--idle-limit"
+           : options.frames_per_second                  ? "--fps"
+                                                        : "";
+}
+
+bool is_animation(ExportFormat format) {
+    return format == ExportFormat::gif || format == ExportFormat::webp;
+}
+
+bool has_sound(ExportFormat format) {
+    return export_is_video(format) || format == ExportFormat::wav;
+}
+
+bool may_be_clear(ExportFormat format) {
+    return is_animation(format) || format == ExportFormat::png || format == ExportFormat::frames;
+}
+
+// An export option and the files it is for: given, it needs one of them among
+// the exports (another file ignores it).
+struct ExportUse {
+    bool given;
+    bool (*applies)(ExportFormat format);
+    const char* error;
+};
+
+// The first export option that none of the exports uses, as a message.
+std::string unused_export_option(const RunOptions& options) {
+    const HostSettings& host = options.host;
+    const std::array uses = {
+        ExportUse{options.export_width != 0 || options.crop.box || options.crop.automatic ||
+                      (options.colours && !options.colours->transparent),
+                  export_has_picture,
+                  "--export-size, --crop and --colours go with an export with a picture (.gif, "
+                  ".webp, .mp4, .webm or .png)"},
+        ExportUse{options.colours && options.colours->transparent, may_be_clear,
+                  "--colours with a transparent background goes with a .gif, .webp or .png export"},
+        ExportUse{options.loop_count.has_value(), is_animation,
+                  "--loop-count goes with a .gif or .webp export"},
+        ExportUse{options.quality.has_value(), export_is_video,
+                  "--quality goes with a .mp4 or .webm export"},
+        ExportUse{
+            options.frames_per_second.has_value(),
+            [](ExportFormat format) { return is_animation(format) || export_is_video(format); },
+            "--fps goes with a .gif, .webp, .mp4 or .webm export"},
+        ExportUse{options.hold_ms.has_value(),
+                  [](ExportFormat format) { return is_animation(format) || has_sound(format); },
+                  "--hold goes with a .gif, .webp, .mp4, .webm or .wav export"},
+        ExportUse{options.idle_limit_ms.has_value(),
+                  [](ExportFormat format) { return format != ExportFormat::png; },
+                  "--idle-limit goes with an export that plays (not a single .png)"},
+        ExportUse{host.mute || host.volume_percent != DEFAULT_VOLUME_PERCENT, has_sound,
+                  "--volume and --mute go with an export with sound (.mp4, .webm or .wav)"},
+    };
+    for (const ExportUse& use : uses) {
+        if (use.given && std::none_of(options.export_paths.begin(), options.export_paths.end(),
+                                      [&use](const std::string& path) {
+                                          return use.applies(export_format_for(path));
+                                      })) {
+            return use.error;
+        }
+    }
+    return "";
 }
 
 std::string bytes_text(std::uint64_t bytes) {
@@ -41,51 +104,49 @@ std::string bytes_text(std::uint64_t bytes) {
     return text.data();
 }
 
-// What the export options mean together and with the format; empty when they
+// The first export whose size would take too much memory, as a message.
+std::string memory_error(const RunOptions& options) {
+    const ExportSize size{options.export_width, options.export_height};
+    for (const std::string& path : options.export_paths) {
+        const std::uint64_t bytes = export_memory_bytes(export_format_for(path), size);
+        if (bytes > MOST_EXPORT_MEMORY_BYTES) {
+            return "--export-size " + std::to_string(size.width) + "x" +
+                   std::to_string(size.height) + " would take about " + bytes_text(bytes) +
+                   " of memory for " + path + " (at most " + bytes_text(MOST_EXPORT_MEMORY_BYTES) +
+                   "): choose a smaller size";
+        }
+    }
+    return "";
+}
+
+// What the export options mean together and with the files; empty when they
 // agree.
 std::string export_error(const RunOptions& options) {
-    const ExportFormat format = export_format_for(options.export_path);
-    if (options.export_width != 0 && !export_has_picture(format)) {
-        return "--export-size needs an export with a picture (.gif, .mp4, .webm or .png)";
-    }
     if (options.host.passes_per_second == PACE_MAX) {
         return "--export needs a pace: --speed N, not max";
     }
     if (const std::string_view option = window_option(options); !option.empty()) {
         return std::string(option) + " is for the window; an export renders one run headless";
     }
-    if (options.loop_count && format != ExportFormat::gif) {
-        return "--loop-count goes with a .gif export";
-    }
-    if (options.quality && !export_is_video(format)) {
-        return "--quality goes with a .mp4 or .webm export";
-    }
-    if (options.hold_ms && format != ExportFormat::gif && !export_is_video(format)) {
-        return "--hold goes with a .gif, .mp4 or .webm export";
+    if (std::string error = unused_export_option(options); !error.empty()) {
+        return error;
     }
     if (std::string error = clip_error(options); !error.empty()) {
         return error;
     }
-    const ExportSize size{options.export_width, options.export_height};
-    if (const std::uint64_t bytes = export_memory_bytes(format, size);
-        bytes > MOST_EXPORT_MEMORY_BYTES) {
-        return "--export-size " + std::to_string(size.width) + "x" + std::to_string(size.height) +
-               " would take about " + bytes_text(bytes) + " of memory for this export (at most " +
-               bytes_text(MOST_EXPORT_MEMORY_BYTES) + "): choose a smaller size";
-    }
-    return "";
+    return memory_error(options);
 }
 
 // What the options mean together; empty when they agree.
 std::string combination_error(const RunOptions& options) {
-    if (options.export_path.empty()) {
+    if (options.export_paths.empty()) {
         if (const std::string_view option = export_option(options); !option.empty()) {
             return std::string(option) + " needs --export";
         }
     } else if (std::string error = export_error(options); !error.empty()) {
         return error;
     }
-    if (options.start_at && (options.headless || !options.export_path.empty())) {
+    if (options.start_at && (options.headless || !options.export_paths.empty())) {
         return "--start-at opens the window paused; headless, --passes N ends a run after pass N";
     }
     if (options.json && !options.decode) {

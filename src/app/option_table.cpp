@@ -83,18 +83,15 @@ std::string on_trace(std::string_view value, CommandLine& line) {
     return store_file_name("--trace", value, line.options.trace_path);
 }
 
-// An export runs headless: nothing is shown or played while it renders. A run
-// makes one export: a second would be a second run's.
+// An export runs headless: nothing is shown or played while it renders. Each
+// --export adds a file; one run makes them all.
 std::string on_export(std::string_view value, CommandLine& line) {
-    if (!line.options.export_path.empty()) {
-        return "--export names one file: make each export in a run of its own";
-    }
     if (export_format_for(value) == ExportFormat::none) {
-        return "--export needs a file name ending in .gif, .mp4, .webm, .wav or .png (frames: "
-               "a name with %05d), not " +
+        return "--export needs a file name ending in .gif, .webp, .mp4, .webm, .wav or .png "
+               "(frames: a name with %05d), not " +
                quoted(value);
     }
-    line.options.export_path = value;
+    line.options.export_paths.emplace_back(value);
     line.options.headless = true;
     return "";
 }
@@ -160,6 +157,50 @@ std::string on_quality(std::string_view value, CommandLine& line) {
         return "--quality needs a number from 0 (best) to 51 (smallest), not " + quoted(value);
     }
     line.options.quality = static_cast<std::int32_t>(*quality);
+    return "";
+}
+
+std::string on_crop(std::string_view value, CommandLine& line) {
+    if (value == "auto") {
+        line.options.crop = ExportCrop{std::nullopt, true};
+        return "";
+    }
+    const auto box = parse_picture_box(value);
+    if (!box) {
+        return "--crop needs auto or X,Y,W,H within the 640 x 200 picture, at least " +
+               std::to_string(MIN_CROP_WIDTH) + " x " + std::to_string(MIN_CROP_HEIGHT) + ", not " +
+               quoted(value);
+    }
+    line.options.crop = ExportCrop{box, false};
+    return "";
+}
+
+std::string on_colours(std::string_view value, CommandLine& line) {
+    line.options.colours = parse_export_colours(value);
+    return line.options.colours
+               ? ""
+               : "--colours needs FG,BG, each a colour's name or #RRGGBB (FG also replay, BG "
+                 "also transparent), not " +
+                     quoted(value);
+}
+
+std::string on_idle_limit(std::string_view value, CommandLine& line) {
+    line.options.idle_limit_ms = parse_milliseconds(value);
+    if (!line.options.idle_limit_ms || *line.options.idle_limit_ms == 0) {
+        return "--idle-limit needs seconds from 0.001 to 1000000, not " + quoted(value);
+    }
+    return "";
+}
+
+// Video stops at 60 frames a second (export_timeline.h).
+constexpr std::uint64_t MOST_FRAMES_PER_SECOND = 60;
+
+std::string on_fps(std::string_view value, CommandLine& line) {
+    const auto fps = parse_count(value);
+    if (!fps || *fps < 1 || *fps > MOST_FRAMES_PER_SECOND) {
+        return "--fps needs a number from 1 to 60, not " + quoted(value);
+    }
+    line.options.frames_per_second = static_cast<std::uint32_t>(*fps);
     return "";
 }
 
@@ -266,13 +307,21 @@ constexpr std::array OPTIONS = {
            on_decode},
     Option{"--json", "", "with --decode, the listing as JSON lines", on_json},
     Option{"--export", "FILE",
-           "render the run headless to .gif, .mp4, .webm, .wav, .png or frames/%05d.png (see "
-           "README: Export)",
+           "render the run headless to .gif, .webp, .mp4, .webm, .wav, .png or frames/%05d.png; "
+           "again for more files from one run (see README: Export)",
            on_export},
     Option{"--export-size", "WxH",
-           "export picture size, 160x120 to 8192x8192; default: GIF 640x480, video and frames "
-           "1280x960, PNG 3200x2400",
+           "export picture size, 160x120 to 8192x8192; default: GIF and WebP 640x480, video and "
+           "frames 1280x960, PNG 3200x2400",
            on_export_size},
+    Option{"--crop", "X,Y,W,H",
+           "export at least this part of the 640 x 200 picture, filling the export's shape; "
+           "auto: all the clip draws",
+           on_crop},
+    Option{"--colours", "FG,BG",
+           "export colours, each a palette name or #RRGGBB; FG replay: the replay's, BG "
+           "transparent (GIF, WebP, PNG); default: replay,black",
+           on_colours},
     Option{"--from", "WHEN",
            "export from this pass (700), time of output (58s, 1:05) or chapter's start (ch3) on",
            on_from},
@@ -283,7 +332,10 @@ constexpr std::array OPTIONS = {
            on_duration},
     Option{"--hold", "SECONDS", "keep the export's last picture SECONDS longer, in silence",
            on_hold},
-    Option{"--loop-count", "N", "a GIF plays N times; default: 0, for ever", on_loop_count},
+    Option{"--idle-limit", "SECONDS",
+           "show an unchanging picture and tone for at most SECONDS of the export", on_idle_limit},
+    Option{"--fps", "N", "at most N frames a second in a GIF, WebP or video (1-60)", on_fps},
+    Option{"--loop-count", "N", "a GIF or WebP plays N times; default: 0, for ever", on_loop_count},
     Option{"--quality", "N", "video quality, 0 (best, largest) to 51 (smallest); default: 28",
            on_quality},
     Option{"--window", "WxH",

@@ -2,8 +2,11 @@
 #include "app/option_values.h"
 
 #include <algorithm>
+#include <array>
+#include <cctype>
 #include <charconv>
 
+#include "shared/frame_layout.h"
 #include "shared/printable.h"
 
 namespace zephyra {
@@ -12,6 +15,35 @@ namespace {
 
 // SDL refuses windows larger than this across or down.
 constexpr std::uint64_t LARGEST_WINDOW_SIDE = 16384;
+
+// The palette's colours by name (palette.h), as the README's table names them,
+// written without spaces or hyphens.
+constexpr std::array<std::string_view, 16> COLOUR_NAMES = {
+    "black",    "blue",         "green",    "cyan",      "red",        "magenta",
+    "brown",    "lightgrey",    "darkgrey", "lightblue", "lightgreen", "lightcyan",
+    "lightred", "lightmagenta", "yellow",   "white",
+};
+
+// A name as COLOUR_NAMES has it: in small letters, without spaces or hyphens,
+// "gray" as "grey".
+std::string colour_name_key(std::string_view text) {
+    std::string key;
+    for (const char c : text) {
+        if (c != ' ' && c != '-') {
+            key += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        }
+    }
+    if (const std::size_t gray = key.find("gray"); gray != std::string::npos) {
+        key.replace(gray, 4, "grey");
+    }
+    return key;
+}
+
+std::optional<std::uint8_t> hex_pair(std::string_view text) {
+    std::uint8_t value = 0;
+    const auto [ptr, ec] = std::from_chars(text.data(), text.data() + 2, value, 16);
+    return ec == std::errc{} && ptr == text.data() + 2 ? std::optional(value) : std::nullopt;
+}
 
 }  // namespace
 
@@ -120,6 +152,67 @@ std::optional<RunPoint> parse_run_point(std::string_view text) {
         return std::nullopt;
     }
     return RunPoint{minutes * 60000 + *milliseconds, true};
+}
+
+std::optional<PictureBox> parse_picture_box(std::string_view text) {
+    std::array<std::uint64_t, 4> values{};
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        const std::size_t comma = i + 1 < values.size() ? text.find(',') : text.size();
+        const auto value =
+            comma == std::string_view::npos ? std::nullopt : parse_count(text.substr(0, comma));
+        if (!value || *value > PICTURE_WIDTH) {
+            return std::nullopt;
+        }
+        values[i] = *value;
+        text = comma < text.size() ? text.substr(comma + 1) : std::string_view();
+    }
+    const PictureBox box{static_cast<std::int32_t>(values[0]), static_cast<std::int32_t>(values[1]),
+                         static_cast<std::int32_t>(values[2]),
+                         static_cast<std::int32_t>(values[3])};
+    if (box.w < MIN_CROP_WIDTH || box.h < MIN_CROP_HEIGHT || box.x + box.w > PICTURE_WIDTH ||
+        box.y + box.h > PICTURE_HEIGHT) {
+        return std::nullopt;
+    }
+    return box;
+}
+
+std::optional<Rgb> parse_colour(std::string_view text) {
+    if (text.size() == 7 && text.front() == '#') {
+        const auto r = hex_pair(text.substr(1));
+        const auto g = hex_pair(text.substr(3));
+        const auto b = hex_pair(text.substr(5));
+        return r && g && b ? std::optional(Rgb{*r, *g, *b}) : std::nullopt;
+    }
+    const std::string key = colour_name_key(text);
+    const auto found = std::find(COLOUR_NAMES.begin(), COLOUR_NAMES.end(), key);
+    if (found == COLOUR_NAMES.end()) {
+        return std::nullopt;
+    }
+    return RGBI_PALETTE[static_cast<std::size_t>(found - COLOUR_NAMES.begin())];
+}
+
+std::optional<ExportColours> parse_export_colours(std::string_view text) {
+    const std::size_t comma = text.find(',');
+    if (comma == std::string_view::npos) {
+        return std::nullopt;
+    }
+    const std::string_view foreground = text.substr(0, comma);
+    const std::string_view background = text.substr(comma + 1);
+    ExportColours colours;
+    if (colour_name_key(foreground) != "replay") {
+        colours.foreground = parse_colour(foreground);
+        if (!colours.foreground) {
+            return std::nullopt;
+        }
+    }
+    if (colour_name_key(background) == "transparent") {
+        colours.transparent = true;
+    } else if (const auto colour = parse_colour(background)) {
+        colours.background = *colour;
+    } else {
+        return std::nullopt;
+    }
+    return colours;
 }
 
 std::string quoted(std::string_view value) { return "'" + printable(value) + "'"; }

@@ -35,6 +35,20 @@ std::optional<std::uint64_t> parse_milliseconds(std::string_view text);
 // ch1).
 std::optional<RunPoint> parse_run_point(std::string_view text);
 
+// A part of the picture, "X,Y,W,H" in its pixels, at least MIN_CROP_WIDTH x
+// MIN_CROP_HEIGHT and within the 640 x 200 picture.
+inline constexpr std::int32_t MIN_CROP_WIDTH = 8;
+inline constexpr std::int32_t MIN_CROP_HEIGHT = 4;
+std::optional<PictureBox> parse_picture_box(std::string_view text);
+
+// A colour: one of the palette's sixteen by name (light-blue, "light blue",
+// lightblue, in any letter case; grey or gray), or #RRGGBB.
+std::optional<Rgb> parse_colour(std::string_view text);
+
+// "FG,BG": each a colour; the foreground also "replay" (the colour the replay
+// selects), the background also "transparent".
+std::optional<ExportColours> parse_export_colours(std::string_view text);
+
 // A value as messages show it: in single quotes, its unprintable bytes escaped.
 std::string quoted(std::string_view value);
 

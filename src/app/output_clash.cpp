@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "app/output_clash.h"
 
-#include <array>
+#include <algorithm>
+#include <iterator>
 #include <string_view>
+#include <vector>
 
+#include "outputs/export/export_format.h"
 #include "outputs/output_target.h"
 #include "shared/printable.h"
 
@@ -25,15 +28,20 @@ std::string described(const NamedFile& file) {
 
 std::string output_clash(const RunOptions& options) {
     const std::string no_replay;
-    const std::array files = {
+    std::vector<std::string> exports;
+    std::transform(options.export_paths.begin(), options.export_paths.end(),
+                   std::back_inserter(exports), export_file_name);
+    std::vector<NamedFile> files = {
         NamedFile{"the replay", options.has_replay ? options.replay_path : no_replay},
         NamedFile{"--input", options.input_path},
         NamedFile{"--dump-frame", options.dump_path, true},
         NamedFile{"--png", options.png_path, true},
         NamedFile{"--trace", options.trace_path, true},
-        NamedFile{"--export", options.export_path, true},
         NamedFile{"--record", options.record_path, true},
     };
+    for (const std::string& name : exports) {
+        files.push_back(NamedFile{"--export", name, true});
+    }
     for (std::size_t later = 0; later < files.size(); ++later) {
         for (std::size_t earlier = 0; earlier < later; ++earlier) {
             const NamedFile& a = files[earlier];

@@ -163,7 +163,7 @@ bool leaves_the_replay_to_the_person(const RunOptions& options) {
         !options.has_replay || (options.replay_bytes && !options.replay_bytes->readable);
     return no_replay && options.record_path.empty() && options.input_path.empty() &&
            options.dump_path.empty() && options.png_path.empty() && options.trace_path.empty() &&
-           options.export_path.empty();
+           options.export_paths.empty();
 }
 
 int play_in_window(const RunOptions& options, const std::vector<ScriptEntry>& script) {

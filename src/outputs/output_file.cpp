@@ -281,20 +281,50 @@ bool commit_output(OutputFile& output, std::string& reason) {
     if (output.in_place) {
         return finish_in_place(output, reason);
     }
-    bool placed = flush_to_disk(output, reason);
-    if (placed) {
+    return stage_output(output, reason) && place_output(output, reason);
+}
+
+bool stage_output(OutputFile& output, std::string& reason) {
+    bool staged = flush_to_disk(output, reason);
+    if (staged) {
         take_owner_and_mode(fileno(output.file.get()), output.path);
-        placed = (!output.temp_path.empty() || name_unnamed(output)) &&
-                 std::rename(output.temp_path.c_str(), output.path.c_str()) == 0;
-        if (!placed) {
+        staged = !output.temp_path.empty() || name_unnamed(output);
+        if (!staged) {
             reason = system_reason();
         }
     }
+    output.file.reset();
+    if (!staged) {
+        discard_output(output);
+    }
+    return staged;
+}
+
+bool place_output(OutputFile& output, std::string& reason) {
+    const bool placed = std::rename(output.temp_path.c_str(), output.path.c_str()) == 0;
     if (placed) {
         output.temp_path.clear();
+    } else {
+        reason = system_reason();
     }
     discard_output(output);
     return placed;
+}
+
+bool check_output(const std::string& name, std::string& reason) {
+    if (name.empty()) {
+        reason = "empty file name";
+        return false;
+    }
+    const OutputTarget target = resolve_output_target(name);
+    reason = !target.error.empty()    ? target.error
+             : target.descriptor >= 0 ? "names an open descriptor, not a file"
+                                      : "";
+    struct stat status {};
+    if (reason.empty() && stat(target.path.c_str(), &status) == 0 && !S_ISREG(status.st_mode)) {
+        reason = S_ISDIR(status.st_mode) ? "is a directory" : "not a regular file";
+    }
+    return reason.empty();
 }
 
 bool commit_output_if_absent(OutputFile& output, std::string& reason, std::string& kept_path) {

@@ -44,6 +44,17 @@ bool create_output(OutputFile& output, const std::string& name, std::string& rea
 // Completes the file: flushes it to disk and puts it in place of the target.
 bool commit_output(OutputFile& output, std::string& reason);
 
+// The two halves of commit_output, for files that take their places together (a
+// sequence): stage_output flushes the file to disk and leaves it closed under a
+// hidden name beside the target (`temp_path`); place_output renames it over the
+// target. Either drops the file on failure.
+bool stage_output(OutputFile& output, std::string& reason);
+bool place_output(OutputFile& output, std::string& reason);
+
+// Whether a file output could be made for `name` now (create_output's checks,
+// without making anything); false with the reason.
+bool check_output(const std::string& name, std::string& reason);
+
 // Completes the file as commit_output does, but puts it in place only if nothing
 // is at the target: when something has appeared there since the file was created,
 // the target is left alone, the content is kept whole under a hidden name

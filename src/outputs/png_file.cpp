@@ -22,6 +22,7 @@ struct PngPicture {
     std::size_t stride = 0;
     std::span<const std::uint8_t> bytes;
     std::span<const Rgb> palette;
+    std::span<const std::uint8_t> opacity;  // of the palette's entries; empty: opaque
 };
 
 // What libpng is given besides the rows, made before it runs: it reports
@@ -97,6 +98,10 @@ bool write_rows(png_structp png, png_infop info, PngSink& sink, const PngPicture
     if (!extras.palette.empty()) {
         png_set_PLTE(png, info, extras.palette.data(), static_cast<int>(extras.palette.size()));
     }
+    if (!picture.opacity.empty()) {
+        png_set_tRNS(png, info, picture.opacity.data(), static_cast<int>(picture.opacity.size()),
+                     nullptr);
+    }
     if (!extras.texts.empty()) {
         png_set_text(png, info, extras.texts.data(), static_cast<int>(extras.texts.size()));
     }
@@ -133,16 +138,18 @@ bool write_picture(std::FILE* file, const PngPicture& picture, std::string& reas
 
 bool write_png(std::FILE* file, int width, int height, std::span<const std::uint8_t> rgb,
                std::string& reason, std::span<const PngText> texts) {
-    const PngPicture picture{width, height, PNG_COLOR_TYPE_RGB, static_cast<std::size_t>(width) * 3,
-                             rgb,   {}};
+    const PngPicture picture{
+        width, height, PNG_COLOR_TYPE_RGB, static_cast<std::size_t>(width) * 3, rgb, {}, {}};
     return write_picture(file, picture, reason, texts);
 }
 
 bool write_palette_png(std::FILE* file, int width, int height,
                        std::span<const std::uint8_t> indices, std::span<const Rgb> palette,
-                       std::string& reason, std::span<const PngText> texts) {
+                       std::string& reason, std::span<const PngText> texts,
+                       std::span<const std::uint8_t> opacity) {
     const PngPicture picture{
-        width, height, PNG_COLOR_TYPE_PALETTE, static_cast<std::size_t>(width), indices, palette};
+        width,   height, PNG_COLOR_TYPE_PALETTE, static_cast<std::size_t>(width), indices,
+        palette, opacity};
     return write_picture(file, picture, reason, texts);
 }
 

@@ -25,9 +25,11 @@ bool write_png(std::FILE* file, int width, int height, std::span<const std::uint
                std::string& reason, std::span<const PngText> texts = {});
 
 // Writes a picture of width x height indices into `palette` (1 to 256 colours)
-// as PNG to an open file.
+// as PNG to an open file; with `opacity`, each palette entry's (0 clear, 255
+// opaque).
 bool write_palette_png(std::FILE* file, int width, int height,
                        std::span<const std::uint8_t> indices, std::span<const Rgb> palette,
-                       std::string& reason, std::span<const PngText> texts = {});
+                       std::string& reason, std::span<const PngText> texts = {},
+                       std::span<const std::uint8_t> opacity = {});
 
 }  // namespace zephyra

@@ -3,18 +3,19 @@
 
 #include <algorithm>
 
-#include "shared/frame_layout.h"
-
 namespace zephyra {
 
-Rect letterbox(std::int32_t width, std::int32_t height) {
+Rect fit_aspect(std::int32_t width, std::int32_t height, std::int64_t aspect_w,
+                std::int64_t aspect_h) {
     Rect rect;
-    if (std::int64_t{width} * 3 > std::int64_t{height} * 4) {
+    if (std::int64_t{width} * aspect_h > std::int64_t{height} * aspect_w) {
         rect.h = height;
-        rect.w = static_cast<std::int32_t>((std::int64_t{height} * 4 + 1) / 3);
+        rect.w =
+            static_cast<std::int32_t>((std::int64_t{height} * aspect_w + aspect_h / 2) / aspect_h);
     } else {
         rect.w = width;
-        rect.h = static_cast<std::int32_t>((std::int64_t{width} * 3 + 2) / 4);
+        rect.h =
+            static_cast<std::int32_t>((std::int64_t{width} * aspect_h + aspect_w / 2) / aspect_w);
     }
     rect.w = std::min(rect.w, width);
     rect.h = std::min(rect.h, height);
@@ -23,9 +24,10 @@ Rect letterbox(std::int32_t width, std::int32_t height) {
     return rect;
 }
 
-Prescale prescale_for(const Rect& final_rect) {
-    return Prescale{std::max(1, final_rect.w / PICTURE_WIDTH),
-                    std::max(1, final_rect.h / PICTURE_HEIGHT)};
+Rect letterbox(std::int32_t width, std::int32_t height) { return fit_aspect(width, height, 4, 3); }
+
+Prescale prescale_for(const Rect& final_rect, const Rect& source) {
+    return Prescale{std::max(1, final_rect.w / source.w), std::max(1, final_rect.h / source.h)};
 }
 
 }  // namespace zephyra

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "shared/frame_layout.h"
+
 namespace zephyra {
 
 struct Rect {
@@ -15,8 +17,21 @@ struct Rect {
     std::int32_t h = 0;
 };
 
+// The whole picture, in its own pixels.
+inline constexpr Rect WHOLE_PICTURE{0, 0, PICTURE_WIDTH, PICTURE_HEIGHT};
+
+// The largest rectangle of the shape aspect_w : aspect_h centred in an area of
+// width x height.
+Rect fit_aspect(std::int32_t width, std::int32_t height, std::int64_t aspect_w,
+                std::int64_t aspect_h);
+
 // The largest 4:3 rectangle centred in an area of width x height.
 Rect letterbox(std::int32_t width, std::int32_t height);
+
+// The shape of `part` of the picture as the screen shows it, each pixel 5 wide
+// to 12 tall (the whole picture: 4:3), as fit_aspect takes it.
+inline constexpr std::int64_t SHOWN_PIXEL_W = 5;
+inline constexpr std::int64_t SHOWN_PIXEL_H = 12;
 
 // Whole-number enlargement across and down that fits in the final size: the
 // sharp filter enlarges by these with hard pixels, then smooths only the last,
@@ -25,6 +40,6 @@ struct Prescale {
     std::int32_t x = 1;
     std::int32_t y = 1;
 };
-Prescale prescale_for(const Rect& final_rect);
+Prescale prescale_for(const Rect& final_rect, const Rect& source = WHOLE_PICTURE);
 
 }  // namespace zephyra

@@ -226,35 +226,49 @@ void render_rows(const PictureScale& scale, std::span<const std::uint8_t> frame_
     }
 }
 
+// Taps for `size` output pixels over the source's `count` pixels from `first`.
+template <typename TapOf>
+std::vector<ScaleTap> source_taps(std::int32_t size, std::int32_t first, TapOf tap_of) {
+    std::vector<ScaleTap> result = taps(size, tap_of);
+    for (ScaleTap& tap : result) {
+        tap.first = static_cast<std::uint16_t>(tap.first + first);
+    }
+    return result;
+}
+
 }  // namespace
 
-PictureScale plan_picture_scale(std::int32_t width, std::int32_t height, ScaleFilter filter) {
+PictureScale plan_picture_scale(std::int32_t width, std::int32_t height, ScaleFilter filter,
+                                const Rect& source) {
     PictureScale scale;
     scale.width = width;
     scale.height = height;
-    scale.picture = letterbox(width, height);
+    scale.source = source;
+    scale.picture = fit_aspect(width, height, source.w * SHOWN_PIXEL_W, source.h * SHOWN_PIXEL_H);
     const std::int64_t columns = scale.picture.w;
     const std::int64_t rows = scale.picture.h;
+    const auto across = [&](auto tap_of) {
+        return source_taps(scale.picture.w, source.x,
+                           [&](std::int64_t out) { return tap_of(out, columns, source.w); });
+    };
+    const auto down = [&](auto tap_of) {
+        return source_taps(scale.picture.h, source.y,
+                           [&](std::int64_t out) { return tap_of(out, rows, source.h); });
+    };
     if (filter == ScaleFilter::nearest) {
-        scale.columns = taps(scale.picture.w, [&](std::int64_t out) {
-            return nearest_tap(out, columns, PICTURE_WIDTH);
-        });
-        scale.rows = taps(scale.picture.h,
-                          [&](std::int64_t out) { return nearest_tap(out, rows, PICTURE_HEIGHT); });
-    } else if (scale.picture.w < PICTURE_WIDTH) {
-        scale.columns = taps(scale.picture.w, [&](std::int64_t out) {
-            return area_tap(out, columns, PICTURE_WIDTH);
-        });
-        scale.rows = taps(scale.picture.h,
-                          [&](std::int64_t out) { return area_tap(out, rows, PICTURE_HEIGHT); });
+        scale.columns = across(nearest_tap);
+        scale.rows = down(nearest_tap);
+    } else if (scale.picture.w < source.w) {
+        scale.columns = across(area_tap);
+        scale.rows = down(area_tap);
         scale.linear_light = true;
     } else {
-        const Prescale prescale = prescale_for(scale.picture);
-        scale.columns = taps(scale.picture.w, [&](std::int64_t out) {
-            return sharp_tap(out, columns, PICTURE_WIDTH, prescale.x);
+        const Prescale prescale = prescale_for(scale.picture, source);
+        scale.columns = across([&](std::int64_t out, std::int64_t size, std::int64_t count) {
+            return sharp_tap(out, size, count, prescale.x);
         });
-        scale.rows = taps(scale.picture.h, [&](std::int64_t out) {
-            return sharp_tap(out, rows, PICTURE_HEIGHT, prescale.y);
+        scale.rows = down([&](std::int64_t out, std::int64_t size, std::int64_t count) {
+            return sharp_tap(out, size, count, prescale.y);
         });
     }
     return scale;

@@ -54,7 +54,8 @@ inline constexpr std::int32_t SMALLEST_SCALE_HEIGHT = 120;
 inline constexpr std::size_t MOST_TAPS = 5;
 
 // One output column (or row) of the picture: `count` source columns from
-// `first` on, each with its weight; the weights add up to BLEND_ONE.
+// `first` on (counted from the picture's left or top edge), each with its
+// weight; the weights add up to BLEND_ONE.
 struct ScaleTap {
     std::uint16_t first = 0;
     std::uint8_t count = 1;
@@ -64,7 +65,8 @@ struct ScaleTap {
 struct PictureScale {
     std::int32_t width = 0;  // the output, in pixels
     std::int32_t height = 0;
-    Rect picture;                   // where the picture sits in the output
+    Rect source = WHOLE_PICTURE;    // the part of the picture shown, in its pixels
+    Rect picture;                   // where it sits in the output
     std::vector<ScaleTap> columns;  // one per column of `picture`
     std::vector<ScaleTap> rows;     // one per row of `picture`
     // The area filter averages light: its coverage is the share of the pixel's
@@ -75,9 +77,12 @@ struct PictureScale {
 };
 
 // The filter for an output of width x height pixels (at least the smallest
-// size): `sharp` (below 640 picture columns the area filter) or `nearest`.
+// size): `sharp` (below as many output columns as the source has, the area
+// filter) or `nearest`, showing `source` (a part of the picture, in its pixels;
+// by default the whole) at its shape on the screen, letter-boxed.
 PictureScale plan_picture_scale(std::int32_t width, std::int32_t height,
-                                ScaleFilter filter = ScaleFilter::sharp);
+                                ScaleFilter filter = ScaleFilter::sharp,
+                                const Rect& source = WHOLE_PICTURE);
 
 // The coverage of every output pixel, row by row (width x height bytes), for a
 // frame buffer laid out as the adapter's memory.

@@ -16,9 +16,9 @@ struct Extension {
 };
 
 constexpr std::array EXTENSIONS = {
-    Extension{".gif", ExportFormat::gif},   Extension{".mp4", ExportFormat::mp4},
-    Extension{".webm", ExportFormat::webm}, Extension{".wav", ExportFormat::wav},
-    Extension{".png", ExportFormat::png},
+    Extension{".gif", ExportFormat::gif}, Extension{".webp", ExportFormat::webp},
+    Extension{".mp4", ExportFormat::mp4}, Extension{".webm", ExportFormat::webm},
+    Extension{".wav", ExportFormat::wav}, Extension{".png", ExportFormat::png},
 };
 
 // Digits a frame number may ask for; more would be no file name anyone wants.
@@ -34,8 +34,10 @@ struct FrameNumber {
 };
 
 // The one frame number of `pattern`; none when there is none, when there are
-// two, or when a % begins anything else than %% or a frame number.
-std::optional<FrameNumber> find_frame_number(std::string_view pattern) {
+// two, or when a % begins anything else than %% or a frame number (then `valid`
+// is false).
+std::optional<FrameNumber> find_frame_number(std::string_view pattern, bool& valid) {
+    valid = true;
     std::optional<FrameNumber> found;
     for (std::size_t at = pattern.find('%'); at != std::string_view::npos;
          at = pattern.find('%', at)) {
@@ -57,6 +59,7 @@ std::optional<FrameNumber> find_frame_number(std::string_view pattern) {
         }
         if (found || end >= pattern.size() || pattern[end] != 'd' ||
             number.width > MOST_FRAME_DIGITS) {
+            valid = false;
             return std::nullopt;
         }
         number.length = end + 1 - at;
@@ -81,8 +84,12 @@ ExportFormat export_format_for(std::string_view path) {
         }
         if (extension.format == ExportFormat::png && path.find('%') != std::string_view::npos) {
             // The frame number goes in the file's name, not in a folder's.
-            const bool in_name = path.find('%') >= name_start;
-            return in_name && find_frame_number(path) ? ExportFormat::frames : ExportFormat::none;
+            bool valid = true;
+            const bool numbered = find_frame_number(path, valid).has_value();
+            if (!valid || (numbered && path.find('%') < name_start)) {
+                return ExportFormat::none;
+            }
+            return numbered ? ExportFormat::frames : ExportFormat::png;
         }
         return extension.format;
     }
@@ -97,8 +104,14 @@ bool export_is_video(ExportFormat format) {
     return format == ExportFormat::mp4 || format == ExportFormat::webm;
 }
 
+std::string export_file_name(std::string_view path) {
+    return export_format_for(path) == ExportFormat::png ? frame_file_name(path, 0)
+                                                        : std::string(path);
+}
+
 std::string frame_file_name(std::string_view pattern, std::uint64_t number) {
-    const std::optional<FrameNumber> frame = find_frame_number(pattern);
+    bool valid = true;
+    const std::optional<FrameNumber> frame = find_frame_number(pattern, valid);
     std::string digits = std::to_string(number);
     std::string name;
     for (std::size_t at = 0; at < pattern.size();) {
@@ -120,7 +133,8 @@ std::string frame_file_name(std::string_view pattern, std::uint64_t number) {
 
 ExportSize default_export_size(ExportFormat format) {
     switch (format) {
-        case ExportFormat::gif: return ExportSize{640, 480};
+        case ExportFormat::gif:
+        case ExportFormat::webp: return ExportSize{640, 480};
         case ExportFormat::mp4:
         case ExportFormat::webm:
         case ExportFormat::frames: return ExportSize{1280, 960};
@@ -142,6 +156,7 @@ std::uint64_t export_memory_bytes(ExportFormat format, ExportSize size) {
     Measured measured{0, 0};
     switch (format) {
         case ExportFormat::gif: measured = {6, 10'000'000}; break;
+        case ExportFormat::webp: measured = {12, 10'000'000}; break;
         case ExportFormat::mp4: measured = {30, 45'000'000}; break;
         case ExportFormat::webm: measured = {117, 75'000'000}; break;
         case ExportFormat::png:

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // What --export writes: the format follows the file name's extension (in any
 // letter case), and each format has its own picture size unless --export-size
-// names one. A PNG name with a frame number in it (frames/%05d.png) is a
-// sequence of pictures, one a pass.
+// names one. A PNG name is a pattern: with a frame number in it
+// (frames/%05d.png) it is a sequence of pictures, one a pass; without one it is
+// a single picture, named as the pattern reads (%% is a %).
 #pragma once
 
 #include <cstdint>
@@ -11,11 +12,15 @@
 
 namespace zephyra {
 
-enum class ExportFormat : std::uint8_t { none, gif, mp4, webm, wav, png, frames };
+enum class ExportFormat : std::uint8_t { none, gif, webp, mp4, webm, wav, png, frames };
 
 // The format of an export file name, or none for an extension we do not write
-// or a PNG name whose frame number is not a plain %d, %5d or %05d.
+// or a PNG name with a % that is neither %% nor one plain %d, %5d or %05d.
 ExportFormat export_format_for(std::string_view path);
+
+// The file an export writes for a name: a PNG's pattern read (%% as %), any
+// other name as it is.
+std::string export_file_name(std::string_view path);
 
 // The format shows the picture (all but .wav), or is a video (.mp4, .webm).
 bool export_has_picture(ExportFormat format);
@@ -36,15 +41,16 @@ struct ExportSize {
 inline constexpr ExportSize SMALLEST_EXPORT_SIZE{160, 120};
 inline constexpr std::int32_t LARGEST_EXPORT_SIDE = 8192;
 
-// Without --export-size: a GIF stays small for sharing (each pixel a 1 x 2 block,
-// smoothed to 4:3); a video and a sequence of pictures are 1280 x 960 (2 x 4,
-// smoothed); a PNG is the screenshot's exact 5 x 12 blocks, 3200 x 2400.
+// Without --export-size: a GIF or a WebP stays small for sharing (each pixel a
+// 1 x 2 block, smoothed to 4:3); a video and a sequence of pictures are 1280 x
+// 960 (2 x 4, smoothed); a PNG is the screenshot's exact 5 x 12 blocks, 3200 x
+// 2400.
 ExportSize default_export_size(ExportFormat format);
 
-// --quality: one constant-quality scale for both videos, read as x264 reads its
-// constant-rate factor: 0 the best and largest, 51 the smallest (on the demo
-// each step about 5% smaller). The default gives files a person would upload
-// (see media_writer.cpp).
+// --quality: one constant-quality scale for both videos, 0 the best and
+// largest, 51 the smallest (on the demo each step about 5% smaller); each
+// encoder reads it less 8, as its factor or level (the lowest ones the same).
+// The default gives files a person would upload (see video_tuning.cpp).
 inline constexpr std::int32_t WORST_VIDEO_QUALITY = 51;
 inline constexpr std::int32_t DEFAULT_VIDEO_QUALITY = 28;
 

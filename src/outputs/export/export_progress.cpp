@@ -72,10 +72,12 @@ std::string progress_line(const ExportProgress& progress) {
     return line;
 }
 
-std::string summary_line(const ExportProgress& progress, std::string_view path,
-                         std::uint64_t file_bytes) {
-    return "zephyra: " + std::string(path) + " (" + file_size(file_bytes) +
-           "): " + pass_count(progress.passes) +
+std::string summary_line(const ExportProgress& progress, std::span<const ExportedFile> files) {
+    std::string names;
+    for (const ExportedFile& file : files) {
+        names += (names.empty() ? "" : ", ") + file.path + " (" + file_size(file.bytes) + ")";
+    }
+    return "zephyra: " + names + ": " + pass_count(progress.passes) +
            format(", %.1f s of output in %.1f s, ", progress.output_seconds,
                   progress.elapsed_seconds) +
            speed_multiple(progress) + " real time";

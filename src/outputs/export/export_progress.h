@@ -7,8 +7,8 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
-#include <string_view>
 
 namespace zephyra {
 
@@ -23,9 +23,13 @@ struct ExportProgress {
 // "[########            ]  40%  1234 passes  102.8 s  143x  ETA 0:07".
 std::string progress_line(const ExportProgress& progress);
 
-// "zephyra: demo.gif (1.2 MiB): 1234 passes, 102.8 s of output in 0.7 s, 143x
-// real time", without a line end.
-std::string summary_line(const ExportProgress& progress, std::string_view path,
-                         std::uint64_t file_bytes);
+struct ExportedFile {
+    std::string path;
+    std::uint64_t bytes = 0;
+};
+
+// "zephyra: demo.gif (1.2 MiB), demo.mp4 (1.9 MiB): 1234 passes, 102.8 s of
+// output in 0.7 s, 143x real time", without a line end.
+std::string summary_line(const ExportProgress& progress, std::span<const ExportedFile> files);
 
 }  // namespace zephyra

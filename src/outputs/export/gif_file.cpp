@@ -7,20 +7,12 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
+#include <iterator>
 #include <vector>
 
+#include "outputs/export/animation_frames.h"
+
 namespace zephyra {
-
-namespace {
-
-// A frame given but not yet written.
-struct HeldFrame {
-    std::vector<std::uint8_t> pixels;
-    std::vector<Rgb> palette;
-    std::uint32_t delay_cs = 0;
-};
-
-}  // namespace
 
 struct GifWriter {
     GifFileType* gif = nullptr;
@@ -29,11 +21,8 @@ struct GifWriter {
     std::int32_t width = 0;
     std::int32_t height = 0;
     std::uint32_t plays = 0;
-    std::string comment;
-    // The frames not yet written, oldest first: the latest, whose time may still
-    // grow, and the one before it, from which the last frame may take time.
-    std::vector<HeldFrame> held;
-    std::vector<HeldFrame> spare;     // held frames' buffers, for reuse
+    bool transparent = false;
+    FrameQueue frames;
     std::vector<Rgb> global_palette;  // empty until the first frame
     std::vector<Rgb> canvas_palette;  // the colours of `canvas`
     std::vector<std::uint8_t> canvas;
@@ -171,16 +160,37 @@ bool put_screen(GifWriter& writer, std::span<const Rgb> palette) {
         return false;
     }
     writer.global_palette.assign(palette.begin(), palette.end());
-    return put_loop(writer) && (writer.comment.empty() ||
-                                EGifPutComment(writer.gif, writer.comment.c_str()) != GIF_ERROR);
+    return put_loop(writer);
 }
 
-bool put_delay(GifWriter& writer, std::uint16_t delay_cs) {
+// The rectangle of every pixel that is not clear; one clear pixel when there is
+// none.
+Box content_box(const GifWriter& writer, std::span<const std::uint8_t> pixels) {
+    const auto width = static_cast<std::size_t>(writer.width);
+    Box box;
+    for (std::int32_t y = 0; y < writer.height; ++y) {
+        const auto row =
+            pixels.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(y) * width);
+        const auto first = std::find_if(row, row + static_cast<std::ptrdiff_t>(width),
+                                        [](std::uint8_t index) { return index != 0; });
+        if (first == row + static_cast<std::ptrdiff_t>(width)) {
+            continue;
+        }
+        const auto last = std::find_if(
+            std::make_reverse_iterator(row + static_cast<std::ptrdiff_t>(width)),
+            std::make_reverse_iterator(first), [](std::uint8_t index) { return index != 0; });
+        include_row(box, y, static_cast<std::int32_t>(first - row),
+                    static_cast<std::int32_t>(last.base() - row - 1));
+    }
+    return box.right < box.left ? Box{0, 0, 0, 0} : box;
+}
+
+bool put_delay(GifWriter& writer, std::uint16_t delay_cs, bool cleared_after) {
     GraphicsControlBlock control{};
-    control.DisposalMode = DISPOSE_DO_NOT;
+    control.DisposalMode = cleared_after ? DISPOSE_BACKGROUND : DISPOSE_DO_NOT;
     control.UserInputFlag = false;
     control.DelayTime = delay_cs;
-    control.TransparentColor = NO_TRANSPARENT_COLOR;
+    control.TransparentColor = writer.transparent ? 0 : NO_TRANSPARENT_COLOR;
     std::array<GifByteType, 4> extension{};
     EGifGCBToExtension(&control, extension.data());
     return EGifPutExtension(writer.gif, GRAPHICS_EXT_FUNC_CODE, extension.size(),
@@ -209,72 +219,53 @@ bool put_image(GifWriter& writer, const Box& box, std::span<const std::uint8_t> 
     return true;
 }
 
-// Writes one frame, shown for delay_cs: the rectangle that changed (the whole
-// picture first), and frames that change nothing for what a delay's 16 bits
-// cannot hold.
-bool write_frame(GifWriter& writer, const HeldFrame& frame) {
-    Box box{0, 0, writer.width - 1, writer.height - 1};
-    if (writer.global_palette.empty()) {
-        if (!put_screen(writer, frame.palette)) {
-            return false;
-        }
-    } else {
-        box = changed_box(writer, frame.pixels, frame.palette);
-        if (box.right < box.left) {
-            box = Box{0, 0, 0, 0};
-        }
+// Where the frame is drawn: the rectangle that changed (the whole picture
+// first), or with a clear background every pixel that is not clear.
+Box frame_box(GifWriter& writer, const AnimationFrame& frame, bool& first) {
+    first = writer.global_palette.empty();
+    if (writer.transparent) {
+        return content_box(writer, frame.pixels);
     }
-    std::uint32_t delay_cs = frame.delay_cs;
-    const auto part = static_cast<std::uint16_t>(std::min(delay_cs, LONGEST_DELAY_CS));
-    if (!put_delay(writer, part) || !put_image(writer, box, frame.pixels, frame.palette)) {
+    if (first) {
+        return Box{0, 0, writer.width - 1, writer.height - 1};
+    }
+    const Box box = changed_box(writer, frame.pixels, frame.palette);
+    return box.right < box.left ? Box{0, 0, 0, 0} : box;
+}
+
+// Writes one frame: its rectangle, and frames that change nothing for what a
+// delay's 16 bits cannot hold (with a clear background, the rectangle again, as
+// only the last part is cleared away).
+bool write_frame(GifWriter& writer, const AnimationFrame& frame) {
+    bool first = false;
+    const Box box = frame_box(writer, frame, first);
+    if (first && !put_screen(writer, frame.palette)) {
         return false;
     }
-    writer.canvas.assign(frame.pixels.begin(), frame.pixels.end());
-    writer.canvas_palette.assign(frame.palette.begin(), frame.palette.end());
-    for (delay_cs -= part; delay_cs > 0; delay_cs -= std::min(delay_cs, LONGEST_DELAY_CS)) {
-        const auto rest = static_cast<std::uint16_t>(std::min(delay_cs, LONGEST_DELAY_CS));
-        if (!put_delay(writer, rest) ||
-            !put_image(writer, Box{0, 0, 0, 0}, writer.canvas, writer.canvas_palette)) {
+    std::uint32_t delay_cs = frame.delay;
+    bool drawn = false;
+    do {
+        const auto part = static_cast<std::uint16_t>(std::min(delay_cs, LONGEST_DELAY_CS));
+        delay_cs -= part;
+        const bool whole = !drawn || writer.transparent;
+        if (!put_delay(writer, part, writer.transparent && delay_cs == 0) ||
+            !put_image(writer, whole ? box : Box{0, 0, 0, 0}, whole ? frame.pixels : writer.canvas,
+                       whole ? frame.palette : writer.canvas_palette)) {
             return false;
         }
-    }
+        if (!drawn) {
+            writer.canvas.assign(frame.pixels.begin(), frame.pixels.end());
+            writer.canvas_palette.assign(frame.palette.begin(), frame.palette.end());
+            drawn = true;
+        }
+    } while (delay_cs > 0);
     return true;
 }
 
-bool write_oldest(GifWriter& writer) {
-    const bool written = write_frame(writer, writer.held.front());
-    writer.spare.push_back(std::move(writer.held.front()));
-    writer.held.erase(writer.held.begin());
-    return written;
-}
-
-HeldFrame take_spare(GifWriter& writer) {
-    if (writer.spare.empty()) {
-        return HeldFrame{};
-    }
-    HeldFrame frame = std::move(writer.spare.back());
-    writer.spare.pop_back();
-    return frame;
-}
-
-// The last frame is shown for at least the shortest delay, its time taken from
-// the frame before it (all of it when less would be left).
-void lengthen_last(GifWriter& writer) {
-    HeldFrame& last = writer.held.back();
-    if (last.delay_cs >= MIN_GIF_DELAY_CS || writer.held.size() < 2) {
-        last.delay_cs = std::max(last.delay_cs, MIN_GIF_DELAY_CS);
-        return;
-    }
-    HeldFrame& before = writer.held.front();
-    const std::uint32_t wanted = MIN_GIF_DELAY_CS - last.delay_cs;
-    if (before.delay_cs >= MIN_GIF_DELAY_CS + wanted) {
-        before.delay_cs -= wanted;
-        last.delay_cs += wanted;
-    } else {
-        last.delay_cs += before.delay_cs;
-        writer.spare.push_back(std::move(before));
-        writer.held.erase(writer.held.begin());
-    }
+bool put_settled(GifWriter& writer, bool all) {
+    return write_settled(writer.frames, all, [&writer](const AnimationFrame& frame) {
+        return write_frame(writer, frame);
+    });
 }
 
 }  // namespace
@@ -293,7 +284,8 @@ GifWriterPtr gif_open(std::FILE* file, const GifSettings& settings, std::string&
     writer->width = settings.width;
     writer->height = settings.height;
     writer->plays = settings.plays;
-    writer->comment = settings.comment;
+    writer->transparent = settings.transparent;
+    writer->frames.shortest = MIN_GIF_DELAY_CS;
     int error = 0;
     writer->gif = EGifOpen(writer.get(), write_to_file, &error);
     if (writer->gif == nullptr) {
@@ -307,37 +299,21 @@ GifWriterPtr gif_open(std::FILE* file, const GifSettings& settings, std::string&
 
 bool gif_add_frame(GifWriter& writer, std::span<const std::uint8_t> pixels,
                    std::span<const Rgb> palette, std::uint32_t delay_cs, std::string& reason) {
-    HeldFrame frame = take_spare(writer);
-    frame.pixels.assign(pixels.begin(), pixels.end());
-    frame.palette.assign(palette.begin(), palette.end());
-    frame.delay_cs = delay_cs;
-    if (!writer.held.empty() && writer.held.back().delay_cs < MIN_GIF_DELAY_CS) {
-        frame.delay_cs += writer.held.back().delay_cs;
-        writer.spare.push_back(std::move(writer.held.back()));
-        writer.held.pop_back();
-    }
-    writer.held.push_back(std::move(frame));
-    // The oldest is settled once a frame after it could give the last its time.
-    while (writer.held.size() > 2 ||
-           (writer.held.size() == 2 && writer.held.back().delay_cs >= MIN_GIF_DELAY_CS)) {
-        if (!write_oldest(writer)) {
-            reason = failure(writer);
-            return false;
-        }
+    queue_frame(writer.frames, pixels, palette, {}, delay_cs);
+    if (!put_settled(writer, false)) {
+        reason = failure(writer);
+        return false;
     }
     return true;
 }
 
-bool gif_finish(GifWriter& writer, std::uint32_t hold_cs, std::string& reason) {
-    if (!writer.held.empty()) {
-        writer.held.back().delay_cs += hold_cs;
-        lengthen_last(writer);
-    }
-    while (!writer.held.empty()) {
-        if (!write_oldest(writer)) {
-            reason = failure(writer);
-            return false;
-        }
+bool gif_finish(GifWriter& writer, std::uint32_t hold_cs, const std::string& comment,
+                std::string& reason) {
+    settle_last(writer.frames, hold_cs);
+    if (!put_settled(writer, true) ||
+        (!comment.empty() && EGifPutComment(writer.gif, comment.c_str()) == GIF_ERROR)) {
+        reason = failure(writer);
+        return false;
     }
     int error = 0;
     const int closed = EGifCloseFile(writer.gif, &error);

@@ -7,12 +7,11 @@
 // that the file still has one frame per picture given. The first frame's palette
 // becomes the file's global one; a frame with other colours carries its own.
 //
-// Browsers show a frame of less than 2/100 s for 1/10 s, and some viewers skip
-// it, so a frame shorter than MIN_GIF_DELAY_CS is not stored: its time goes to
-// the next frame. The last picture is always stored, for at least that long:
-// when its own time is shorter, it takes the rest from the frame before it (or
-// the whole of it, when that frame would become too short). The total time stays
-// exact.
+// With a clear background, palette entry 0 is transparent: a pixel drawn with it
+// would leave what was there, so every frame is instead the rectangle of all its
+// other pixels, and is cleared away (disposal to the background) before the
+// next is drawn. Frames' times follow animation_frames.h, in hundredths of a
+// second; the comment (where the file came from) comes last, when it is known.
 #pragma once
 
 #include <cstdint>
@@ -36,8 +35,8 @@ inline constexpr std::uint32_t MIN_GIF_DELAY_CS = 2;
 struct GifSettings {
     std::int32_t width = 0;  // 1 to 65535
     std::int32_t height = 0;
-    std::uint32_t plays = 0;  // how often viewers play it: 0 for ever, 1 to 65536
-    std::string comment;      // a comment extension's text; empty: none
+    std::uint32_t plays = 0;   // how often viewers play it: 0 for ever, 1 to 65536
+    bool transparent = false;  // palette entry 0 is clear
 };
 
 // Starts a GIF on an open file; null with the reason when giflib cannot start
@@ -49,8 +48,10 @@ GifWriterPtr gif_open(std::FILE* file, const GifSettings& settings, std::string&
 bool gif_add_frame(GifWriter& writer, std::span<const std::uint8_t> pixels,
                    std::span<const Rgb> palette, std::uint32_t delay_cs, std::string& reason);
 
-// Writes the frames still held and the end of the file, the last frame shown
-// hold_cs longer; false with the reason when anything could not be written.
-bool gif_finish(GifWriter& writer, std::uint32_t hold_cs, std::string& reason);
+// Writes the frames still held, the last shown hold_cs longer, the comment (none
+// when empty) and the end of the file; false with the reason when anything could
+// not be written.
+bool gif_finish(GifWriter& writer, std::uint32_t hold_cs, const std::string& comment,
+                std::string& reason);
 
 }  // namespace zephyra

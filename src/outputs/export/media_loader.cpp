@@ -18,6 +18,8 @@ constexpr MediaCodecs MP4_CODECS{"mp4", "libx264", "H.264", "aac", "AAC", 64000}
 constexpr MediaCodecs WEBM_CODECS{"webm", "libvpx-vp9", "VP9", "libopus", "Opus", 48000};
 constexpr MediaCodecs WAV_CODECS{"wav", "", "", "pcm_s16le", "16-bit PCM", 0};
 
+// The module's procedures once it is loaded: it stays loaded for the rest of the
+// program, so a second run finds it as the first left it.
 const MediaProcedures* procedures = nullptr;
 
 std::filesystem::path executable_folder() {
@@ -82,17 +84,17 @@ MediaWriterPtr media_open(std::FILE* file, const MediaSettings& settings, std::s
     return MediaWriterPtr(procedures->open(file, settings, reason));
 }
 
-bool media_add_frame(MediaWriter& writer, std::span<const std::uint8_t> coverage, Rgb foreground,
-                     std::int64_t tick, std::string& reason) {
-    return procedures->add_frame(writer, coverage, foreground, tick, reason);
+bool media_add_frame(MediaWriter& writer, std::span<const std::uint8_t> coverage,
+                     const ShadeTable& shades, std::int64_t tick, std::string& reason) {
+    return procedures->add_frame(writer, coverage, shades, tick, reason);
 }
 
 bool media_add_sound(MediaWriter& writer, std::span<const float> samples, std::string& reason) {
     return procedures->add_sound(writer, samples, reason);
 }
 
-bool media_finish(MediaWriter& writer, std::string& reason) {
-    return procedures->finish(writer, reason);
+bool media_finish(MediaWriter& writer, const MediaEnd& end, std::string& reason) {
+    return procedures->finish(writer, end, reason);
 }
 
 }  // namespace zephyra

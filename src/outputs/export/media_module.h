@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // FFmpeg's libraries bring some hundred shared libraries with them; loading them
 // at every start would cost every run of Zephyra tens of milliseconds, and only
-// exports of videos and WAVs need them. So the media writer (media_writer.cpp) is a
+// exports of videos and WAVs need them. So the media writer (media/) is a
 // module of its own, zephyra-media.so, which media_writer.h's procedures load on
 // the first media_open: from beside the executable (the build tree), else from
 // the installed module folder. The module hands over one record of procedures.
@@ -19,10 +19,10 @@ namespace zephyra {
 struct MediaProcedures {
     MediaWriter* (*open)(std::FILE* file, const MediaSettings& settings, std::string& reason);
     void (*close)(MediaWriter* writer);
-    bool (*add_frame)(MediaWriter& writer, std::span<const std::uint8_t> coverage, Rgb foreground,
-                      std::int64_t tick, std::string& reason);
+    bool (*add_frame)(MediaWriter& writer, std::span<const std::uint8_t> coverage,
+                      const ShadeTable& shades, std::int64_t tick, std::string& reason);
     bool (*add_sound)(MediaWriter& writer, std::span<const float> samples, std::string& reason);
-    bool (*finish)(MediaWriter& writer, std::string& reason);
+    bool (*finish)(MediaWriter& writer, const MediaEnd& end, std::string& reason);
 };
 
 // The module's file name, and the name of its one entry point.
