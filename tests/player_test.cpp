@@ -403,14 +403,14 @@ void face_shows_state() {
     }
 }
 
+bool face_unchanged() { return false; }
 void face_does_nothing() {}
-bool face_never_stale() { return false; }
 void face_acts(PlayerAction /*action*/) {}
 PaceClock::duration face_refresh() { return std::chrono::milliseconds(16); }
 
 constexpr Face TEST_FACE{
-    .present = face_does_nothing,
-    .stale = face_never_stale,
+    .refresh = face_unchanged,
+    .show = face_does_nothing,
     .take_events = face_takes_events,
     .show_state = face_shows_state,
     .act = face_acts,

@@ -335,8 +335,8 @@ TEST(WindowEndToEnd, ReplayPlaysPromptStopsItScreenshotShowsThePicture) {
     run_tool(display, "xdotool key y Return");
     bool at_end = false;
     for (int tries = 0; tries < 100 && !at_end; ++tries) {
-        at_end = run_tool(display, "xdotool getwindowname " + window).find("the end") !=
-                 std::string::npos;
+        at_end =
+            run_tool(display, "xdotool getwindowname " + window).find("ended") != std::string::npos;
         std::this_thread::sleep_for(100ms);
     }
     EXPECT_TRUE(at_end) << "the window shows the end of the run";
@@ -437,7 +437,7 @@ TEST(WindowEndToEnd, PlayerSeeksByKeysAndTimeline) {
     EXPECT_TRUE(title_shows(display, window, "paused")) << "seeks keep the player paused";
 
     run_tool(display, "xdotool key ctrl+F12 ctrl+F12 ctrl+F12 ctrl+F12 ctrl+F12 ctrl+F12 Pause");
-    EXPECT_TRUE(title_shows(display, window, "the end")) << "the last picture stays";
+    EXPECT_TRUE(title_shows(display, window, "ended")) << "the last picture stays";
     run_tool(display, "xdotool key Escape");
     EXPECT_EQ(wait_for_exit(program, std::chrono::seconds(20)), 0)
         << test::read_file(directory + "/zephyra.log");
@@ -532,7 +532,7 @@ TEST(WindowEndToEnd, ALostDisplayEndsTheRunWithItsOutputs) {
         {"a playback that keeps its last picture",
          {"--seed", "1", "--passes", "3", "--trace", "e.trace", "--dump-frame", "e.dump", replay},
          "",
-         "the end",
+         "ended",
          {"e.dump", "e.trace"}},
         // The graphics library's last requests then meet a server that is going.
         {"a window that has only just opened",
@@ -706,7 +706,7 @@ TEST(WindowEndToEnd, TheStartScreenPlaysExamplesAndChosenFilesAndRemembersThem) 
     // The replay over, the next key ends the run; Esc leaves its last picture.
     std::this_thread::sleep_for(1s);
     run_tool(display, "xdotool key x");
-    EXPECT_NE(wait_for_title(display, window, "the end").find("the end"), std::string::npos);
+    EXPECT_NE(wait_for_title(display, window, "ended").find("ended"), std::string::npos);
     run_tool(display, "xdotool key Escape");
     EXPECT_EQ(wait_for_title(display, window, "Zephyra\n"), "Zephyra\n") << "back at the start";
     std::string recent = test::read_file(directory / "state" / "zephyra" / "recent");

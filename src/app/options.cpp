@@ -8,7 +8,7 @@
 #include "app/licence.h"
 #include "app/option_checks.h"
 #include "app/option_values.h"
-#include "player/hotkeys.h"
+#include "face/hotkeys.h"
 
 namespace zephyra {
 

@@ -28,6 +28,11 @@ void clear_adapter_memory() { adapter_memory = AdapterMemory{}; }
 // hidden bytes with the last row when it has the last slot.
 FrameImage frame_image() {
     FrameImage image;
+    lay_out_frame(image);
+    return image;
+}
+
+void lay_out_frame(FrameImage& image) {
     const std::uint8_t* const memory = adapter_memory.stored.data();
     const std::uint16_t* const lines = shown_lines();
     std::uint8_t* out = image.data();
@@ -46,7 +51,6 @@ FrameImage frame_image() {
         }
         out = std::copy(memory + start, memory + end, out);
     }
-    return image;
 }
 
 }  // namespace zephyra

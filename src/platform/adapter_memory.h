@@ -85,5 +85,7 @@ void clear_adapter_memory();
 
 // The memory laid out as the adapter holds it: what a dump of it shows.
 FrameImage frame_image();
+// The same, into `image` (a face's picture, made without a copy in between).
+void lay_out_frame(FrameImage& image);
 
 }  // namespace zephyra

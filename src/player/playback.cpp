@@ -31,15 +31,21 @@ constexpr std::uint64_t FLAT_OUT_CLOCK_PASSES = 16;
 
 const Face& face() { return *player.face; }
 
-void present() {
+// Shows what the face's last refresh made.
+void show_refreshed() {
     player.furthest_pass = std::max(player.furthest_pass, passes_finished());
-    face().present();
-    player.last_present = PaceClock::now();
+    face().show();
+    player.last_shown = PaceClock::now();
 }
 
-void present_if_stale() {
-    if (face().stale()) {
-        present();
+void show_now() {
+    face().refresh();
+    show_refreshed();
+}
+
+void show_if_changed() {
+    if (face().refresh()) {
+        show_refreshed();
     }
 }
 
@@ -81,7 +87,7 @@ void take_turn(PaceClock::duration wait) {
 
 void wait_while_paused() {
     while (player.pace.paused && !seeking()) {
-        present_if_stale();
+        show_if_changed();
         take_turn(IDLE_WAIT);
     }
 }
@@ -90,7 +96,7 @@ void wait_while_paused() {
 // per display refresh.
 void turn_if_refresh_due(PaceTime now) {
     if (now - player.last_turn >= face().frame_interval()) {
-        present_if_stale();
+        show_if_changed();
         take_turn(PaceClock::duration::zero());
     }
 }
@@ -114,13 +120,13 @@ void wait_until_due() {
             return;
         }
         PaceTime wake = *due;
-        if (face().stale()) {
-            const PaceTime present_due = player.last_present + face().frame_interval();
-            if (now >= present_due) {
-                present();
+        if (face().refresh()) {
+            const PaceTime show_due = player.last_shown + face().frame_interval();
+            if (now >= show_due) {
+                show_refreshed();
                 continue;
             }
-            wake = std::min(wake, present_due);
+            wake = std::min(wake, show_due);
         }
         take_turn(wake - now);
     }
@@ -152,7 +158,7 @@ void player_run_entered() {
     player.done = false;
     face().show_state();
     if (!seeking()) {
-        present();
+        show_now();
     }
 }
 
@@ -167,7 +173,7 @@ SeekProgress player_check_seek() {
     pace_feed(player.pace, *after == AfterSeek::hold ? PaceInput::hold : PaceInput::play,
               PaceClock::now());
     face().show_state();
-    present();
+    show_now();
     return SeekProgress::arrived;
 }
 
@@ -186,7 +192,7 @@ void player_poll() {
 
 void player_wait_for_input() {
     player_check_seek();
-    present_if_stale();
+    show_if_changed();
     take_turn(IDLE_WAIT);
 }
 
@@ -225,9 +231,9 @@ void player_end_of_run(int status) {
     player.end_status = status;
     player.done = false;
     face().show_state();
-    present();
+    show_now();
     while (!player.done && !player.asked_end) {
-        present_if_stale();
+        show_if_changed();
         take_turn(IDLE_WAIT);
         if (stop_signal_status() != 0) {
             return;

@@ -34,12 +34,16 @@ namespace zephyra {
 
 inline constexpr PaceClock::duration NEVER_AT_LOOKS = PaceClock::duration::max();
 
-// A face's procedures for the player.
+// A face's procedures for the player. What a face shows is made once and
+// handed on: `refresh` makes it (face/face_picture.h makes the picture) and
+// says whether it differs from what is shown, and `show` shows what the last
+// refresh made; the player always refreshes right before it shows.
 struct Face {
-    // Shows the picture as it stands now (the picture, the pointer, the timeline).
-    void (*present)();
-    // Whether what the face shows is out of date.
-    bool (*stale)();
+    // Makes what the face shows as it stands now (the picture, the pointer, the
+    // timeline) and says whether it differs from what the face shows.
+    bool (*refresh)();
+    // Shows what the last refresh made.
+    void (*show)();
     // Takes the host's events; sleeps until one comes or `wait` has passed (zero:
     // only what is there).
     void (*take_events)(PaceClock::duration wait);
@@ -63,7 +67,7 @@ struct Face {
 struct PlayerState {
     const Face* face = nullptr;
     PaceState pace{};
-    PaceTime last_present{};
+    PaceTime last_shown{};
     PaceTime last_turn{};  // when the face last took its host's events
     bool ended = false;    // the run is over; its last picture stays
     int end_status = 0;    // ... with this exit status
