@@ -109,12 +109,12 @@ TEST(FaceTexts, OneWordingForBothFacesWithEachFacesKeys) {
     for (const Case& c : cases) {
         const FaceTexts window = face_texts(c.facts, FaceKind::window);
         const FaceTexts page = face_texts(c.facts, FaceKind::page);
-        EXPECT_EQ(window.position, c.position) << c.name;
-        EXPECT_EQ(window.state, c.state) << c.name;
-        EXPECT_EQ(window.line, c.window_line) << c.name;
-        EXPECT_EQ(page.position, window.position) << c.name;
-        EXPECT_EQ(page.state, window.state) << c.name;
-        EXPECT_EQ(page.line, c.page_line) << c.name;
+        EXPECT_EQ(text_of(window.position), c.position) << c.name;
+        EXPECT_EQ(text_of(window.state), c.state) << c.name;
+        EXPECT_EQ(text_of(window.line), c.window_line) << c.name;
+        EXPECT_EQ(text_of(page.position), text_of(window.position)) << c.name;
+        EXPECT_EQ(text_of(page.state), text_of(window.state)) << c.name;
+        EXPECT_EQ(text_of(page.line), c.page_line) << c.name;
     }
 }
 
@@ -158,6 +158,14 @@ TEST(FaceTexts, TheTitleShowsTheFileThePositionTheLineAndTheNote) {
     for (const Case& c : cases) {
         EXPECT_EQ(window_title(c.facts, c.parts), c.title) << c.name;
     }
+}
+
+// A passing message longer than a face's text (a screenshot not saved, with the
+// system's reason) is cut, never written past the text's end.
+TEST(FaceTexts, ALongMessageIsCut) {
+    const std::string message(300, 'x');
+    const FaceTexts texts = face_texts(FaceFacts{.message = message}, FaceKind::window);
+    EXPECT_EQ(text_of(texts.line), message.substr(0, FACE_TEXT_BYTES - 1));
 }
 
 }  // namespace

@@ -136,7 +136,7 @@ TEST(Pace, Rules) {
             EXPECT_EQ(std::chrono::duration_cast<milliseconds>(*next - T0).count(), *rule.next_ms)
                 << rule.name;
         }
-        EXPECT_EQ(face_texts(FaceFacts{.pace = pace}, FaceKind::window).state, rule.label)
+        EXPECT_EQ(text_of(face_texts(FaceFacts{.pace = pace}, FaceKind::window).state), rule.label)
             << rule.name;
     }
 }

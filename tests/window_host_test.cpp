@@ -370,7 +370,7 @@ TEST(WindowFeedback, EveryControlShowsItsEffectInTheStripAndTheTitle) {
         const std::string title = SDL_GetWindowTitle(window);
         EXPECT_TRUE(title.ends_with(std::string(" - ") + c.line)) << c.name << ": " << title;
         EXPECT_TRUE(window_session.shown.timeline.shown) << c.name;
-        EXPECT_EQ(window_session.shown.timeline.texts.line, c.message ? c.message : c.line)
+        EXPECT_EQ(text_of(window_session.shown.timeline.texts.line), c.message ? c.message : c.line)
             << c.name;
     }
     EXPECT_TRUE(std::filesystem::exists(shots + "/zephyra-0001.png"));

@@ -44,11 +44,13 @@ TEST(WindowStrip, TextsFitEveryWindowAndAreLargeWhereTheyCanBe) {
     };
     for (const Case& c : cases) {
         const FaceTexts texts = face_texts(c.facts, FaceKind::window);
-        EXPECT_EQ(strip_text_zoom(texts.position, texts.line, bar_width(700)), c.zoom_at_700)
+        EXPECT_EQ(strip_text_zoom(text_of(texts.position), text_of(texts.line), bar_width(700)),
+                  c.zoom_at_700)
             << c.name;
-        EXPECT_EQ(strip_text_zoom(texts.position, texts.line, bar_width(1080)), c.zoom_at_1080)
+        EXPECT_EQ(strip_text_zoom(text_of(texts.position), text_of(texts.line), bar_width(1080)),
+                  c.zoom_at_1080)
             << c.name;
-        const std::size_t characters = texts.position.size() + 2 + texts.line.size();
+        const std::size_t characters = texts.position.size + 2 + texts.line.size;
         EXPECT_LE(characters * STRIP_FONT_CELL,
                   static_cast<std::size_t>(bar_width(MIN_WINDOW_WIDTH)))
             << c.name << ": fits the smallest window";

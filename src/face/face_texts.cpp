@@ -2,6 +2,7 @@
 #include "face/face_texts.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "host/host_settings.h"
 #include "host/run_hook.h"
@@ -18,32 +19,34 @@ namespace {
 constexpr std::string_view WINDOW_ESC = "Esc";
 constexpr std::string_view JOIN = " - ";
 
-std::string position_text(const FaceFacts& facts) {
-    std::string text;
+void put_number(FaceText& text, std::uint64_t number, bool grouped = true) {
+    NumberDigits digits{};
+    put(text, number_digits(number, grouped, digits));
+}
+
+FaceText position_text(const FaceFacts& facts) {
+    FaceText text;
     if (facts.seek_goal) {
         const std::uint64_t goal = *facts.seek_goal;
-        text.append("seeking to ").append(with_thousands(goal)).append(": ");
-        text.append(std::to_string(seek_percent(facts.pass, goal))).append("%");
+        put(text, "seeking to ");
+        put_number(text, goal);
+        put(text, ": ");
+        put_number(text, seek_percent(facts.pass, goal), false);
+        put(text, "%");
         return text;
     }
     // Past the replay's end (auto-draw, live input) the timeline's mark shows
     // where it ended: the text gives the pass alone.
     text = pass_text(facts.pass);
     if (facts.replay_passes > 0 && facts.pass <= facts.replay_passes) {
-        text.append(" of ").append(with_thousands(facts.replay_passes));
+        put(text, " of ");
+        put_number(text, facts.replay_passes);
     }
     return text;
 }
 
-std::string speed_text(std::uint32_t passes_per_second) {
-    if (passes_per_second == PACE_MAX) {
-        return "full speed";
-    }
-    return std::to_string(passes_per_second)
-        .append(passes_per_second == 1 ? " pass/s" : " passes/s");
-}
-
-std::string state_text(const FaceFacts& facts) {
+// A word for the state, or empty when the speed is the state.
+std::string_view state_word(const FaceFacts& facts) {
     if (facts.ended) {
         return "ended";
     }
@@ -53,26 +56,40 @@ std::string state_text(const FaceFacts& facts) {
     if (facts.pace.paused) {
         return "paused";
     }
-    if (facts.pace.fast_forward) {
-        return "fast forward";
+    return facts.pace.fast_forward ? "fast forward" : "";
+}
+
+FaceText state_text(const FaceFacts& facts) {
+    FaceText text;
+    const std::string_view word = state_word(facts);
+    const std::uint32_t passes_per_second = facts.pace.passes_per_second;
+    if (!word.empty()) {
+        put(text, word);
+    } else if (passes_per_second == PACE_MAX) {
+        put(text, "full speed");
+    } else {
+        put_number(text, passes_per_second, false);
+        put(text, passes_per_second == 1 ? " pass/s" : " passes/s");
     }
-    return speed_text(facts.pace.passes_per_second);
+    return text;
 }
 
 // Adds "<keys> <effect>" to the hints, where the face has keys for it.
-void add_hint(std::string& hints, std::string_view keys, std::string_view effect) {
+void add_hint(FaceText& hints, std::string_view keys, std::string_view effect) {
     if (keys.empty()) {
         return;
     }
-    if (!hints.empty()) {
-        hints.append(", ");
+    if (hints.size != 0) {
+        put(hints, ", ");
     }
-    hints.append(keys).append(" ").append(effect);
+    put(hints, keys);
+    put(hints, " ");
+    put(hints, effect);
 }
 
-std::string hint_text(const FaceFacts& facts, FaceKind face) {
+FaceText hint_text(const FaceFacts& facts, FaceKind face) {
     const bool window = face == FaceKind::window;
-    std::string hints;
+    FaceText hints;
     if (facts.seek_goal) {
         add_hint(hints, window ? WINDOW_ESC : "", "stops");
     } else if (facts.ended) {
@@ -90,21 +107,30 @@ std::string hint_text(const FaceFacts& facts, FaceKind face) {
 }
 
 // While a seek runs, the position says so: the line gives what stops it.
-std::string line_text(const FaceFacts& facts, const FaceTexts& texts) {
+FaceText line_text(const FaceFacts& facts, const FaceTexts& texts) {
+    FaceText line;
     if (!facts.message.empty()) {
-        return std::string(facts.message);
-    }
-    if (facts.seek_goal && !texts.hint.empty()) {
-        return texts.hint;
-    }
-    std::string line = texts.state;
-    if (!texts.hint.empty()) {
-        line.append(JOIN).append(texts.hint);
+        put(line, facts.message);
+    } else if (facts.seek_goal && texts.hint.size != 0) {
+        line = texts.hint;
+    } else {
+        line = texts.state;
+        if (texts.hint.size != 0) {
+            put(line, JOIN);
+            put(line, text_of(texts.hint));
+        }
     }
     return line;
 }
 
 }  // namespace
+
+void put(FaceText& text, std::string_view piece) {
+    const std::size_t room = text.bytes.size() - 1 - text.size;
+    const std::size_t length = std::min(piece.size(), room);
+    std::memcpy(text.bytes.data() + text.size, piece.data(), length);
+    text.size += length;
+}
 
 FaceTexts face_texts(const FaceFacts& facts, FaceKind face) {
     FaceTexts texts;
@@ -129,8 +155,11 @@ std::uint64_t seek_percent(std::uint64_t pass, std::uint64_t goal) {
     return goal == 0 ? 100 : std::min<std::uint64_t>(100, pass * 100 / goal);
 }
 
-std::string pass_text(std::uint64_t pass) {
-    return std::string("pass ").append(with_thousands(pass));
+FaceText pass_text(std::uint64_t pass) {
+    FaceText text;
+    put(text, "pass ");
+    put_number(text, pass);
+    return text;
 }
 
 std::string window_title(const FaceFacts& facts, const TitleParts& parts) {
@@ -139,9 +168,8 @@ std::string window_title(const FaceFacts& facts, const TitleParts& parts) {
     const FaceTexts texts = face_texts(lasting, FaceKind::window);
     std::string title = "Zephyra";
     for (const std::string_view part :
-         {parts.file_name,
-          parts.with_position ? std::string_view(texts.position) : std::string_view(),
-          std::string_view(texts.line), parts.note}) {
+         {parts.file_name, parts.with_position ? text_of(texts.position) : std::string_view(),
+          text_of(texts.line), parts.note}) {
         if (!part.empty()) {
             title += JOIN;
             title += part;

@@ -9,6 +9,8 @@
 // "Alt+Home" is the page's "Alt+Shift+[".
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -18,6 +20,20 @@
 #include "player/pace.h"
 
 namespace zephyra {
+
+// A text a face shows, made without the heap (the texts are made again
+// whenever a face looks whether it is out of date, and the page's engine stays
+// small): at most FACE_TEXT_BYTES - 1 bytes, a longer one cut.
+inline constexpr std::size_t FACE_TEXT_BYTES = 96;
+struct FaceText {
+    std::array<char, FACE_TEXT_BYTES> bytes{};
+    std::size_t size = 0;
+};
+inline std::string_view text_of(const FaceText& text) { return {text.bytes.data(), text.size}; }
+inline bool operator==(const FaceText& a, const FaceText& b) { return text_of(a) == text_of(b); }
+
+// Appends a piece, cut where the text is full.
+void put(FaceText& text, std::string_view piece);
 
 // What the texts say, as the player and the face hold it now.
 struct FaceFacts {
@@ -35,17 +51,17 @@ struct FaceTexts {
     // Where the run stands: "pass 1,234 of 4,400" within the replay, "pass
     // 13,897,110" past its end or when its end is unknown, "seeking to
     // 99,999,999: 25%" while a seek runs ahead.
-    std::string position;
+    FaceText position;
     // The player's state in a word or two: "12 passes/s", "1 pass/s", "full
     // speed", "fast forward", "paused", "seeking", "ended".
-    std::string state;
+    FaceText state;
     // What to press next, or empty: "Pause plays", "Esc stops", "Alt+Home again,
     // Esc quits", "Ctrl+F10 frees the mouse", several joined by ", ".
-    std::string hint;
+    FaceText hint;
     // The state and the hint as one line ("paused - Pause plays"; while a seek
     // runs the position speaks for the state: "Esc stops"), or the passing
     // message in their place.
-    std::string line;
+    FaceText line;
 };
 
 FaceTexts face_texts(const FaceFacts& facts, FaceKind face);
@@ -59,7 +75,7 @@ FaceFacts player_facts();
 std::uint64_t seek_percent(std::uint64_t pass, std::uint64_t goal);
 
 // A pass as the timeline's preview labels it: "pass 1,234".
-std::string pass_text(std::uint64_t pass);
+FaceText pass_text(std::uint64_t pass);
 
 // The window's title: "Zephyra[ - <file>][ - <position>] - <state and hint>[ -
 // <note>]" (the passing message stays in the strip). Without `with_position`

@@ -322,12 +322,12 @@ EMSCRIPTEN_KEEPALIVE const char* zephyra_texts() {
     FaceFacts facts = player_facts();
     facts.captured = browser.captured;
     const FaceTexts texts = face_texts(facts, FaceKind::page);
-    put_text(PAGE_TEXT_POSITION, texts.position);
-    put_text(PAGE_TEXT_STATE, texts.state);
-    put_text(PAGE_TEXT_HINT, texts.hint);
-    put_text(PAGE_TEXT_LINE, texts.line);
+    put_text(PAGE_TEXT_POSITION, text_of(texts.position));
+    put_text(PAGE_TEXT_STATE, text_of(texts.state));
+    put_text(PAGE_TEXT_HINT, text_of(texts.hint));
+    put_text(PAGE_TEXT_LINE, text_of(texts.line));
     const std::optional<std::uint64_t> hover = timeline_model().hover_pass;
-    put_text(PAGE_TEXT_PREVIEW, hover ? pass_text(*hover) : "");
+    put_text(PAGE_TEXT_PREVIEW, hover ? text_of(pass_text(*hover)) : std::string_view());
     return browser.texts.data();
 }
 

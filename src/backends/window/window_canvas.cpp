@@ -20,7 +20,7 @@ void set_draw_colour(Rgb colour) {
 // The line of text as a texture, one 8 x 8 cell of our console font a character,
 // in white (drawn in its colour by the renderer's colour modulation), made again
 // only when the text changes.
-SDL_Texture* text_texture(TextTexture& made, const std::string& text) {
+SDL_Texture* text_texture(TextTexture& made, std::string_view text) {
     if (made.texture && made.made == text) {
         return made.texture.get();
     }
@@ -46,7 +46,7 @@ SDL_Texture* text_texture(TextTexture& made, const std::string& text) {
         SDL_UpdateTexture(made.texture.get(), nullptr, cells.data(),
                           width * static_cast<int>(sizeof(std::uint32_t)));
     }
-    made.made = text;
+    made.made.assign(text);
     return made.texture.get();
 }
 
@@ -89,7 +89,7 @@ void fill_overlay(int x, int y, int w, int h) {
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
 }
 
-void draw_text(TextTexture& made, const std::string& text, int x, int y, int zoom, bool from_right,
+void draw_text(TextTexture& made, std::string_view text, int x, int y, int zoom, bool from_right,
                Rgb colour) {
     if (text.empty()) {
         return;

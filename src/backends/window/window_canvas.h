@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/adapter_memory.h"
@@ -108,7 +109,7 @@ void fill_overlay(int x, int y, int w, int h);
 
 // Draws a line of text `zoom` times the font's size with its top left corner at
 // (x, y), or with its top right corner there when `from_right`.
-void draw_text(TextTexture& made, const std::string& text, int x, int y, int zoom, bool from_right,
+void draw_text(TextTexture& made, std::string_view text, int x, int y, int zoom, bool from_right,
                Rgb colour = TEXT_RGB);
 
 }  // namespace zephyra

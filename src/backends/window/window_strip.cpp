@@ -45,7 +45,7 @@ void draw_preview_label(std::uint64_t pass, int x, int bottom, int w, double sca
     const int zoom = std::max(1, static_cast<int>(scale));
     const int band = (STRIP_FONT_CELL + 4) * zoom;
     fill_overlay(x, bottom - band, w, band);
-    draw_text(display->texts[PREVIEW_LABEL], pass_text(pass), x + 2 * zoom,
+    draw_text(display->texts[PREVIEW_LABEL], text_of(pass_text(pass)), x + 2 * zoom,
               bottom - band + 2 * zoom, zoom, false);
 }
 
@@ -109,10 +109,10 @@ void draw_bar(const TimelineModel& model, const BarPlace& bar) {
 }
 
 void draw_texts(const FaceTexts& texts, const BarPlace& bar, int text_y, double scale) {
-    const int zoom =
-        strip_text_zoom(texts.position, texts.line, bar.w) * std::max(1, static_cast<int>(scale));
-    draw_text(display->texts[STRIP_LEFT], texts.position, bar.x, text_y, zoom, false);
-    draw_text(display->texts[STRIP_RIGHT], texts.line, bar.x + bar.w, text_y, zoom, true);
+    const int zoom = strip_text_zoom(text_of(texts.position), text_of(texts.line), bar.w) *
+                     std::max(1, static_cast<int>(scale));
+    draw_text(display->texts[STRIP_LEFT], text_of(texts.position), bar.x, text_y, zoom, false);
+    draw_text(display->texts[STRIP_RIGHT], text_of(texts.line), bar.x + bar.w, text_y, zoom, true);
 }
 
 }  // namespace
