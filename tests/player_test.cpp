@@ -482,5 +482,58 @@ TEST(Player, ALongSeekStopsWhereItStandsGivesWayToANewOneOrEndsWithTheWindow) {
     player = PlayerState{};
 }
 
+// Flat out, a face that takes its events at every look (as the window does,
+// every millisecond) still looks whether it is out of date, and shows the run,
+// once per display refresh: the picture does not wait for a refresh without a
+// look, which a run at full speed never has.
+int flat_refreshes = 0;
+PaceTime flat_started{};
+bool flat_refresh() {
+    ++flat_refreshes;
+    return false;
+}
+void flat_takes_events(PaceClock::duration /*wait*/) {
+    if (PaceClock::now() - flat_started > std::chrono::milliseconds(100)) {
+        player_ask_end(0);
+    }
+}
+PaceClock::duration flat_frame_interval() { return std::chrono::milliseconds(1); }
+
+constexpr Face FLAT_OUT_FACE{
+    .refresh = flat_refresh,
+    .show = face_does_nothing,
+    .take_events = flat_takes_events,
+    .show_state = face_shows_state,
+    .act = face_acts,
+    .frame_interval = flat_frame_interval,
+    .poll_interval = std::chrono::microseconds(1),
+    .shortest_wait = std::chrono::milliseconds(1),
+    .holds_after_interrupt = false,
+};
+
+void flat_face_enters_graphics() {
+    HostSettings settings;
+    settings.passes_per_second = PACE_MAX;
+    start_player(FLAT_OUT_FACE, settings);
+    flat_started = PaceClock::now();
+    player_run_entered();
+}
+
+TEST(Player, FlatOutTheFaceIsRefreshedOncePerDisplayRefresh) {
+    Host host = headless_host();
+    host.enter_graphics = flat_face_enters_graphics;
+    host.poll_input = player_poll;
+    host.present_and_pace = player_after_pass;
+    host.end_of_run = face_runs_ended;
+    flat_refreshes = 0;
+    player = PlayerState{};
+    const Played played = play(example_run("auto-draw.rep", 5, "flat-out.dump"), host);
+    EXPECT_EQ(played.status, 0);
+    // A hundred milliseconds at one refresh a millisecond: about a hundred,
+    // however busy the machine; without its own clock the picture had none.
+    EXPECT_GE(flat_refreshes, 10);
+    player = PlayerState{};
+}
+
 }  // namespace
 }  // namespace zephyra

@@ -92,11 +92,18 @@ void wait_while_paused() {
     }
 }
 
-// Flat out, the face still takes its events, and shows a changed picture, once
-// per display refresh.
+// Flat out, the face still shows a changed picture, and takes its events, once
+// per display refresh. The picture keeps its own clock: the looks for input take
+// the face's events every millisecond (poll_interval), and a picture that waited
+// for a quiet refresh between them would not be shown for as long as the run
+// looks (fast forward held, full speed).
 void turn_if_refresh_due(PaceTime now) {
-    if (now - player.last_turn >= face().frame_interval()) {
+    const PaceClock::duration refresh = face().frame_interval();
+    if (now - player.last_check >= refresh) {
+        player.last_check = now;
         show_if_changed();
+    }
+    if (now - player.last_turn >= refresh) {
         take_turn(PaceClock::duration::zero());
     }
 }
@@ -148,6 +155,7 @@ void start_player(const Face& chosen, const HostSettings& settings) {
     player.face = &chosen;
     player.pace = pace_start(settings.passes_per_second, now);
     player.last_turn = now;
+    player.last_check = now;
     player.replay_passes = settings.replay_passes;
     player.loop = settings.loop;
     player.exit_at_end = settings.exit_at_end;

@@ -68,10 +68,11 @@ struct PlayerState {
     const Face* face = nullptr;
     PaceState pace{};
     PaceTime last_shown{};
-    PaceTime last_turn{};  // when the face last took its host's events
-    bool ended = false;    // the run is over; its last picture stays
-    int end_status = 0;    // ... with this exit status
-    bool done = false;     // the person is done with the ended run (Esc, Enter)
+    PaceTime last_turn{};   // when the face last took its host's events
+    PaceTime last_check{};  // flat out: when the face last looked whether it was out of date
+    bool ended = false;     // the run is over; its last picture stays
+    int end_status = 0;     // ... with this exit status
+    bool done = false;      // the person is done with the ended run (Esc, Enter)
     // What the face asked of the run, made when it returns (after_turn).
     std::optional<std::uint64_t> asked_seek;
     AfterSeek asked_after = AfterSeek::hold;
