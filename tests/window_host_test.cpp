@@ -208,7 +208,7 @@ TEST(WindowSizes, WindowOptionFullscreenAndTheSmallestSize) {
 
     open_window(ScaleFilter::sharp, WINDOW_W, WINDOW_H, true);
     window = SDL_GetWindowFromID(display_window_id());
-    adapter_memory.stored.fill(0xFF);
+    platform.adapter.stored.fill(0xFF);
     let_host_run();
     const Screen screen = presented();
     const Rect picture = letterbox(screen.width, screen.height);
@@ -221,7 +221,7 @@ TEST(WindowSizes, WindowOptionFullscreenAndTheSmallestSize) {
 }
 
 TEST_F(WindowHost, LetterBoxesAWindowOfAnotherShape) {
-    adapter_memory.stored.fill(0xFF);
+    platform.adapter.stored.fill(0xFF);
     SDL_SetWindowSize(SDL_GetWindowFromID(display_window_id()), 1600, WINDOW_H);
     let_host_run();
     const Screen screen = presented();

@@ -29,6 +29,10 @@ struct RunState {
     std::uint64_t event_requests = 0;
     std::uint64_t event_limit = NO_LIMIT;
 
+    // The pass in which the replay ran out, for a run that watches for it (the
+    // reckoning of a replay's length ahead); 0: not (yet).
+    std::uint64_t replay_end_pass = 0;
+
     // Who watches the passes, in the order they were added.
     std::array<RunObserver, MOST_RUN_OBSERVERS> observers{};
     std::size_t observer_count = 0;

@@ -247,18 +247,15 @@ bool read_script_file(const std::string& path, std::vector<ScriptEntry>& entries
 
 namespace {
 
-std::uint64_t replay_end_pass = 0;
-
 // Ends the reckoning run at the pass in which the replay ran out.
 void stop_at_replay_end(std::uint64_t pass) {
     if (state.replay_active == 0) {
-        replay_end_pass = pass;
+        run_state.replay_end_pass = pass;
         end_program(EXIT_NORMAL);
     }
 }
 
 bool watch_for_replay_end(const RunOptions& /*options*/, std::string& /*message*/) {
-    replay_end_pass = 0;
     return add_run_observer(RunObserver{.pass_done = stop_at_replay_end});
 }
 
@@ -289,7 +286,7 @@ std::uint64_t count_replay_passes(const RunOptions& options,
     reckoning.start_at.reset();
     const std::array consumers = {REPLAY_END_WATCH};
     run_program(reckoning, script, headless_host(), consumers);
-    return replay_end_pass;
+    return run_state.replay_end_pass;
 }
 
 void reset_session(std::optional<std::uint64_t> start_at, bool keep_checkpoints,
