@@ -27,10 +27,10 @@ struct Standing {
 void stand(const Standing& at) {
     reset_run_state();
     reset_face_state();
-    player = PlayerState{};
+    player_state = PlayerState{};
     run_state.passes = at.passes;
-    player.replay_passes = at.replay_passes;
-    player.furthest_pass = at.furthest;
+    player_state.replay_passes = at.replay_passes;
+    player_state.furthest_pass = at.furthest;
     seek_goal.passes = at.seek;
     timeline_hover(at.hover);
 }
@@ -85,24 +85,24 @@ TEST(FaceTimeline, PressDragAndLetGo) {
     };
     for (const Case& c : cases) {
         stand({.passes = 50, .replay_passes = 200});
-        player.pace.paused = c.paused;
+        player_state.pace.paused = c.paused;
         timeline_press(0.25);
         EXPECT_TRUE(timeline_dragging()) << c.name;
-        EXPECT_EQ(player.asked_seek, 50u) << c.name;
-        EXPECT_EQ(player.asked_after, AfterSeek::hold) << c.name;
+        EXPECT_EQ(player_state.asked_seek, 50u) << c.name;
+        EXPECT_EQ(player_state.asked_after, AfterSeek::hold) << c.name;
         timeline_drag(0.75);
-        EXPECT_EQ(player.asked_seek, 150u) << c.name;
+        EXPECT_EQ(player_state.asked_seek, 150u) << c.name;
         EXPECT_EQ(timeline_model().hover_pass, 150u)
             << c.name << ": the drag is where the pointer is";
         EXPECT_EQ(timeline_preview(), nullptr) << c.name << ": the run itself shows the pass";
         timeline_release();
         EXPECT_FALSE(timeline_dragging()) << c.name;
-        EXPECT_EQ(player.asked_seek, 150u) << c.name;
-        EXPECT_EQ(player.asked_after, c.after_release) << c.name;
+        EXPECT_EQ(player_state.asked_seek, 150u) << c.name;
+        EXPECT_EQ(player_state.asked_after, c.after_release) << c.name;
     }
-    player.asked_seek.reset();
+    player_state.asked_seek.reset();
     timeline_drag(0.5);
-    EXPECT_FALSE(player.asked_seek.has_value()) << "a drag without a press moves nothing";
+    EXPECT_FALSE(player_state.asked_seek.has_value()) << "a drag without a press moves nothing";
 }
 
 }  // namespace

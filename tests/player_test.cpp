@@ -93,14 +93,14 @@ void give_planned_input(bool waiting) {
 }
 
 void note_arrival() {
-    if (seeking() && seek_reached()) {
+    if (seek_under_way() && seek_reached()) {
         arrivals.push_back(holdings());
     }
 }
 
 void poll_input() {
     note_arrival();
-    if (seeking()) {
+    if (seek_under_way()) {
         return;
     }
     // Before the first pass, at the run's first look.
@@ -120,8 +120,8 @@ void wait_for_input() {
     end_program(0);
 }
 
-void present_and_pace() {
-    if (seeking()) {
+void show_and_pace() {
+    if (seek_under_way()) {
         note_arrival();
         return;
     }
@@ -146,7 +146,7 @@ Host test_host(bool with_checkpoints) {
     host.seeks = with_checkpoints;
     host.poll_input = poll_input;
     host.wait_for_input = wait_for_input;
-    host.present_and_pace = present_and_pace;
+    host.show_and_pace = show_and_pace;
     return host;
 }
 
@@ -338,7 +338,7 @@ TEST(Player, PreviewsShowAStraightRunsPictureAndLeaveTheRunAlone) {
     set_checkpoint_spacing(64);
     const RunOptions options = example_run("demo.rep", 1, "preview.dump");
     Host host = test_host(true);
-    host.present_and_pace = present_and_look_ahead;
+    host.show_and_pace = present_and_look_ahead;
 
     std::vector<std::string> expected;
     for (const std::uint64_t pass : {300U, 650U, 130U, 900U}) {
@@ -385,20 +385,20 @@ std::optional<std::uint64_t> expected_at;  // where it should have
 std::uint64_t progress_shown = 0;          // the furthest pass show_state saw on the way
 
 void face_takes_events(PaceClock::duration /*wait*/) {
-    if (seeking()) {
+    if (seek_under_way()) {
         if (!expected_at) {
             expected_at = long_seek->first_turn(passes_finished());
         }
         return;
     }
-    if (player.pace.paused && !held_at) {
+    if (player_state.pace.paused && !held_at) {
         held_at = passes_finished();
         player_ask_end(0);
     }
 }
 
 void face_shows_state() {
-    if (seeking()) {
+    if (seek_under_way()) {
         progress_shown = std::max(progress_shown, passes_finished());
     }
 }
@@ -421,7 +421,7 @@ constexpr Face TEST_FACE{
 };
 
 void face_enters_graphics() {
-    if (player.face != &TEST_FACE) {
+    if (player_state.face != &TEST_FACE) {
         start_player(TEST_FACE, HostSettings{});
     }
     player_run_entered();
@@ -456,7 +456,7 @@ TEST(Player, ALongSeekStopsWhereItStandsGivesWayToANewOneOrEndsWithTheWindow) {
     host.enter_graphics = face_enters_graphics;
     host.poll_input = player_poll;
     host.wait_for_input = player_wait_for_input;
-    host.present_and_pace = player_after_pass;
+    host.show_and_pace = player_after_pass;
     host.end_of_run = face_runs_ended;
     RunOptions options = example_run("auto-draw.rep", 5, "long-seek.dump");
     options.start_at = 100'000'000;
@@ -465,7 +465,7 @@ TEST(Player, ALongSeekStopsWhereItStandsGivesWayToANewOneOrEndsWithTheWindow) {
         held_at.reset();
         expected_at.reset();
         progress_shown = 0;
-        player = PlayerState{};
+        player_state = PlayerState{};
         const Played sought = play(options, host);
         EXPECT_EQ(sought.status, 0) << c.name;
         ASSERT_TRUE(expected_at.has_value()) << c.name << ": the face had no turn during the seek";
@@ -479,7 +479,7 @@ TEST(Player, ALongSeekStopsWhereItStandsGivesWayToANewOneOrEndsWithTheWindow) {
         EXPECT_EQ(sought.dump, play(straight, headless_host()).dump)
             << c.name << ": the picture where it holds is a straight run's";
     }
-    player = PlayerState{};
+    player_state = PlayerState{};
 }
 
 // Flat out, a face that takes its events at every look (as the window does,
@@ -523,16 +523,16 @@ TEST(Player, FlatOutTheFaceIsRefreshedOncePerDisplayRefresh) {
     Host host = headless_host();
     host.enter_graphics = flat_face_enters_graphics;
     host.poll_input = player_poll;
-    host.present_and_pace = player_after_pass;
+    host.show_and_pace = player_after_pass;
     host.end_of_run = face_runs_ended;
     flat_refreshes = 0;
-    player = PlayerState{};
+    player_state = PlayerState{};
     const Played played = play(example_run("auto-draw.rep", 5, "flat-out.dump"), host);
     EXPECT_EQ(played.status, 0);
     // A hundred milliseconds at one refresh a millisecond: about a hundred,
     // however busy the machine; without its own clock the picture had none.
     EXPECT_GE(flat_refreshes, 10);
-    player = PlayerState{};
+    player_state = PlayerState{};
 }
 
 }  // namespace

@@ -144,10 +144,10 @@ FaceTexts face_texts(const FaceFacts& facts, FaceKind face) {
 FaceFacts player_facts() {
     FaceFacts facts;
     facts.pass = passes_finished();
-    facts.replay_passes = player.replay_passes;
-    facts.seek_goal = seeking() ? seek_goal.passes : std::nullopt;
-    facts.pace = player.pace;
-    facts.ended = player.ended;
+    facts.replay_passes = player_state.replay_passes;
+    facts.seek_goal = seek_under_way() ? seek_goal.passes : std::nullopt;
+    facts.pace = player_state.pace;
+    facts.ended = player_state.ended;
     return facts;
 }
 

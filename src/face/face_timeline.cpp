@@ -15,7 +15,7 @@ namespace {
 TimelinePointer& pointer() { return face_state.pointer; }
 
 std::uint64_t bar_length() {
-    const std::uint64_t seek_to = seeking() ? seek_goal.passes.value_or(0) : 0;
+    const std::uint64_t seek_to = seek_under_way() ? seek_goal.passes.value_or(0) : 0;
     return std::max(timeline_length(), seek_to);
 }
 
@@ -31,8 +31,9 @@ TimelineModel timeline_model() {
     model.passes = passes_finished();
     model.length = bar_length();
     // Past the replay's end the mark shows where it ended.
-    if (player.replay_passes > 0 && player.replay_passes < model.length) {
-        model.marks.push_back(TimelineMark{player.replay_passes, TimelineMarkKind::replay_end});
+    if (player_state.replay_passes > 0 && player_state.replay_passes < model.length) {
+        model.marks.push_back(
+            TimelineMark{player_state.replay_passes, TimelineMarkKind::replay_end});
     }
     if (pointer().hover_share) {
         model.hover_pass = timeline_pass_at(*pointer().hover_share, model.length);
@@ -55,7 +56,7 @@ void timeline_hover(std::optional<double> share) { pointer().hover_share = share
 
 void timeline_press(double share) {
     pointer().dragging = true;
-    pointer().drag_plays = !player.ended && !player.pace.paused;
+    pointer().drag_plays = !player_state.ended && !player_state.pace.paused;
     follow(share);
 }
 

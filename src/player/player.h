@@ -68,11 +68,11 @@ struct PlayerState {
     const Face* face = nullptr;
     PaceState pace{};
     PaceTime last_shown{};
-    PaceTime last_turn{};   // when the face last took its host's events
-    PaceTime last_check{};  // flat out: when the face last looked whether it was out of date
-    bool ended = false;     // the run is over; its last picture stays
-    int end_status = 0;     // ... with this exit status
-    bool done = false;      // the person is done with the ended run (Esc, Enter)
+    PaceTime last_turn{};    // when the face last took its host's events
+    PaceTime last_check{};   // flat out: when the face last looked whether it was out of date
+    bool ended = false;      // the run is over; its last picture stays
+    int end_status = 0;      // ... with this exit status
+    bool dismissed = false;  // the person is done with the ended run (Esc, Enter)
     // What the face asked of the run, made when it returns (after_turn).
     std::optional<std::uint64_t> asked_seek;
     AfterSeek asked_after = AfterSeek::hold;
@@ -84,7 +84,7 @@ struct PlayerState {
     bool exit_at_end = false;         // the end closes the face at once
 };
 
-extern PlayerState player;
+extern PlayerState player_state;
 
 // A face starts a session as the settings ask: its pace (PACE_MAX: flat out),
 // the replay's length, looping, and whether the end closes the face.
@@ -110,7 +110,7 @@ void player_pause(bool paused);
 // A seek to `passes`, made when the face returns; it replaces a seek under way.
 void player_ask_seek(std::uint64_t passes, AfterSeek after);
 // Whether a seek is under way or asked for.
-bool player_seeking();
+bool seek_under_way_or_asked();
 // What the seek asked for or under way does once it arrives; without one, the
 // run holds or plays on now.
 void player_after_seek(AfterSeek after);

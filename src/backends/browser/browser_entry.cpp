@@ -65,7 +65,7 @@ bool key_down(const BrowserKey& key, bool repeat) {
         if ((!repeat || hotkey_repeats(action)) && browser.in_graphics) {
             player_act(action);
             // The page hears when a seek or a step of the keys arrives, as of its own.
-            browser.seek_awaited = browser.seek_awaited || player.asked_seek.has_value();
+            browser.seek_awaited = browser.seek_awaited || player_state.asked_seek.has_value();
         }
         return true;
     }
@@ -113,8 +113,8 @@ BrowserRun browser_next_run() {
     browser.replaced = false;
     browser.new_replay = true;
     browser.end_told = false;
-    player.asked_seek.reset();
-    player.asked_end.reset();
+    player_state.asked_seek.reset();
+    player_state.asked_end.reset();
     return run;
 }
 
@@ -127,7 +127,7 @@ void browser_run_ended(int exit_status) {
     // A run that ended before its picture (a replay that cannot be read) has
     // not told the page yet.
     if (!browser.replaced) {
-        browser.seek_awaited = browser.seek_awaited && seeking();
+        browser.seek_awaited = browser.seek_awaited && seek_under_way();
         if (browser.seek_awaited) {
             browser.seek_awaited = false;
             page_seek_done(static_cast<double>(passes_finished()));
@@ -274,7 +274,7 @@ EMSCRIPTEN_KEEPALIVE int zephyra_seek(double passes, int play) {
 }
 
 // Whether the run plays again from its start when it ends.
-EMSCRIPTEN_KEEPALIVE void zephyra_set_loop(int loop) { zephyra::player.loop = loop != 0; }
+EMSCRIPTEN_KEEPALIVE void zephyra_set_loop(int loop) { zephyra::player_state.loop = loop != 0; }
 
 // The tone's loudness, 0-100.
 EMSCRIPTEN_KEEPALIVE void zephyra_set_volume(int volume_percent) {

@@ -54,7 +54,7 @@ constexpr std::uint32_t rgba_of(Rgb colour) {
 }
 
 // The picture as it stands, the driver's cursor over it while the run goes on.
-bool refresh() { return face_picture_refresh(!player.ended); }
+bool refresh() { return face_picture_refresh(!player_state.ended); }
 
 void show() {
     const ShownPicture& picture = face_picture();
@@ -67,10 +67,10 @@ void show() {
 int status_flags() {
     int flags = 0;
     flags |= browser.in_graphics ? PAGE_RUNNING : 0;
-    flags |= player.pace.paused ? PAGE_PAUSED : 0;
-    flags |= player.pace.fast_forward ? PAGE_FAST_FORWARD : 0;
-    flags |= seeking() ? PAGE_SEEKING : 0;
-    flags |= player.ended ? PAGE_ENDED : 0;
+    flags |= player_state.pace.paused ? PAGE_PAUSED : 0;
+    flags |= player_state.pace.fast_forward ? PAGE_FAST_FORWARD : 0;
+    flags |= seek_under_way() ? PAGE_SEEKING : 0;
+    flags |= player_state.ended ? PAGE_ENDED : 0;
     return flags;
 }
 
@@ -88,13 +88,13 @@ void take_events(PaceClock::duration wait) {
 // once; it stays until the page loads another replay, or asks for a seek or to
 // play again.
 void show_state() {
-    page_hold_sound(player.pace.paused || seeking() || player.ended ? 1 : 0);
+    page_hold_sound(player_state.pace.paused || seek_under_way() || player_state.ended ? 1 : 0);
     send_tone();
     report_status();
     tell_seek_done();
-    if (player.ended) {
+    if (player_state.ended) {
         lay_out_frame(browser.page_frame);
-        tell_run_ended(player.end_status);
+        tell_run_ended(player_state.end_status);
         if (browser.captured) {
             page_release_pointer();
         }
@@ -150,7 +150,7 @@ void speaker(bool sounding, std::uint16_t divisor) {
 }
 
 void beep() {
-    if (seeking()) {
+    if (seek_under_way()) {
         return;
     }
     page_bell(browser_tone_hz(true, BELL_DIVISOR, browser.sample_rate_hz),
@@ -167,7 +167,7 @@ constexpr Host BROWSER{
     .leave_graphics = leave_graphics,
     .poll_input = player_poll,
     .wait_for_input = player_wait_for_input,
-    .present_and_pace = player_after_pass,
+    .show_and_pace = player_after_pass,
     .speaker = speaker,
     .beep = beep,
     .end_of_run = player_end_of_run,
@@ -183,12 +183,13 @@ void page_picture(std::span<const std::uint8_t> frame, int colour,
 
 void report_status() {
     page_status(static_cast<double>(passes_finished()),
-                static_cast<double>(player.pace.passes_per_second), status_flags(),
-                static_cast<double>(timeline_length()), static_cast<double>(player.replay_passes));
+                static_cast<double>(player_state.pace.passes_per_second), status_flags(),
+                static_cast<double>(timeline_length()),
+                static_cast<double>(player_state.replay_passes));
 }
 
 void send_tone() {
-    if (seeking() || player.ended) {
+    if (seek_under_way() || player_state.ended) {
         page_tone(0.0, 0.0);
         return;
     }
@@ -196,10 +197,10 @@ void send_tone() {
               browser_tone_gain(browser.volume_percent));
 }
 
-bool input_wanted() { return browser.in_graphics && !player.ended && !seeking(); }
+bool input_wanted() { return browser.in_graphics && !player_state.ended && !seek_under_way(); }
 
 void tell_seek_done() {
-    if (browser.seek_awaited && !seeking() && !player.asked_seek) {
+    if (browser.seek_awaited && !seek_under_way() && !player_state.asked_seek) {
         browser.seek_awaited = false;
         page_seek_done(static_cast<double>(passes_finished()));
     }

@@ -64,13 +64,13 @@ void take_screenshot() {
     }
 }
 
-bool live_input_wanted() { return !player.ended && !seeking(); }
+bool live_input_wanted() { return !player_state.ended && !seek_under_way(); }
 
 // At the end of the run the keys are the player's: Esc or Enter quits.
 void on_key_at_end(const SDL_KeyboardEvent& event) {
     const SDL_Keycode key = event.keysym.sym;
     if (key == SDLK_ESCAPE || key == SDLK_RETURN || key == SDLK_KP_ENTER) {
-        player.done = true;
+        player_state.dismissed = true;
     }
 }
 
@@ -85,12 +85,12 @@ void on_key_down(const SDL_KeyboardEvent& event) {
         }
         return;
     }
-    if (key.key_code == SDLK_ESCAPE && player_seeking()) {
+    if (key.key_code == SDLK_ESCAPE && seek_under_way_or_asked()) {
         show_controls();
         player_act(PlayerAction::stop_seek);
         return;
     }
-    if (player.ended) {
+    if (player_state.ended) {
         on_key_at_end(event);
         return;
     }
@@ -102,7 +102,7 @@ void on_key_down(const SDL_KeyboardEvent& event) {
 
 void on_key_up(const SDL_KeyboardEvent& event) {
     const PcKeyStroke released = window_key_stroke(WindowKey{event.keysym.sym, event.keysym.mod});
-    if (ends_fast_forward(released) && player.pace.fast_forward) {
+    if (ends_fast_forward(released) && player_state.pace.fast_forward) {
         show_controls();
         player_feed(PaceInput::fast_forward_off);
     }
@@ -130,7 +130,7 @@ void click_uncaptured(const SDL_MouseButtonEvent& event, std::uint16_t bit) {
         }
         return;
     }
-    if (!player.ended) {
+    if (!player_state.ended) {
         capture_mouse();
     }
 }

@@ -237,7 +237,7 @@ void wait_for_input() {
     player_wait_for_input();
 }
 
-void present_and_pace() {
+void show_and_pace() {
     if (display_is_open()) {
         player_after_pass();
     }
@@ -268,7 +268,7 @@ constexpr Host WINDOW{
     .leave_graphics = leave_graphics,
     .poll_input = poll_input,
     .wait_for_input = wait_for_input,
-    .present_and_pace = present_and_pace,
+    .show_and_pace = show_and_pace,
     .speaker = speaker,
     .beep = beep,
     .end_of_run = end_of_run,

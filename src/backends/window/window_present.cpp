@@ -62,8 +62,9 @@ TimelineView timeline_now() {
     // strip by moving (window_events.cpp), as a control does.
     const bool pointer_rests =
         window_session.pointer_over && !window_session.captured && !display_is_fullscreen();
-    const bool shown = player.pace.paused || player.ended || seeking() || pointer_rests ||
-                       timeline_dragging() || PaceClock::now() < window_session.timeline_until;
+    const bool shown = player_state.pace.paused || player_state.ended || seek_under_way() ||
+                       pointer_rests || timeline_dragging() ||
+                       PaceClock::now() < window_session.timeline_until;
     if (!shown) {
         return TimelineView{};
     }
@@ -153,9 +154,9 @@ void show_message(std::string message) {
 // The tone is silent while paused, while a seek runs ahead unseen and at the end;
 // the strip shows how far a long seek has got.
 void show_player_state() {
-    audio_hold(player.pace.paused || seeking() || player.ended);
+    audio_hold(player_state.pace.paused || seek_under_way() || player_state.ended);
     update_title();
-    if (seeking()) {
+    if (seek_under_way()) {
         show_seek_progress();
     }
 }
