@@ -13,21 +13,9 @@ struct NamedKey {
     std::uint8_t value;
 };
 
-// The names the table gives keys that are not characters; a character key is
-// named by the character it types unshifted.
-constexpr std::array<NamedKey, 18> NAMED_KEYS = {{
-    {"F1", PcKey::function, 1},
-    {"F2", PcKey::function, 2},
-    {"F3", PcKey::function, 3},
-    {"F4", PcKey::function, 4},
-    {"F5", PcKey::function, 5},
-    {"F6", PcKey::function, 6},
-    {"F7", PcKey::function, 7},
-    {"F8", PcKey::function, 8},
-    {"F9", PcKey::function, 9},
-    {"F10", PcKey::function, 10},
-    {"F11", PcKey::function, 11},
-    {"F12", PcKey::function, 12},
+// The names the table gives keys that are neither characters nor function keys
+// ("F1" to "F12"); a character key is named by the character it types unshifted.
+constexpr std::array<NamedKey, 6> NAMED_KEYS = {{
     {"Enter", PcKey::enter, 0},
     {"Pause", PcKey::pause, 0},
     {"Left", PcKey::left, 0},
@@ -36,7 +24,8 @@ constexpr std::array<NamedKey, 18> NAMED_KEYS = {{
     {"End", PcKey::end, 0},
 }};
 
-constexpr std::uint8_t FAST_FORWARD_KEY = 12;
+constexpr std::uint8_t FUNCTION_KEYS = 12;
+constexpr std::uint8_t FAST_FORWARD_KEY = 12;  // F12
 
 bool set_modifier(std::string_view name, KeyModifiers& held) {
     if (name == "Ctrl") {
@@ -51,7 +40,30 @@ bool set_modifier(std::string_view name, KeyModifiers& held) {
     return true;
 }
 
+// "F1" to "F12".
+std::optional<std::uint8_t> function_key_number(std::string_view name) {
+    if (name.size() < 2 || name.size() > 3 || name[0] != 'F') {
+        return std::nullopt;
+    }
+    unsigned number = 0;
+    for (const char digit : name.substr(1)) {
+        if (digit < '0' || digit > '9') {
+            return std::nullopt;
+        }
+        number = number * 10 + static_cast<unsigned>(digit - '0');
+    }
+    if (number < 1 || number > FUNCTION_KEYS || name[1] == '0') {
+        return std::nullopt;
+    }
+    return static_cast<std::uint8_t>(number);
+}
+
 bool set_key(std::string_view name, PcKeyStroke& stroke) {
+    if (const auto number = function_key_number(name)) {
+        stroke.key = PcKey::function;
+        stroke.value = *number;
+        return true;
+    }
     for (const NamedKey& named : NAMED_KEYS) {
         if (named.name == name) {
             stroke.key = named.key;
