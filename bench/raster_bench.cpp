@@ -17,8 +17,8 @@ namespace zephyra {
 namespace {
 
 void fill_frame() {
-    for (std::size_t i = 0; i < adapter_memory.stored.size(); ++i) {
-        adapter_memory.stored[i] = static_cast<std::uint8_t>(i * 131u);
+    for (std::size_t i = 0; i < platform.adapter.stored.size(); ++i) {
+        platform.adapter.stored[i] = static_cast<std::uint8_t>(i * 131u);
     }
 }
 

@@ -36,8 +36,8 @@ Clock::time_point asked{};
 Clock::time_point arrived{};
 
 // Makes the planned seeks in turn; ends the run where the last one arrives.
-void present_and_pace() {
-    if (seeking()) {
+void show_and_pace() {
+    if (seek_under_way()) {
         if (seek_reached() && next_seek == plan.size()) {
             arrived = Clock::now();
             end_program(0);
@@ -54,7 +54,7 @@ void present_and_pace() {
 Host seeking_host(bool from_checkpoints) {
     Host host = headless_host();
     host.seeks = from_checkpoints;
-    host.present_and_pace = present_and_pace;
+    host.show_and_pace = show_and_pace;
     return host;
 }
 

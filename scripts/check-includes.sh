@@ -24,12 +24,13 @@ backends/headless | shared host                                                 
 shell            | shared host platform raster input tools backends/headless    |
 player           | shared host platform raster input tools shell                |
 view             | shared host platform                                         |
+face             | shared host platform shell player view                       |
 outputs          | shared host platform input shell view                        | png.h zlib.h fcntl.h stdlib.h sys/stat.h unistd.h
 outputs/export   | shared host platform input shell view outputs                | gif_lib.h webp/* dlfcn.h unistd.h
 outputs/export/media | shared platform view outputs/export                      | libav*/* libsw*/* unistd.h
-backends/window  | shared host platform shell player view outputs               | SDL.h SDL_*.h X11/* dbus/* fcntl.h unistd.h signal.h spawn.h sys/wait.h
-backends/browser | shared host platform shell player view                       | emscripten.h
-app              | shared host platform raster input tools shell player view outputs outputs/export backends/headless backends/window backends/browser | nlohmann/*
+backends/window  | shared host platform shell player view face outputs          | SDL.h SDL_*.h X11/* dbus/* fcntl.h unistd.h signal.h spawn.h sys/wait.h
+backends/browser | shared host platform shell player view face                  | emscripten.h
+app              | shared host platform raster input tools shell player view face outputs outputs/export backends/headless backends/window backends/browser | nlohmann/*
 '
 # FFmpeg's headers: only in the media module.
 media_module='outputs/export/media'

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "backends/browser/browser_keys.h"
-#include "player/hotkeys.h"
+#include "face/hotkeys.h"
 #include "test_support.h"
 
 namespace zephyra {

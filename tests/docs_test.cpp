@@ -16,7 +16,7 @@
 #include "app/licence.h"
 #include "app/manual_page.h"
 #include "app/options.h"
-#include "player/hotkeys.h"
+#include "face/hotkeys.h"
 #include "test_support.h"
 
 namespace zephyra {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The player's pace machine, rule by rule: each case starts a run at a pace,
-// feeds inputs at given times and checks when the next pass may run.
+// feeds inputs at given times and checks when the next pass may run and what
+// state the faces then show.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -8,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "face/face_texts.h"
 #include "host/host_settings.h"
 #include "player/pace.h"
 
@@ -76,7 +78,7 @@ TEST(Pace, Rules) {
          12,
          {{pause_toggle, 10}, {pass_done, 11}},
          std::nullopt,
-         "paused (Pause resumes)"},
+         "paused"},
         {"paused: resuming restarts the count",
          12,
          {{pause_toggle, 10}, {pause_toggle, 500}},
@@ -86,7 +88,7 @@ TEST(Pace, Rules) {
          12,
          {{pause_toggle, 10}, {faster, 20}},
          std::nullopt,
-         "paused (Pause resumes)"},
+         "paused"},
         {"speed: a step restarts the count at the new pace",
          12,
          {{pass_done, 1}, {faster, 30}, {pass_done, 31}},
@@ -97,12 +99,12 @@ TEST(Pace, Rules) {
          12,
          {{pass_done, 1}, {hold, 40}},
          std::nullopt,
-         "paused (Pause resumes)"},
+         "paused"},
         {"player: holding while paused changes nothing",
          12,
          {{pause_toggle, 10}, {hold, 40}},
          std::nullopt,
-         "paused (Pause resumes)"},
+         "paused"},
         {"player: playing on after a seek restarts the count",
          12,
          {{pause_toggle, 10}, {play, 700}, {pass_done, 701}},
@@ -134,7 +136,8 @@ TEST(Pace, Rules) {
             EXPECT_EQ(std::chrono::duration_cast<milliseconds>(*next - T0).count(), *rule.next_ms)
                 << rule.name;
         }
-        EXPECT_EQ(pace_label(pace), rule.label) << rule.name;
+        EXPECT_EQ(text_of(face_texts(FaceFacts{.pace = pace}, FaceKind::window).state), rule.label)
+            << rule.name;
     }
 }
 
@@ -154,54 +157,6 @@ TEST(Pace, StepsSlowerAndFaster) {
     for (const Case& c : cases) {
         EXPECT_EQ(slower_pace(c.from), c.slower) << c.name;
         EXPECT_EQ(faster_pace(c.from), c.faster) << c.name;
-    }
-}
-
-TEST(Pace, TitleShowsTheFileThePassTheSpeedCaptureAndNote) {
-    struct Case {
-        const char* name;
-        const char* label;
-        bool captured;
-        const char* note;
-        const char* file;
-        std::optional<std::uint64_t> pass;
-        std::optional<std::uint64_t> seek_goal;
-        const char* expected;
-    };
-    const std::array<Case, 6> cases = {{
-        {"plain", "12 passes/s", false, "", "", {}, {}, "Zephyra - 12 passes/s"},
-        {"captured",
-         "50 passes/s",
-         true,
-         "",
-         "",
-         {},
-         {},
-         "Zephyra - 50 passes/s - mouse captured, Ctrl+F10 releases"},
-        {"with a note",
-         "full speed",
-         false,
-         "room for 900 bytes",
-         "",
-         {},
-         {},
-         "Zephyra - full speed - room for 900 bytes"},
-        {"the file and the pass",
-         "12 passes/s",
-         false,
-         "",
-         "demo.rep",
-         1234567,
-         {},
-         "Zephyra - demo.rep - pass 1,234,567 - 12 passes/s"},
-        {"seeking", "12 passes/s", false, "", "auto-draw.rep", 25000000, 99999999,
-         "Zephyra - auto-draw.rep - seeking to pass 99,999,999 (25%)"},
-        {"seeking to the start", "full speed", false, "", "", 0, 0,
-         "Zephyra - seeking to pass 0 (100%)"},
-    }};
-    for (const Case& c : cases) {
-        const TitleView view{c.label, c.captured, c.note, c.file, c.pass, c.seek_goal};
-        EXPECT_EQ(window_title(view), c.expected) << c.name;
     }
 }
 

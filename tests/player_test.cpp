@@ -94,14 +94,14 @@ void give_planned_input(bool waiting) {
 }
 
 void note_arrival() {
-    if (seeking() && seek_reached()) {
+    if (seek_under_way() && seek_reached()) {
         arrivals.push_back(holdings());
     }
 }
 
 void poll_input() {
     note_arrival();
-    if (seeking()) {
+    if (seek_under_way()) {
         return;
     }
     // Before the first pass, at the run's first look.
@@ -121,8 +121,8 @@ void wait_for_input() {
     end_program(0);
 }
 
-void present_and_pace() {
-    if (seeking()) {
+void show_and_pace() {
+    if (seek_under_way()) {
         note_arrival();
         return;
     }
@@ -147,7 +147,7 @@ Host test_host(bool with_checkpoints) {
     host.seeks = with_checkpoints;
     host.poll_input = poll_input;
     host.wait_for_input = wait_for_input;
-    host.present_and_pace = present_and_pace;
+    host.show_and_pace = show_and_pace;
     return host;
 }
 
@@ -339,7 +339,7 @@ TEST(Player, PreviewsShowAStraightRunsPictureAndLeaveTheRunAlone) {
     set_checkpoint_spacing(64);
     const RunOptions options = example_run("demo.rep", 1, "preview.dump");
     Host host = test_host(true);
-    host.present_and_pace = present_and_look_ahead;
+    host.show_and_pace = present_and_look_ahead;
 
     std::vector<std::string> expected;
     for (const std::uint64_t pass : {300U, 650U, 130U, 900U}) {
@@ -393,32 +393,32 @@ HostSettings face_settings;
 void face_takes_events(PaceClock::duration /*wait*/) { face_turn(); }
 
 void long_seek_turn() {
-    if (seeking()) {
+    if (seek_under_way()) {
         if (!expected_at) {
             expected_at = long_seek->first_turn(passes_finished());
         }
         return;
     }
-    if (player.pace.paused && !held_at) {
+    if (player_state.pace.paused && !held_at) {
         held_at = passes_finished();
         player_ask_end(0);
     }
 }
 
 void face_shows_state() {
-    if (seeking()) {
+    if (seek_under_way()) {
         progress_shown = std::max(progress_shown, passes_finished());
     }
 }
 
+bool face_unchanged() { return false; }
 void face_does_nothing() {}
-bool face_never_stale() { return false; }
 void face_acts(PlayerAction /*action*/) {}
 PaceClock::duration face_refresh() { return std::chrono::milliseconds(16); }
 
 constexpr Face TEST_FACE{
-    .present = face_does_nothing,
-    .stale = face_never_stale,
+    .refresh = face_unchanged,
+    .show = face_does_nothing,
     .take_events = face_takes_events,
     .show_state = face_shows_state,
     .act = face_acts,
@@ -429,7 +429,7 @@ constexpr Face TEST_FACE{
 };
 
 void face_enters_graphics() {
-    if (player.face != &TEST_FACE) {
+    if (player_state.face != &TEST_FACE) {
         start_player(TEST_FACE, face_settings);
     }
     player_run_entered();
@@ -444,7 +444,7 @@ Host face_host() {
     host.enter_graphics = face_enters_graphics;
     host.poll_input = player_poll;
     host.wait_for_input = player_wait_for_input;
-    host.present_and_pace = player_after_pass;
+    host.show_and_pace = player_after_pass;
     host.end_of_run = face_runs_ended;
     return host;
 }
@@ -481,7 +481,7 @@ TEST(Player, ALongSeekStopsWhereItStandsGivesWayToANewOneOrEndsWithTheWindow) {
         held_at.reset();
         expected_at.reset();
         progress_shown = 0;
-        player = PlayerState{};
+        player_state = PlayerState{};
         const Played sought = play(options, host);
         EXPECT_EQ(sought.status, 0) << c.name;
         ASSERT_TRUE(expected_at.has_value()) << c.name << ": the face had no turn during the seek";
@@ -495,7 +495,60 @@ TEST(Player, ALongSeekStopsWhereItStandsGivesWayToANewOneOrEndsWithTheWindow) {
         EXPECT_EQ(sought.dump, play(straight, headless_host()).dump)
             << c.name << ": the picture where it holds is a straight run's";
     }
-    player = PlayerState{};
+    player_state = PlayerState{};
+}
+
+// Flat out, a face that takes its events at every look (as the window does,
+// every millisecond) still looks whether it is out of date, and shows the run,
+// once per display refresh: the picture does not wait for a refresh without a
+// look, which a run at full speed never has.
+int flat_refreshes = 0;
+PaceTime flat_started{};
+bool flat_refresh() {
+    ++flat_refreshes;
+    return false;
+}
+void flat_takes_events(PaceClock::duration /*wait*/) {
+    if (PaceClock::now() - flat_started > std::chrono::milliseconds(100)) {
+        player_ask_end(0);
+    }
+}
+PaceClock::duration flat_frame_interval() { return std::chrono::milliseconds(1); }
+
+constexpr Face FLAT_OUT_FACE{
+    .refresh = flat_refresh,
+    .show = face_does_nothing,
+    .take_events = flat_takes_events,
+    .show_state = face_shows_state,
+    .act = face_acts,
+    .frame_interval = flat_frame_interval,
+    .poll_interval = std::chrono::microseconds(1),
+    .shortest_wait = std::chrono::milliseconds(1),
+    .holds_after_interrupt = false,
+};
+
+void flat_face_enters_graphics() {
+    HostSettings settings;
+    settings.passes_per_second = PACE_MAX;
+    start_player(FLAT_OUT_FACE, settings);
+    flat_started = PaceClock::now();
+    player_run_entered();
+}
+
+TEST(Player, FlatOutTheFaceIsRefreshedOncePerDisplayRefresh) {
+    Host host = headless_host();
+    host.enter_graphics = flat_face_enters_graphics;
+    host.poll_input = player_poll;
+    host.show_and_pace = player_after_pass;
+    host.end_of_run = face_runs_ended;
+    flat_refreshes = 0;
+    player_state = PlayerState{};
+    const Played played = play(example_run("auto-draw.rep", 5, "flat-out.dump"), host);
+    EXPECT_EQ(played.status, 0);
+    // A hundred milliseconds at one refresh a millisecond: about a hundred,
+    // however busy the machine; without its own clock the picture had none.
+    EXPECT_GE(flat_refreshes, 10);
+    player_state = PlayerState{};
 }
 
 }  // namespace
@@ -521,7 +574,7 @@ bool chapter_asked = false;
 std::optional<std::string> landed;  // what the run held where it held after the ask
 
 void chapter_seek_turn() {
-    if (seeking() || !player.pace.paused) {
+    if (seek_under_way() || !player_state.pace.paused) {
         return;
     }
     if (!chapter_asked) {
@@ -565,7 +618,7 @@ TEST(Player, ChapterSeeksLandOnTheChaptersFirstPass) {
         chapter_seek = &c;
         chapter_asked = false;
         landed.reset();
-        player = PlayerState{};
+        player_state = PlayerState{};
         RunOptions sought = options;
         sought.start_at = chapters[c.from_chapter].first_pass + c.from_offset;
         EXPECT_EQ(play(sought, host).status, 0) << c.name;
@@ -578,7 +631,7 @@ TEST(Player, ChapterSeeksLandOnTheChaptersFirstPass) {
         ASSERT_TRUE(landed.has_value()) << c.name << ": the run never held after the ask";
         EXPECT_EQ(*landed, watched) << c.name;
     }
-    player = PlayerState{};
+    player_state = PlayerState{};
     face_settings = HostSettings{};
 }
 

@@ -402,7 +402,7 @@ bool table_holds_every_slot_once() {
             }
         }
     }
-    const auto& table = adapter_memory.line_places;
+    const auto& table = platform.adapter.line_places;
     return std::equal(table.begin(), table.begin() + 200, table.begin() + 200);
 }
 

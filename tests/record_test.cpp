@@ -363,17 +363,17 @@ void person_waits() {
 }
 
 void person_looks() {
-    if (seeking() && seek_reached()) {
+    if (seek_under_way() && seek_reached()) {
         person.arrived = true;
     }
-    if (person.arrived && !seeking()) {
+    if (person.arrived && !seek_under_way()) {
         person.arrived = false;
         take_live_input(LiveInput{.kind = LiveInput::Kind::key, .key = KeyPress{0, SCAN_DOWN}});
     }
 }
 
 void person_watches_pass() {
-    if (seeking()) {
+    if (seek_under_way()) {
         person.arrived = person.arrived || seek_reached().has_value();
     } else if (!person.sought && passes_finished() == 5) {
         person.sought = true;
@@ -390,7 +390,7 @@ TEST(Record, ASeekBackTakesTheRecordingANewWay) {
     Host host = headless_host();
     host.wait_for_input = person_waits;
     host.poll_input = person_looks;
-    host.present_and_pace = person_watches_pass;
+    host.show_and_pace = person_watches_pass;
     RunOptions options;
     options.record_path = test::temp_dir() + "/sought.rep";
     options.force = true;
@@ -477,7 +477,7 @@ TEST(Record, EachClickIsOneEvent) {
         clicker.groups = c.groups;
         Host host = headless_host();
         host.wait_for_input = clicker_waits;
-        host.present_and_pace = clicker_watches_pass;
+        host.show_and_pace = clicker_watches_pass;
         RunOptions options;
         options.record_path = test::temp_dir() + "/clicks.rep";
         options.force = true;

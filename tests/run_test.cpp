@@ -273,7 +273,7 @@ TEST(Run, ARunComputedAgainPlaysTheReplayAsFirstRead) {
         change = c.change;
         // After its third pass the first run changes the file and is computed again.
         Host seeking = headless_host();
-        seeking.present_and_pace = [] {
+        seeking.show_and_pace = [] {
             if (change != nullptr && passes_finished() == 3) {
                 change(replay_path);
                 change = nullptr;

@@ -99,11 +99,11 @@ TEST_F(Tracking, SettingsTakeEffect) {
 
 TEST_F(Tracking, CountPrefixSetsTheStepAndTheScroll) {
     test::fill_frame_with_noise(11);
-    const AdapterMemory old = adapter_memory;
+    const AdapterMemory old = platform.adapter;
     track_replay("12^Mq");
     EXPECT_EQ(state.cursor_x, 332);
     EXPECT_EQ(state.step_size, 12);
-    adapter_memory = old;
+    platform.adapter = old;
     scroll_up(12);
     scroll_up(12);
     const FrameImage expected = frame_image();
@@ -237,12 +237,12 @@ protected:
     void expect_frame(const char* name) { EXPECT_EQ(frame_image(), expected) << name; }
     template <typename Draw>
     void build(Draw draw) {
-        const AdapterMemory actual = adapter_memory;
+        const AdapterMemory actual = platform.adapter;
         clear_adapter_memory();
         state.draw_mode = DRAW_MODE_XOR;
         draw();
         expected = frame_image();
-        adapter_memory = actual;
+        platform.adapter = actual;
     }
 };
 

@@ -354,7 +354,7 @@ TEST(WindowEndToEnd, ReplayPlaysPromptStopsItScreenshotShowsThePicture) {
 
     // The replay stops; the window keeps the last picture until Esc.
     run_tool(display, "xdotool key y Return");
-    EXPECT_TRUE(title_shows(program, display, window, "the end"))
+    EXPECT_TRUE(title_shows(program, display, window, "ended"))
         << "the window shows the end of the run";
     run_tool(display, "xdotool key Escape");
     EXPECT_EQ(wait_for_exit(program), 0) << test::read_file(directory + "/zephyra.log");
@@ -386,7 +386,7 @@ int differences_from(const Picture& shot, const std::string& dump) {
 int differences_at_pass(const Child& program, const std::string& display, const std::string& window,
                         const std::filesystem::path& directory, int pass,
                         const std::string& expected) {
-    if (!title_shows(program, display, window, "pass " + std::to_string(pass) + " - ")) {
+    if (!title_shows(program, display, window, "pass " + std::to_string(pass) + " ")) {
         return -1;
     }
     return differences_from(screenshot(program, display, directory), expected);
@@ -444,7 +444,7 @@ TEST(WindowEndToEnd, PlayerSeeksByKeysAndTimeline) {
     EXPECT_TRUE(title_shows(program, display, window, "paused")) << "seeks keep the player paused";
 
     run_tool(display, "xdotool key ctrl+F12 ctrl+F12 ctrl+F12 ctrl+F12 ctrl+F12 ctrl+F12 Pause");
-    EXPECT_TRUE(title_shows(program, display, window, "the end")) << "the last picture stays";
+    EXPECT_TRUE(title_shows(program, display, window, "ended")) << "the last picture stays";
     run_tool(display, "xdotool key Escape");
     EXPECT_EQ(wait_for_exit(program), 0) << test::read_file(directory + "/zephyra.log");
 }
@@ -568,7 +568,7 @@ TEST(WindowEndToEnd, ALostDisplayEndsTheRunWithItsOutputs) {
         {"a playback that keeps its last picture",
          {"--seed", "1", "--passes", "3", "--trace", "e.trace", "--dump-frame", "e.dump", replay},
          "",
-         "the end",
+         "ended",
          {"e.dump", "e.trace"}},
         // The graphics library's last requests then meet a server that is going.
         {"a window that has only just opened",
@@ -754,11 +754,10 @@ TEST(WindowEndToEnd, TheStartScreenPlaysExamplesAndChosenFilesAndRemembersThem) 
     test::run_zephyra({"--headless", "--trace", trace,
                        std::string(ZEPHYRA_SOURCE_DIR) + "/examples/converge.rep"});
     const std::string replay_over =
-        "pass " + std::to_string(test::split(test::read_file(trace), "\n").size() - 1) + " - ";
+        "pass " + std::to_string(test::split(test::read_file(trace), "\n").size() - 1) + " ";
     EXPECT_TRUE(title_shows(program, display, window, replay_over)) << replay_over;
     run_tool(display, "xdotool key x");
-    EXPECT_NE(wait_for_title(program, display, window, "the end").find("the end"),
-              std::string::npos);
+    EXPECT_NE(wait_for_title(program, display, window, "ended").find("ended"), std::string::npos);
     run_tool(display, "xdotool key Escape");
     EXPECT_EQ(wait_for_title(program, display, window, "Zephyra\n"), "Zephyra\n")
         << "back at the start";
@@ -816,7 +815,7 @@ TEST(WindowEndToEnd, DraggingAlongTheTimelineScrubs) {
     }
     EXPECT_TRUE(title_shows(program, display, window, "paused")) << "a paused run stays paused";
     EXPECT_TRUE(
-        title_shows(program, display, window, "pass " + std::to_string(pass_at(400)) + " - "));
+        title_shows(program, display, window, "pass " + std::to_string(pass_at(400)) + " "));
     kill(program.pid, SIGTERM);
     EXPECT_EQ(wait_for_exit(program), 143);
 }

@@ -209,7 +209,7 @@ TEST(WindowSizes, WindowOptionFullscreenAndTheSmallestSize) {
 
     open_window(ScaleFilter::sharp, WINDOW_W, WINDOW_H, true);
     window = SDL_GetWindowFromID(display_window_id());
-    adapter_memory.stored.fill(0xFF);
+    platform.adapter.stored.fill(0xFF);
     let_host_run();
     const Screen screen = presented();
     const Rect picture = letterbox(screen.width, screen.height);
@@ -222,7 +222,7 @@ TEST(WindowSizes, WindowOptionFullscreenAndTheSmallestSize) {
 }
 
 TEST_F(WindowHost, LetterBoxesAWindowOfAnotherShape) {
-    adapter_memory.stored.fill(0xFF);
+    platform.adapter.stored.fill(0xFF);
     SDL_SetWindowSize(SDL_GetWindowFromID(display_window_id()), 1600, WINDOW_H);
     let_host_run();
     const Screen screen = presented();
@@ -323,8 +323,8 @@ void push_button(std::uint8_t button, bool down) {
 }
 
 // Every control shows its effect where the person looks, in fullscreen with the
-// mouse captured too: the strip comes up with it and says what changed, as the
-// title does. A held key repeats the speed steps, never the switches. Hotkeys
+// mouse captured too: the strip comes up with it and says what changed, in the
+// title's words. A held key repeats the speed steps, never the switches. Hotkeys
 // never reach the program.
 TEST(WindowFeedback, EveryControlShowsItsEffectInTheStripAndTheTitle) {
     open_window(ScaleFilter::sharp, WINDOW_W, WINDOW_H, true);
@@ -342,27 +342,25 @@ TEST(WindowFeedback, EveryControlShowsItsEffectInTheStripAndTheTitle) {
         std::uint16_t modifiers;
         bool repeat;
         bool down;
-        const char* title;  // a part of it
-        const char* strip;  // the strip's right-hand text
+        const char* line;               // the strip's right-hand text, and the end of the title
+        const char* message = nullptr;  // the strip's text in place of the line
     };
     const std::vector<Case> cases = {
-        {"faster", SDLK_F12, KMOD_LCTRL, false, true, "- 20 passes/s",
-         "20 passes/s - Ctrl+F10 frees the mouse"},
-        {"held, faster again", SDLK_F12, KMOD_LCTRL, true, true, "- 30 passes/s",
+        {"faster", SDLK_F12, KMOD_LCTRL, false, true, "20 passes/s - Ctrl+F10 frees the mouse"},
+        {"held, faster again", SDLK_F12, KMOD_LCTRL, true, true,
          "30 passes/s - Ctrl+F10 frees the mouse"},
-        {"slower", SDLK_F11, KMOD_LCTRL, false, true, "- 20 passes/s",
-         "20 passes/s - Ctrl+F10 frees the mouse"},
-        {"fast forward", SDLK_F12, KMOD_LALT, false, true, "- fast forward",
+        {"slower", SDLK_F11, KMOD_LCTRL, false, true, "20 passes/s - Ctrl+F10 frees the mouse"},
+        {"fast forward", SDLK_F12, KMOD_LALT, false, true,
          "fast forward - Ctrl+F10 frees the mouse"},
-        {"fast forward let go", SDLK_F12, KMOD_LALT, false, false, "- 20 passes/s",
+        {"fast forward let go", SDLK_F12, KMOD_LALT, false, false,
          "20 passes/s - Ctrl+F10 frees the mouse"},
-        {"pause", SDLK_PAUSE, 0, false, true, "- paused (Pause resumes)",
-         "paused: Pause plays - Ctrl+F10 frees the mouse"},
-        {"Pause held does not resume", SDLK_PAUSE, 0, true, true, "- paused (Pause resumes)",
-         "paused: Pause plays - Ctrl+F10 frees the mouse"},
-        {"Alt+Pause resumes", SDLK_PAUSE, KMOD_LALT, false, true, "- 20 passes/s",
+        {"pause", SDLK_PAUSE, 0, false, true, "paused - Pause plays, Ctrl+F10 frees the mouse"},
+        {"Pause held does not resume", SDLK_PAUSE, 0, true, true,
+         "paused - Pause plays, Ctrl+F10 frees the mouse"},
+        {"Alt+Pause resumes", SDLK_PAUSE, KMOD_LALT, false, true,
          "20 passes/s - Ctrl+F10 frees the mouse"},
-        {"screenshot", SDLK_F5, KMOD_LCTRL, false, true, "- 20 passes/s", "saved zephyra-0001.png"},
+        {"screenshot: the strip says so, the title keeps the state", SDLK_F5, KMOD_LCTRL, false,
+         true, "20 passes/s - Ctrl+F10 frees the mouse", "saved zephyra-0001.png"},
     };
     for (const Case& c : cases) {
         window_session.timeline_until = {};
@@ -371,10 +369,10 @@ TEST(WindowFeedback, EveryControlShowsItsEffectInTheStripAndTheTitle) {
         let_host_run();  // takes the key
         let_host_run();  // shows the strip
         const std::string title = SDL_GetWindowTitle(window);
-        EXPECT_NE(title.find(c.title), std::string::npos) << c.name << ": " << title;
-        EXPECT_NE(title.find("mouse captured, Ctrl+F10 releases"), std::string::npos) << c.name;
+        EXPECT_TRUE(title.ends_with(std::string(" - ") + c.line)) << c.name << ": " << title;
         EXPECT_TRUE(window_session.shown.timeline.shown) << c.name;
-        EXPECT_EQ(window_session.shown.timeline.text.right, c.strip) << c.name;
+        EXPECT_EQ(text_of(window_session.shown.timeline.texts.line), c.message ? c.message : c.line)
+            << c.name;
     }
     EXPECT_TRUE(std::filesystem::exists(shots + "/zephyra-0001.png"));
     EXPECT_FALSE(key_ready()) << "the program saw a hotkey";
@@ -469,12 +467,12 @@ TEST_F(WindowHost, AClickCapturesThenEachPressAnswersOneQuery) {
         let_host_run();
         EXPECT_EQ(driver_status().buttons, c.mask) << c.name;
     }
-    EXPECT_NE(std::string(SDL_GetWindowTitle(window)).find("mouse captured"), std::string::npos);
+    EXPECT_NE(std::string(SDL_GetWindowTitle(window)).find("frees the mouse"), std::string::npos);
     push_button(SDL_BUTTON_LEFT, true);
     push_key(SDLK_F10, KMOD_LCTRL);
     let_host_run();
     EXPECT_EQ(driver_status().buttons, 1) << "a press made before releasing the mouse counts";
-    EXPECT_EQ(std::string(SDL_GetWindowTitle(window)).find("mouse captured"), std::string::npos);
+    EXPECT_EQ(std::string(SDL_GetWindowTitle(window)).find("frees the mouse"), std::string::npos);
     EXPECT_FALSE(key_ready()) << "Ctrl+F10 is the window's own";
 }
 
@@ -486,17 +484,17 @@ TEST_F(WindowHost, ATitleHeldBackIsShownOnceItsIntervalIsOver) {
     SDL_Window* window = SDL_GetWindowFromID(display_window_id());
     let_host_run();
     const std::string now = SDL_GetWindowTitle(window);
-    ASSERT_FALSE(picture_stale());
+    ASSERT_FALSE(refresh_window());
     // As it stands when a pass came too soon after the last title.
     window_session.title = "Zephyra - an earlier pass";
     display_set_title(window_session.title);
     window_session.title_set = PaceClock::now();
-    EXPECT_FALSE(picture_stale()) << "within the interval the title waits";
+    EXPECT_FALSE(refresh_window()) << "within the interval the title waits";
     window_session.title_set = PaceClock::now() - std::chrono::seconds(1);
-    EXPECT_TRUE(picture_stale()) << "the interval over, the title is due";
+    EXPECT_TRUE(refresh_window()) << "the interval over, the title is due";
     let_host_run();
     EXPECT_EQ(SDL_GetWindowTitle(window), now);
-    EXPECT_FALSE(picture_stale());
+    EXPECT_FALSE(refresh_window());
 }
 
 TEST(WindowEnd, ClosingOrSignalsEndTheProgram) {

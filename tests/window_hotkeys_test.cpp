@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "backends/window/window_keys.h"
-#include "player/hotkeys.h"
+#include "face/hotkeys.h"
 #include "test_support.h"
 
 namespace zephyra {
@@ -23,9 +23,9 @@ using test::split;
 
 // "Ctrl+Alt+F12" as the host reports the key press; nothing for a name the host
 // does not know. Keys go by the host's names, except Enter, which it calls Return.
-std::optional<HostKey> host_key_named(std::string_view combination) {
+std::optional<WindowKey> host_key_named(std::string_view combination) {
     const std::vector<std::string_view> parts = split(combination, "+");
-    HostKey key;
+    WindowKey key;
     for (std::size_t i = 0; i + 1 < parts.size(); ++i) {
         if (parts[i] == "Ctrl") {
             key.modifiers |= KMOD_LCTRL;
@@ -52,7 +52,7 @@ std::map<PlayerAction, std::string_view> documented_hotkeys() {
         for (const std::string_view combination : split(row.keys, " or ")) {
             const auto key = host_key_named(combination);
             if (key) {
-                documented.emplace(hotkey_for(*key), row.keys);
+                documented.emplace(window_hotkey_for(*key), row.keys);
             }
         }
     }
@@ -66,7 +66,7 @@ TEST(WindowHotkeys, EveryRowNamesHotkeysOfTheWindow) {
         for (const std::string_view combination : split(row.keys, " or ")) {
             const auto key = host_key_named(combination);
             ASSERT_TRUE(key.has_value()) << "unknown key name in '" << row.keys << "'";
-            effects.push_back(hotkey_for(*key));
+            effects.push_back(window_hotkey_for(*key));
             EXPECT_NE(effects.back(), PlayerAction::none)
                 << combination << " is no hotkey of the window";
         }
@@ -96,7 +96,7 @@ TEST(WindowHotkeys, EveryHotkeyOfTheWindowHasARow) {
             const auto modifiers = static_cast<std::uint16_t>(((mix & 1) != 0 ? KMOD_LCTRL : 0) |
                                                               ((mix & 2) != 0 ? KMOD_LALT : 0) |
                                                               ((mix & 4) != 0 ? KMOD_LSHIFT : 0));
-            const PlayerAction hotkey = hotkey_for(HostKey{key_code, modifiers});
+            const PlayerAction hotkey = window_hotkey_for(WindowKey{key_code, modifiers});
             const std::string held = std::string((mix & 1) != 0 ? "Ctrl+" : "") +
                                      ((mix & 2) != 0 ? "Alt+" : "") +
                                      ((mix & 4) != 0 ? "Shift+" : "");

@@ -79,7 +79,7 @@ TEST(WindowKeys, BecomeBiosKeyPresses) {
         {"a symbol the PC lacked", 0xE9, 0, -1, 0},
     };
     for (const KeyCase& c : cases) {
-        const auto press = bios_key_for(HostKey{c.key, c.modifiers});
+        const auto press = window_bios_key_for(WindowKey{c.key, c.modifiers});
         if (c.character < 0) {
             EXPECT_FALSE(press.has_value()) << c.name;
             continue;
@@ -122,7 +122,7 @@ TEST(WindowKeys, HotkeysTheProgramNeverSees) {
         {"Ctrl+Alt+Left is the desktop's", SDLK_LEFT, KMOD_LALT | KMOD_LCTRL, PlayerAction::none},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(hotkey_for(HostKey{c.key, c.modifiers}), c.hotkey) << c.name;
+        EXPECT_EQ(window_hotkey_for(WindowKey{c.key, c.modifiers}), c.hotkey) << c.name;
     }
 }
 

@@ -13,7 +13,7 @@
 #include "app/exit_statuses.h"
 #include "app/licence.h"
 #include "app/options.h"
-#include "player/hotkeys.h"
+#include "face/hotkeys.h"
 
 namespace zephyra {
 

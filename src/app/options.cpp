@@ -9,7 +9,7 @@
 #include "app/manual_page.h"
 #include "app/option_checks.h"
 #include "app/option_values.h"
-#include "player/hotkeys.h"
+#include "face/hotkeys.h"
 
 namespace zephyra {
 

@@ -47,7 +47,7 @@ struct Host {
 
     // A tracking pass is complete and its observers have seen it: shows the
     // picture and keeps the pace.
-    void (*present_and_pace)();
+    void (*show_and_pace)();
 
     // The speaker: a square wave at the timer clock divided by divisor, or silence.
     void (*speaker)(bool sounding, std::uint16_t divisor);

@@ -40,7 +40,7 @@ void after_pass() {
     if (run_state.passes == run_state.pass_limit) {
         end_program(0);
     }
-    host().present_and_pace();
+    host().show_and_pace();
 }
 
 std::uint64_t passes_finished() { return run_state.passes; }

@@ -7,7 +7,7 @@ namespace zephyra {
 
 SeekGoal seek_goal;
 
-bool seeking() { return seek_goal.passes.has_value(); }
+bool seek_under_way() { return seek_goal.passes.has_value(); }
 
 std::optional<AfterSeek> seek_reached() {
     if (!seek_goal.passes || *seek_goal.passes != passes_finished()) {

@@ -24,7 +24,7 @@ struct SeekGoal {
 extern SeekGoal seek_goal;
 
 // A seek is under way.
-bool seeking();
+bool seek_under_way();
 
 // The seek has reached its pass: clears it and tells what to do now.
 std::optional<AfterSeek> seek_reached();

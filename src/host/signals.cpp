@@ -13,7 +13,9 @@ namespace {
 
 constexpr std::array STOP_SIGNALS = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE};
 
+// Global, as the handler reaches nothing else: the signal it recorded.
 volatile sig_atomic_t caught_signal = 0;
+// The handlers that were there before ours, and whether ours are in place.
 std::array<struct sigaction, STOP_SIGNALS.size()> previous{};
 bool caught = false;
 

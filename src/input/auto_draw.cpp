@@ -2,6 +2,7 @@
 #include "input/auto_draw.h"
 
 #include "platform/keyboard.h"
+#include "platform/platform_state.h"
 #include "shared/program_state.h"
 #include "shared/wrap16.h"
 
@@ -13,8 +14,6 @@ constexpr int CHOICE_MINUS = 1;
 constexpr int CHOICE_PLUS = 2;
 constexpr int CHOICE_BACKGROUND = 3;
 constexpr int CHOICE_SWITCH_MOVES = 4;
-
-std::uint32_t random_state = 0;
 
 std::int16_t random_below(int n) { return static_cast<std::int16_t>(random15() % n); }
 
@@ -89,14 +88,11 @@ void next_auto_event() {
 }
 
 int random15() {
+    std::uint32_t& random_state = platform.random_state;
     random_state = random_state * 22695477u + 1u;
     return static_cast<int>((random_state >> 16) & 0x7FFFu);
 }
 
-void seed_random(std::uint16_t seed) { random_state = seed; }
-
-std::uint32_t random_state_now() { return random_state; }
-
-void restore_random_state(std::uint32_t saved) { random_state = saved; }
+void seed_random(std::uint16_t seed) { platform.random_state = seed; }
 
 }  // namespace zephyra

@@ -16,13 +16,8 @@ void next_auto_event();
 // (state * 22695477 + 1 modulo 2^32), bits 16 to 30 of the new state.
 int random15();
 
-// Sets the generator's state to the 16-bit seed.
+// Sets the generator's state (the platform's random_state) to the 16-bit seed.
 void seed_random(std::uint16_t seed);
-
-// The generator's whole state, and putting it back: a checkpoint of the run
-// keeps it with the program's record.
-std::uint32_t random_state_now();
-void restore_random_state(std::uint32_t random_state);
 
 // The direction for a number 1 to 8: 1-3 give -1, 4-5 give 0, 6-8 give +1.
 std::int16_t auto_direction(int n);

@@ -66,7 +66,7 @@ void wait_for_input() {
     if (give_taped_input() || apply_next_script_group()) {
         return;
     }
-    if (seeking()) {
+    if (seek_under_way()) {
         // The run waits at a point where it once waited for a person; what they
         // gave is further on the tape. With nothing further on, the seek cannot
         // go on: the run has caught up with everything it was ever given.

@@ -4,9 +4,9 @@
 // back end are the seam's: host/run_state.h). Like
 // the program's record it is statically allocated and has one reset, so that a
 // second run in the same process (a seek, a test, a fuzz iteration) starts from
-// exactly the state of a fresh process. The adapter's memory is its own record
-// (adapter_memory.h: the bytes and the table of where its rows lie), cleared by
-// the same reset.
+// exactly the state of a fresh process. It holds the adapter's memory too
+// (adapter_memory.h: the bytes and the table of where its rows lie), and the C
+// library's random generator that auto-draw draws from.
 //
 // Which copy is authoritative where the program keeps its own view of a device:
 // - the pointer: `mouse_pointer` here is the device; the program's `mouse_x`,
@@ -25,6 +25,7 @@
 #include <cstdint>
 #include <span>
 
+#include "platform/adapter_record.h"
 #include "platform/console.h"
 #include "platform/input_script.h"
 #include "platform/keyboard.h"
@@ -38,6 +39,13 @@ namespace zephyra {
 inline constexpr std::size_t TYPE_AHEAD_KEYS = 64;
 
 struct PlatformState {
+    // The colour graphics adapter's memory; cleared by a mode set too.
+    AdapterMemory adapter{};
+
+    // The C library's random generator (rand's state), which auto-draw draws
+    // from; seeded from the clock or --seed at start-up.
+    std::uint32_t random_state = 0;
+
     // Video: the mode last set (VIDEO_MODE_TEXT at start) and the colour register,
     // 0-15, or -1 for the graphics mode's default white.
     int video_mode = VIDEO_MODE_TEXT;
@@ -84,7 +92,7 @@ struct PlatformState {
 
 extern PlatformState platform;
 
-// Puts the record back to its initial values and clears the adapter's memory.
+// Puts the record back to its initial values (the adapter's memory cleared).
 void reset_platform_state();
 
 }  // namespace zephyra

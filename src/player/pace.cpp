@@ -1,11 +1,9 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "player/pace.h"
 
-#include <algorithm>
 #include <array>
 
 #include "host/host_settings.h"
-#include "shared/number_text.h"
 
 namespace zephyra {
 
@@ -103,51 +101,6 @@ std::optional<PaceTime> next_pass_time(const PaceState& pace) {
         return PaceTime::min();
     }
     return pace.next_pass_due;
-}
-
-std::string pace_label(const PaceState& pace) {
-    if (pace.paused) {
-        return "paused (Pause resumes)";
-    }
-    if (pace.fast_forward) {
-        return "fast forward";
-    }
-    if (pace.passes_per_second == PACE_MAX) {
-        return "full speed";
-    }
-    return std::to_string(pace.passes_per_second) +
-           (pace.passes_per_second == 1 ? " pass/s" : " passes/s");
-}
-
-std::uint64_t seek_percent(std::uint64_t pass, std::uint64_t goal) {
-    return goal == 0 ? 100 : std::min<std::uint64_t>(100, pass * 100 / goal);
-}
-
-std::string window_title(const TitleView& view) {
-    std::string title = "Zephyra";
-    if (!view.file_name.empty()) {
-        title += " - ";
-        title += view.file_name;
-    }
-    if (view.seek_goal) {
-        const std::uint64_t goal = *view.seek_goal;
-        title += " - seeking to pass " + with_thousands(goal) + " (" +
-                 std::to_string(seek_percent(view.pass.value_or(0), goal)) + "%)";
-    } else {
-        if (view.pass) {
-            title += " - pass " + with_thousands(*view.pass);
-        }
-        title += " - ";
-        title += view.pace_label;
-    }
-    if (view.mouse_captured) {
-        title += " - mouse captured, Ctrl+F10 releases";
-    }
-    if (!view.note.empty()) {
-        title += " - ";
-        title += view.note;
-    }
-    return title;
 }
 
 }  // namespace zephyra

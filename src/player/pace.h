@@ -23,8 +23,6 @@
 #include <chrono>
 #include <cstdint>
 #include <optional>
-#include <string>
-#include <string_view>
 
 namespace zephyra {
 
@@ -68,27 +66,5 @@ void pace_set_speed(PaceState& pace, std::uint32_t passes_per_second, PaceTime n
 // When the next pass may run: nothing while paused, otherwise a time (at or
 // before `now` means at once).
 std::optional<PaceTime> next_pass_time(const PaceState& pace);
-
-// What the window's title says about the pace: "12 passes/s", "1 pass/s",
-// "full speed", "fast forward", "paused (Pause resumes)".
-std::string pace_label(const PaceState& pace);
-
-struct TitleView {
-    std::string_view pace_label;
-    bool mouse_captured = false;
-    std::string_view note;       // the session's own note (a recording's room left), or empty
-    std::string_view file_name;  // the replay's, or empty
-    std::optional<std::uint64_t> pass;       // where the run stands, or nothing
-    std::optional<std::uint64_t> seek_goal;  // a seek under way to this pass
-};
-
-// How far a seek from pass 0 to `goal` has come at `pass`, 0 to 100 (100 for a
-// seek to the start).
-std::uint64_t seek_percent(std::uint64_t pass, std::uint64_t goal);
-
-// The window's title: "Zephyra[ - <file>][ - pass <n>] - <pace>[ - mouse captured,
-// ...][ - <note>]"; while a seek is under way, "seeking to pass <n> (<share>%)"
-// stands for the pass and the pace.
-std::string window_title(const TitleView& view);
 
 }  // namespace zephyra

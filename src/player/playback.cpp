@@ -15,7 +15,7 @@
 
 namespace zephyra {
 
-PlayerState player;
+PlayerState player_state;
 
 namespace {
 
@@ -28,17 +28,23 @@ constexpr auto IDLE_WAIT = std::chrono::milliseconds(500);
 constexpr std::uint64_t SEEK_CLOCK_PASSES = 64;
 constexpr std::uint64_t FLAT_OUT_CLOCK_PASSES = 16;
 
-const Face& face() { return *player.face; }
+const Face& face() { return *player_state.face; }
 
-void present() {
-    player.furthest_pass = std::max(player.furthest_pass, passes_finished());
-    face().present();
-    player.last_present = PaceClock::now();
+// Shows what the face's last refresh made.
+void show_refreshed() {
+    player_state.furthest_pass = std::max(player_state.furthest_pass, passes_finished());
+    face().show();
+    player_state.last_shown = PaceClock::now();
 }
 
-void present_if_stale() {
-    if (face().stale()) {
-        present();
+void show_now() {
+    face().refresh();
+    show_refreshed();
+}
+
+void show_if_changed() {
+    if (face().refresh()) {
+        show_refreshed();
     }
 }
 
@@ -46,50 +52,57 @@ void present_if_stale() {
 // its own course back.
 void after_turn() {
     // The request stays: the end of the run keeps no picture after it.
-    if (player.asked_end && !player.ended) {
-        end_program(*player.asked_end);
+    if (player_state.asked_end && !player_state.ended) {
+        end_program(*player_state.asked_end);
     }
     // A seek stops at the end of the pass that the run has just finished: it
     // has reached its pass, and holds there.
-    if (player.asked_stop) {
-        player.asked_stop = false;
-        if (seeking()) {
+    if (player_state.asked_stop) {
+        player_state.asked_stop = false;
+        if (seek_under_way()) {
             seek_goal.passes = passes_finished();
             seek_goal.after = AfterSeek::hold;
         }
     }
-    if (player.asked_seek) {
-        const std::uint64_t passes = *player.asked_seek;
-        player.asked_seek.reset();
+    if (player_state.asked_seek) {
+        const std::uint64_t passes = *player_state.asked_seek;
+        player_state.asked_seek.reset();
         // An ended run goes no further: a seek past its end stays there.
-        if (player.ended && passes > passes_finished()) {
+        if (player_state.ended && passes > passes_finished()) {
             face().show_state();
             return;
         }
-        player.ended = false;
-        seek_to(passes, player.asked_after);
+        player_state.ended = false;
+        seek_to(passes, player_state.asked_after);
         face().show_state();
     }
 }
 
 void take_turn(PaceClock::duration wait) {
     face().take_events(wait);
-    player.last_turn = PaceClock::now();
+    player_state.last_turn = PaceClock::now();
     after_turn();
 }
 
 void wait_while_paused() {
-    while (player.pace.paused && !seeking()) {
-        present_if_stale();
+    while (player_state.pace.paused && !seek_under_way()) {
+        show_if_changed();
         take_turn(IDLE_WAIT);
     }
 }
 
-// Flat out, the face still takes its events, and shows a changed picture, once
-// per display refresh.
+// Flat out, the face still shows a changed picture, and takes its events, once
+// per display refresh. The picture keeps its own clock: the looks for input take
+// the face's events every millisecond (poll_interval), and a picture that waited
+// for a quiet refresh between them would not be shown for as long as the run
+// looks (fast forward held, full speed).
 void turn_if_refresh_due(PaceTime now) {
-    if (now - player.last_turn >= face().frame_interval()) {
-        present_if_stale();
+    const PaceClock::duration refresh = face().frame_interval();
+    if (now - player_state.last_check >= refresh) {
+        player_state.last_check = now;
+        show_if_changed();
+    }
+    if (now - player_state.last_turn >= refresh) {
         take_turn(PaceClock::duration::zero());
     }
 }
@@ -99,11 +112,11 @@ void turn_if_refresh_due(PaceTime now) {
 // the earliest time there is, so it is compared, never subtracted from.
 void wait_until_due() {
     for (;;) {
-        if (seeking()) {
+        if (seek_under_way()) {
             return;
         }
         const PaceTime now = PaceClock::now();
-        const std::optional<PaceTime> due = next_pass_time(player.pace);
+        const std::optional<PaceTime> due = next_pass_time(player_state.pace);
         if (!due) {
             wait_while_paused();
             continue;
@@ -113,13 +126,13 @@ void wait_until_due() {
             return;
         }
         PaceTime wake = *due;
-        if (face().stale()) {
-            const PaceTime present_due = player.last_present + face().frame_interval();
-            if (now >= present_due) {
-                present();
+        if (face().refresh()) {
+            const PaceTime show_due = player_state.last_shown + face().frame_interval();
+            if (now >= show_due) {
+                show_refreshed();
                 continue;
             }
-            wake = std::min(wake, present_due);
+            wake = std::min(wake, show_due);
         }
         take_turn(wake - now);
     }
@@ -127,7 +140,7 @@ void wait_until_due() {
 
 void keep_face_alive_while_seeking() {
     if (passes_finished() % SEEK_CLOCK_PASSES == 0 &&
-        PaceClock::now() - player.last_turn >= face().seek_turn) {
+        PaceClock::now() - player_state.last_turn >= face().seek_turn) {
         face().show_state();
         take_turn(PaceClock::duration::zero());
     }
@@ -137,37 +150,38 @@ void keep_face_alive_while_seeking() {
 
 void start_player(const Face& chosen, const HostSettings& settings) {
     const PaceTime now = PaceClock::now();
-    player = PlayerState{};
-    player.face = &chosen;
-    player.pace = pace_start(settings.passes_per_second, now);
-    player.last_turn = now;
-    player.replay_passes = settings.replay_passes;
-    player.chapters = settings.chapters;
-    player.loop = settings.loop;
-    player.exit_at_end = settings.exit_at_end;
+    player_state = PlayerState{};
+    player_state.face = &chosen;
+    player_state.pace = pace_start(settings.passes_per_second, now);
+    player_state.last_turn = now;
+    player_state.last_check = now;
+    player_state.replay_passes = settings.replay_passes;
+    player_state.chapters = settings.chapters;
+    player_state.loop = settings.loop;
+    player_state.exit_at_end = settings.exit_at_end;
 }
 
 void player_run_entered() {
-    player.ended = false;
-    player.done = false;
+    player_state.ended = false;
+    player_state.dismissed = false;
     face().show_state();
-    if (!seeking()) {
-        present();
+    if (!seek_under_way()) {
+        show_now();
     }
 }
 
 SeekProgress player_check_seek() {
-    if (!seeking()) {
+    if (!seek_under_way()) {
         return SeekProgress::none;
     }
     const std::optional<AfterSeek> after = seek_reached();
     if (!after) {
         return SeekProgress::under_way;
     }
-    pace_feed(player.pace, *after == AfterSeek::hold ? PaceInput::hold : PaceInput::play,
+    pace_feed(player_state.pace, *after == AfterSeek::hold ? PaceInput::hold : PaceInput::play,
               PaceClock::now());
     face().show_state();
-    present();
+    show_now();
     return SeekProgress::arrived;
 }
 
@@ -179,14 +193,14 @@ void player_poll() {
         case SeekProgress::none: break;
     }
     if (face().poll_interval != NEVER_AT_LOOKS &&
-        PaceClock::now() - player.last_turn >= face().poll_interval) {
+        PaceClock::now() - player_state.last_turn >= face().poll_interval) {
         take_turn(PaceClock::duration::zero());
     }
 }
 
 void player_wait_for_input() {
     player_check_seek();
-    present_if_stale();
+    show_if_changed();
     take_turn(IDLE_WAIT);
 }
 
@@ -200,14 +214,14 @@ void player_after_pass() {
     }
     // Flat out, no pass waits for another: the clock is read only every few
     // passes, to give the face its turn once per display refresh.
-    const std::optional<PaceTime> due = next_pass_time(player.pace);
+    const std::optional<PaceTime> due = next_pass_time(player_state.pace);
     if (due && *due == PaceTime::min()) {
         if (passes_finished() % FLAT_OUT_CLOCK_PASSES == 0) {
             turn_if_refresh_due(PaceClock::now());
         }
         return;
     }
-    pace_feed(player.pace, PaceInput::pass_done, PaceClock::now());
+    pace_feed(player_state.pace, PaceInput::pass_done, PaceClock::now());
     wait_until_due();
 }
 
@@ -215,19 +229,20 @@ void player_end_of_run(int status) {
     // A seek that ran past the end has arrived there.
     seek_stalled();
     const bool interrupted = status == EXIT_INTERRUPTED && !face().holds_after_interrupt;
-    if (player.exit_at_end || player.asked_end || stop_signal_status() != 0 || interrupted) {
+    if (player_state.exit_at_end || player_state.asked_end || stop_signal_status() != 0 ||
+        interrupted) {
         return;
     }
-    if (player.loop) {
+    if (player_state.loop) {
         seek_to(0, AfterSeek::play);
     }
-    player.ended = true;
-    player.end_status = status;
-    player.done = false;
+    player_state.ended = true;
+    player_state.end_status = status;
+    player_state.dismissed = false;
     face().show_state();
-    present();
-    while (!player.done && !player.asked_end) {
-        present_if_stale();
+    show_now();
+    while (!player_state.dismissed && !player_state.asked_end) {
+        show_if_changed();
         take_turn(IDLE_WAIT);
         if (stop_signal_status() != 0) {
             return;

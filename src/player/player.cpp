@@ -19,23 +19,23 @@ namespace {
 constexpr std::uint64_t SEEK_SECONDS = 10;
 
 AfterSeek keep_playing_or_holding() {
-    return player.pace.paused ? AfterSeek::hold : AfterSeek::play;
+    return player_state.pace.paused ? AfterSeek::hold : AfterSeek::play;
 }
 
 // Passes in ten seconds of playing at the current speed (flat out: at the default
 // pace, as there is no time to speak of).
 std::uint64_t seek_step() {
-    const std::uint32_t pace = player.pace.passes_per_second;
+    const std::uint32_t pace = player_state.pace.passes_per_second;
     return SEEK_SECONDS * (pace == PACE_MAX ? DEFAULT_PASSES_PER_SECOND : pace);
 }
 
 // The pass the person sees or is about to see: where the seek asked for or under
 // way goes, else where the run stands. Quick presses of a seek key add up.
 std::uint64_t pass_in_view() {
-    if (player.asked_seek) {
-        return *player.asked_seek;
+    if (player_state.asked_seek) {
+        return *player_state.asked_seek;
     }
-    if (seeking()) {
+    if (seek_under_way()) {
         return *seek_goal.passes;
     }
     return passes_finished();
@@ -44,17 +44,17 @@ std::uint64_t pass_in_view() {
 }  // namespace
 
 void player_ask_seek(std::uint64_t passes, AfterSeek after) {
-    player.asked_seek = passes;
-    player.asked_after = after;
-    player.asked_stop = false;
+    player_state.asked_seek = passes;
+    player_state.asked_after = after;
+    player_state.asked_stop = false;
 }
 
-bool player_seeking() { return seeking() || player.asked_seek.has_value(); }
+bool seek_under_way_or_asked() { return seek_under_way() || player_state.asked_seek.has_value(); }
 
 void player_after_seek(AfterSeek after) {
-    if (player.asked_seek) {
-        player.asked_after = after;
-    } else if (seeking()) {
+    if (player_state.asked_seek) {
+        player_state.asked_after = after;
+    } else if (seek_under_way()) {
         seek_goal.after = after;
     } else {
         player_pause(after == AfterSeek::hold);
@@ -62,27 +62,27 @@ void player_after_seek(AfterSeek after) {
 }
 
 bool player_ask_chapter(std::size_t number, AfterSeek after) {
-    if (number == 0 || number > player.chapters.size()) {
+    if (number == 0 || number > player_state.chapters.size()) {
         return false;
     }
-    player_ask_seek(player.chapters[number - 1].first_pass, after);
+    player_ask_seek(player_state.chapters[number - 1].first_pass, after);
     return true;
 }
 
-void player_ask_end(int status) { player.asked_end = status; }
+void player_ask_end(int status) { player_state.asked_end = status; }
 
 void player_feed(PaceInput input) {
-    pace_feed(player.pace, input, PaceClock::now());
-    player.face->show_state();
+    pace_feed(player_state.pace, input, PaceClock::now());
+    player_state.face->show_state();
 }
 
 void player_set_speed(std::uint32_t passes_per_second) {
-    pace_set_speed(player.pace, passes_per_second, PaceClock::now());
-    player.face->show_state();
+    pace_set_speed(player_state.pace, passes_per_second, PaceClock::now());
+    player_state.face->show_state();
 }
 
 void player_pause(bool paused) {
-    if (!player.ended) {
+    if (!player_state.ended) {
         player_feed(paused ? PaceInput::hold : PaceInput::play);
     }
 }
@@ -97,47 +97,47 @@ void player_act(PlayerAction action) {
         case PlayerAction::pause: player_feed(PaceInput::pause_toggle); return;
         case PlayerAction::fullscreen:
         case PlayerAction::screenshot:
-        case PlayerAction::release_mouse: player.face->act(action); return;
+        case PlayerAction::release_mouse: player_state.face->act(action); return;
         case PlayerAction::seek_back:
             player_ask_seek(now > seek_step() ? now - seek_step() : 0, keep_playing_or_holding());
             return;
         case PlayerAction::seek_forward:
-            if (!player.ended) {
+            if (!player_state.ended) {
                 player_ask_seek(now + seek_step(), keep_playing_or_holding());
             }
             return;
         case PlayerAction::to_start:
-            player_ask_seek(0, player.ended ? AfterSeek::play : keep_playing_or_holding());
+            player_ask_seek(0, player_state.ended ? AfterSeek::play : keep_playing_or_holding());
             return;
         case PlayerAction::to_replay_end:
-            if (player.replay_passes > 0) {
-                player_ask_seek(player.replay_passes, keep_playing_or_holding());
+            if (player_state.replay_passes > 0) {
+                player_ask_seek(player_state.replay_passes, keep_playing_or_holding());
             }
             return;
         case PlayerAction::step_back:
-            if (player.pace.paused && now > 0) {
+            if (player_state.pace.paused && now > 0) {
                 player_ask_seek(now - 1, AfterSeek::hold);
             }
             return;
         case PlayerAction::step_forward:
-            if (player.pace.paused && !player.ended) {
+            if (player_state.pace.paused && !player_state.ended) {
                 player_ask_seek(now + 1, AfterSeek::hold);
             }
             return;
         case PlayerAction::previous_chapter:
-            if (const auto chapter = chapter_before(player.chapters, now)) {
+            if (const auto chapter = chapter_before(player_state.chapters, now)) {
                 player_ask_chapter(*chapter + 1, keep_playing_or_holding());
             }
             return;
         case PlayerAction::next_chapter:
-            if (const auto chapter = chapter_after(player.chapters, now);
-                chapter && !player.ended) {
+            if (const auto chapter = chapter_after(player_state.chapters, now);
+                chapter && !player_state.ended) {
                 player_ask_chapter(*chapter + 1, keep_playing_or_holding());
             }
             return;
         case PlayerAction::stop_seek:
-            player.asked_seek.reset();
-            player.asked_stop = seeking();
+            player_state.asked_seek.reset();
+            player_state.asked_stop = seek_under_way();
             return;
     }
 }
@@ -154,8 +154,8 @@ void seek_to(std::uint64_t passes, AfterSeek after) {
 }
 
 std::uint64_t timeline_length() {
-    return std::max(
-        {player.replay_passes, player.furthest_pass, passes_finished(), std::uint64_t{1}});
+    return std::max({player_state.replay_passes, player_state.furthest_pass, passes_finished(),
+                     std::uint64_t{1}});
 }
 
 }  // namespace zephyra

@@ -36,12 +36,16 @@ namespace zephyra {
 
 inline constexpr PaceClock::duration NEVER_AT_LOOKS = PaceClock::duration::max();
 
-// A face's procedures for the player.
+// A face's procedures for the player. What a face shows is made once and
+// handed on: `refresh` makes it (face/face_picture.h makes the picture) and
+// says whether it differs from what is shown, and `show` shows what the last
+// refresh made; the player always refreshes right before it shows.
 struct Face {
-    // Shows the picture as it stands now (the picture, the pointer, the timeline).
-    void (*present)();
-    // Whether what the face shows is out of date.
-    bool (*stale)();
+    // Makes what the face shows as it stands now (the picture, the pointer, the
+    // timeline) and says whether it differs from what the face shows.
+    bool (*refresh)();
+    // Shows what the last refresh made.
+    void (*show)();
     // Takes the host's events; sleeps until one comes or `wait` has passed (zero:
     // only what is there).
     void (*take_events)(PaceClock::duration wait);
@@ -67,11 +71,12 @@ struct Face {
 struct PlayerState {
     const Face* face = nullptr;
     PaceState pace{};
-    PaceTime last_present{};
-    PaceTime last_turn{};  // when the face last took its host's events
-    bool ended = false;    // the run is over; its last picture stays
-    int end_status = 0;    // ... with this exit status
-    bool done = false;     // the person is done with the ended run (Esc, Enter)
+    PaceTime last_shown{};
+    PaceTime last_turn{};    // when the face last took its host's events
+    PaceTime last_check{};   // flat out: when the face last looked whether it was out of date
+    bool ended = false;      // the run is over; its last picture stays
+    int end_status = 0;      // ... with this exit status
+    bool dismissed = false;  // the person is done with the ended run (Esc, Enter)
     // What the face asked of the run, made when it returns (after_turn).
     std::optional<std::uint64_t> asked_seek;
     AfterSeek asked_after = AfterSeek::hold;
@@ -84,7 +89,7 @@ struct PlayerState {
     bool exit_at_end = false;         // the end closes the face at once
 };
 
-extern PlayerState player;
+extern PlayerState player_state;
 
 // A face starts a session as the settings ask: its pace (PACE_MAX: flat out),
 // the replay's length, looping, and whether the end closes the face.
@@ -110,7 +115,7 @@ void player_pause(bool paused);
 // A seek to `passes`, made when the face returns; it replaces a seek under way.
 void player_ask_seek(std::uint64_t passes, AfterSeek after);
 // Whether a seek is under way or asked for.
-bool player_seeking();
+bool seek_under_way_or_asked();
 // What the seek asked for or under way does once it arrives; without one, the
 // run holds or plays on now.
 void player_after_seek(AfterSeek after);

@@ -16,7 +16,7 @@ inline constexpr std::uint8_t DRAW_MODE_XOR = 0x80;
 inline constexpr std::uint8_t DRAW_MODE_OR = 0x00;
 
 // Start of the frame buffer: the adapter's stored bytes, which line_place indexes.
-inline std::array<std::uint8_t, ADAPTER_MEMORY_BYTES>& screen_base = adapter_memory.stored;
+inline std::array<std::uint8_t, ADAPTER_MEMORY_BYTES>& screen_base = platform.adapter.stored;
 
 // Draws pixel (x, y) in the current draw_mode if it lies inside the clip rectangle.
 void plot(std::int16_t x, std::int16_t y);

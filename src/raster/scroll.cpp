@@ -24,7 +24,7 @@ constexpr int MIDDLE_ROW = SHOWN_BANK_ROWS / 2;
 // A fill of zeros rather than a copy of blank_row: compilers for the page turn
 // a copy into a call that takes several times as long.
 void blank_rows(int from_row, int rows) {
-    std::uint8_t* const memory = adapter_memory.stored.data();
+    std::uint8_t* const memory = platform.adapter.stored.data();
     const std::uint16_t* const lines = shown_lines();
     for (int line = 2 * from_row; line < 2 * (from_row + rows); ++line) {
         std::memset(memory + lines[line], 0, BANK_ROW_BYTES);
@@ -35,8 +35,8 @@ void blank_rows(int from_row, int rows) {
 // to `to`. They are read from the table's second copy, entries 200 to 399, which
 // a new table written over entries 0 to 199 leaves alone.
 void copy_ring(int from, int rows, std::uint16_t* to) {
-    const std::uint16_t* const ring = adapter_memory.line_places.data() + LINE_RING;
-    const int at = (adapter_memory.first_line + 2 * from) % LINE_RING;
+    const std::uint16_t* const ring = platform.adapter.line_places.data() + LINE_RING;
+    const int at = (platform.adapter.first_line + 2 * from) % LINE_RING;
     const int before_end = std::min(2 * rows, LINE_RING - at);
     std::memmove(to, ring + at, static_cast<std::size_t>(before_end) * sizeof(std::uint16_t));
     if (2 * rows > before_end) {
@@ -55,8 +55,8 @@ void scroll_up(std::int16_t n) {
         return;
     }
     blank_rows(0, rows);
-    const int first = adapter_memory.first_line + 2 * rows;
-    adapter_memory.first_line = first >= LINE_RING ? first - LINE_RING : first;
+    const int first = platform.adapter.first_line + 2 * rows;
+    platform.adapter.first_line = first >= LINE_RING ? first - LINE_RING : first;
 }
 
 // New rows n to 50 show old rows 0 to 50 - n, new rows 51 to 99 - n old rows
@@ -75,12 +75,12 @@ void scroll_converge(std::int16_t n) {
     const int upper = MIDDLE_ROW + 1 - rows;
     const int lower = std::max(0, MIDDLE_ROW - 1 - rows);
     const int lower_end = MIDDLE_ROW + 1 + lower;
-    std::uint16_t* const table = adapter_memory.line_places.data();
+    std::uint16_t* const table = platform.adapter.line_places.data();
     copy_ring(upper, rows, table);
     copy_ring(0, upper, table + 2 * rows);
     copy_ring(SHOWN_BANK_ROWS - lower, lower, table + 2 * (MIDDLE_ROW + 1));
     copy_ring(upper + rows, SHOWN_BANK_ROWS - lower_end, table + 2 * lower_end);
-    adapter_memory.first_line = 0;
+    platform.adapter.first_line = 0;
     blank_rows(0, rows);
     blank_rows(lower_end, SHOWN_BANK_ROWS - lower_end);
     // Last, as entries read back at once would wait for their writes; in two

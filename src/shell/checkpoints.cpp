@@ -11,7 +11,6 @@
 #include "host/run_hook.h"
 #include "host/run_state.h"
 #include "host/seek.h"
-#include "input/auto_draw.h"
 #include "platform/live_input.h"
 #include "platform/platform_state.h"
 #include "platform/video.h"
@@ -24,28 +23,22 @@ namespace {
 
 inline constexpr std::size_t MOST_CONSUMERS = 8;
 
-// What the engine holds between passes: the program's record, the devices'
-// (with the looks for input done so far), the adapter's memory and the random
-// numbers' state. A record added to the engine's state belongs here.
+// What the engine holds between passes: the program's record and the devices'
+// (with the looks for input done so far, the adapter's memory and the random
+// numbers' state). A record added to the engine's state belongs here.
 struct EngineState {
     ProgramState program;
     PlatformState devices;
-    AdapterMemory memory{};
-    std::uint32_t random_state = 0;
 };
 
 void capture_engine(EngineState& engine) {
     engine.program = state;
     engine.devices = platform;
-    engine.memory = adapter_memory;
-    engine.random_state = random_state_now();
 }
 
 void restore_engine(const EngineState& engine) {
     state = engine.program;
     platform = engine.devices;
-    adapter_memory = engine.memory;
-    restore_random_state(engine.random_state);
 }
 
 // Pass 0's checkpoint stands before the command loop's first pass.
@@ -57,6 +50,8 @@ struct Checkpoint {
 };
 
 struct Checkpoints {
+    // The spacing that sessions start with (set_checkpoint_spacing); outlives them.
+    std::uint64_t first_spacing = CHECKPOINT_SPACING;
     bool keep = false;
     std::uint64_t spacing = CHECKPOINT_SPACING;
     std::vector<std::unique_ptr<Checkpoint>> taken;  // by pass
@@ -66,7 +61,6 @@ struct Checkpoints {
 };
 
 Checkpoints checkpoints;
-std::uint64_t first_spacing = CHECKPOINT_SPACING;
 
 std::size_t most_checkpoints() {
     return std::max<std::size_t>(2, CHECKPOINT_BYTES / sizeof(Checkpoint));
@@ -197,12 +191,14 @@ void run_on_from(const Checkpoint& checkpoint) {
 }  // namespace
 
 void reset_checkpoints(bool keep) {
+    const std::uint64_t first_spacing = checkpoints.first_spacing;
     checkpoints = Checkpoints{};
+    checkpoints.first_spacing = first_spacing;
     checkpoints.keep = keep;
     checkpoints.spacing = first_spacing;
 }
 
-void set_checkpoint_spacing(std::uint64_t spacing) { first_spacing = spacing; }
+void set_checkpoint_spacing(std::uint64_t spacing) { checkpoints.first_spacing = spacing; }
 
 void forgo_checkpoints() {
     checkpoints.keep = false;

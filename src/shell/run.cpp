@@ -119,7 +119,7 @@ void run_commands(bool drawing, bool restored) {
 // run, already written): the run is computed again and writes them anew.
 int run_to_end(std::span<const RunConsumer> consumers, bool drawing) {
     watch_run_for_checkpoints(consumers);
-    bool restored = seeking() && restore_for_seek();
+    bool restored = seek_under_way() && restore_for_seek();
     int status = EXIT_NORMAL;
     for (;;) {
         try {

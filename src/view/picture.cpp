@@ -83,15 +83,18 @@ void compose_picture(std::span<const std::uint8_t> frame_buffer, Rgb foreground,
     std::array<std::uint8_t, ADAPTER_MEMORY_BYTES> shown{};
     std::copy_n(frame_buffer.begin(), shown.size(), shown.begin());
     overlay_cursor(shown, cursor);
-    const std::uint32_t on = argb(foreground);
-    const std::uint32_t off = argb(BACKGROUND_RGB);
+    expand_picture(shown, argb(foreground), argb(BACKGROUND_RGB), argb_pixels);
+}
+
+void expand_picture(std::span<const std::uint8_t> frame_buffer, std::uint32_t lit,
+                    std::uint32_t unlit, std::span<std::uint32_t> pixels) {
     std::size_t out = 0;
     for (int y = 0; y < PICTURE_HEIGHT; ++y) {
         const std::size_t line = row_offset(y);
         for (std::size_t byte = 0; byte < BANK_ROW_BYTES; ++byte) {
-            const std::uint8_t bits = shown[line + byte];
+            const std::uint8_t bits = frame_buffer[line + byte];
             for (int bit = 7; bit >= 0; --bit) {
-                argb_pixels[out++] = ((bits >> bit) & 1) != 0 ? on : off;
+                pixels[out++] = ((bits >> bit) & 1) != 0 ? lit : unlit;
             }
         }
     }

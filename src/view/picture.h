@@ -45,6 +45,12 @@ void overlay_cursor(std::span<std::uint8_t> frame_buffer, const CursorView& curs
 void compose_picture(std::span<const std::uint8_t> frame_buffer, Rgb foreground,
                      const CursorView& cursor, std::span<std::uint32_t> argb_pixels);
 
+// The frame buffer as 640 x 200 pixels as it stands (its cursor drawn in
+// already, if any): `lit` for foreground pixels, `unlit` for the others, in
+// whatever packing the caller's pixels take.
+void expand_picture(std::span<const std::uint8_t> frame_buffer, std::uint32_t lit,
+                    std::uint32_t unlit, std::span<std::uint32_t> pixels);
+
 // The window's icon, WINDOW_ICON_SIZE pixels square in ARGB: a small screen with
 // a stroke, a box and a circle in the adapter's colours, as Zephyra draws them.
 inline constexpr int WINDOW_ICON_SIZE = 64;

@@ -9,16 +9,23 @@ namespace zephyra {
 
 ShownPicture picture_now(bool cursor_allowed) {
     ShownPicture picture;
-    picture.memory = frame_image();
+    make_picture_now(picture, cursor_allowed);
+    return picture;
+}
+
+void make_picture_now(ShownPicture& picture, bool cursor_allowed) {
+    lay_out_frame(picture.memory);
     picture.colour = selected_foreground_colour();
     picture.cursor_shown = cursor_allowed && mouse_driver_installed() && driver_cursor_visible();
+    picture.cursor = DriverCursor{};
+    picture.pointer_x = 0;
+    picture.pointer_y = 0;
     if (picture.cursor_shown) {
         const MouseStatus pointer = pointer_as_it_stands();
         picture.cursor = driver_cursor();
         picture.pointer_x = pointer.x;
         picture.pointer_y = pointer.y;
     }
-    return picture;
 }
 
 bool same_picture(const ShownPicture& a, const ShownPicture& b) {

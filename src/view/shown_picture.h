@@ -25,6 +25,8 @@ struct ShownPicture {
 // The run's picture now; with `cursor_allowed` false no cursor is drawn (the
 // end of a run, a screenshot).
 ShownPicture picture_now(bool cursor_allowed);
+// The same, made in place.
+void make_picture_now(ShownPicture& picture, bool cursor_allowed);
 
 // The two pictures look the same (a cursor not shown is not compared).
 bool same_picture(const ShownPicture& a, const ShownPicture& b);

@@ -116,6 +116,49 @@ test('seeks through the API, the timeline and the keys show the headless build\'
   await page.close();
 });
 
+// The texts and the timeline the engine gives the page (the window's wording,
+// with the page's keys), read from its memory as a script of the page would.
+function engineTexts(page) {
+  return page.evaluate(() => {
+    const module = zp().engine.module;
+    const at = module._zephyra_texts();
+    const texts = [];
+    for (let slot = 0; slot < 5; ++slot) {
+      const bytes = module.HEAPU8.subarray(at + slot * 128, at + (slot + 1) * 128);
+      texts.push(new TextDecoder().decode(bytes.subarray(0, bytes.indexOf(0))));
+    }
+    const numbers = module._zephyra_timeline() / 8;
+    return {texts, timeline: Array.from(module.HEAPF64.subarray(numbers, numbers + 6))};
+  });
+}
+
+test('the engine gives the page its texts and the timeline\'s model, and takes the pointer on it', async () => {
+  const page = await openPage('/?replay=examples/demo.rep#seed=7&speed=max&passes=2000&mouse=off');
+  await player(page);
+  await runEnd(page);
+  const ended = await engineTexts(page);
+  assert.deepEqual(ended.texts,
+                   ['pass 2,000', 'ended', 'Alt+Shift+[ again', 'ended - Alt+Shift+[ again', '']);
+  assert.deepEqual(ended.timeline, [2000, 2000, -1, 1, 440, 0], 'the replay\'s end is a mark');
+  await page.evaluate(() => zp().engine.module._zephyra_timeline_pointer(0, 0.25));
+  const resting = await engineTexts(page);
+  assert.equal(resting.texts[4], 'pass 500', 'the preview\'s label');
+  assert.equal(resting.timeline[2], 500);
+  const seeked = await nextEvent(page, 'seeked');
+  await page.evaluate(() => {
+    zp().engine.module._zephyra_timeline_pointer(1, 0.1);
+    zp().engine.module._zephyra_timeline_pointer(3, 0.1);
+    zp().engine.wakeSoon();
+  });
+  assert.equal((await seeked()).pass, 200, 'a press on the bar seeks there');
+  assert.deepEqual(await frame(page), headlessFrame(DEMO, 7, 200, '--no-mouse'));
+  const held = await engineTexts(page);
+  assert.deepEqual(held.texts.slice(0, 4),
+                   ['pass 200 of 440', 'paused', 'Pause plays', 'paused - Pause plays']);
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
 test('the timeline shows the picture under the pointer, computed on the side', async () => {
   const page = await openPage('/?replay=examples/demo.rep#seed=5&speed=max&passes=3000');
   await player(page);

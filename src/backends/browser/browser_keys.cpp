@@ -10,6 +10,8 @@
 
 #include <array>
 
+#include "face/face_keys.h"
+
 namespace zephyra {
 
 namespace {
@@ -134,7 +136,9 @@ PcKeyStroke by_typed_character(const BrowserKey& key, PcKeyStroke stroke) {
     return stroke;
 }
 
-PcKeyStroke pc_key_stroke(const BrowserKey& key) {
+}  // namespace
+
+PcKeyStroke browser_key_stroke(const BrowserKey& key) {
     PcKeyStroke stroke;
     stroke.held = key.held;
     const std::optional<PlacedKey> placed = find_placed(key.code);
@@ -157,68 +161,18 @@ PcKeyStroke pc_key_stroke(const BrowserKey& key) {
     return by_typed_character(key, stroke);
 }
 
-// Seeks and steps: Alt with the keys right of P and the comma and period keys,
-// which the PC's keyboard service ignored and browsers leave to pages (the
-// window's Alt+arrows, Alt+Home and Alt+End move through the browser's history);
-// chapters: Alt with Page Up and Page Down, as in the window, which browsers
-// leave to pages too.
-PlayerAction moving_hotkey_for(const BrowserKey& key) {
-    if (!key.held.alt || key.held.ctrl) {
-        return PlayerAction::none;
-    }
-    const bool shift = key.held.shift;
-    if (key.code == "BracketLeft") {
-        return shift ? PlayerAction::to_start : PlayerAction::seek_back;
-    }
-    if (key.code == "BracketRight") {
-        return shift ? PlayerAction::to_replay_end : PlayerAction::seek_forward;
-    }
-    if (shift) {
-        return PlayerAction::none;
-    }
-    if (key.code == "Comma") {
-        return PlayerAction::step_back;
-    }
-    if (key.code == "PageUp" || key.code == "PageDown") {
-        return key.code == "PageUp" ? PlayerAction::previous_chapter : PlayerAction::next_chapter;
-    }
-    return key.code == "Period" ? PlayerAction::step_forward : PlayerAction::none;
-}
-
-}  // namespace
-
 PlayerAction browser_hotkey_for(const BrowserKey& key) {
     if (key.meta) {
         return PlayerAction::none;
     }
-    const bool ctrl = key.held.ctrl;
-    const bool alt = key.held.alt;
-    if (key.code == "F11") {
-        return ctrl && !alt ? PlayerAction::slower : PlayerAction::none;
-    }
-    if (key.code == "F12") {
-        if (alt) {
-            return PlayerAction::fast_forward;
-        }
-        return ctrl ? PlayerAction::faster : PlayerAction::none;
-    }
-    if (key.code == "Pause") {
-        return ctrl ? PlayerAction::none : PlayerAction::pause;
-    }
-    if (key.code == "Enter" || key.code == "NumpadEnter") {
-        return alt && !ctrl ? PlayerAction::fullscreen : PlayerAction::none;
-    }
-    if (key.code == "F10") {
-        return ctrl && !alt ? PlayerAction::release_mouse : PlayerAction::none;
-    }
-    return moving_hotkey_for(key);
+    return face_hotkey_for(browser_key_stroke(key), FaceKind::page);
 }
 
 std::optional<KeyPress> browser_bios_key_for(const BrowserKey& key) {
     if (key.meta) {
         return std::nullopt;
     }
-    return bios_key_press(pc_key_stroke(key));
+    return bios_key_press(browser_key_stroke(key));
 }
 
 }  // namespace zephyra

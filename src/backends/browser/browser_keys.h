@@ -25,8 +25,12 @@ struct BrowserKey {
     bool meta = false;      // the Windows or Command key: the system's and the browser's
 };
 
-// The player's action for a key press (the hotkeys the browser leaves to pages),
-// or none.
+// The key as the PC's keyboard has it, with the modifiers held.
+PcKeyStroke browser_key_stroke(const BrowserKey& key);
+
+// The player's action for a key press (the page's column of the hotkey table:
+// keys the browser leaves to pages), or none; none with the Windows or Command
+// key, which are the system's and the browser's.
 PlayerAction browser_hotkey_for(const BrowserKey& key);
 
 // The (character, scan code) pair the BIOS gives for a key press, or nothing for

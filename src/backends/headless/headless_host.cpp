@@ -28,7 +28,7 @@ constexpr Host HEADLESS{
     .leave_graphics = nothing,
     .poll_input = nothing,
     .wait_for_input = wait_for_input,
-    .present_and_pace = nothing,
+    .show_and_pace = nothing,
     .speaker = no_sound,
     .beep = nothing,
     .end_of_run = no_hold,

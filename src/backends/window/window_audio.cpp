@@ -40,33 +40,44 @@ struct DeviceCloser {
     }
 };
 
-std::unique_ptr<DeviceCloser> device;
-AudioFormat format;
-bool reported_missing = false;
+// The window's sound, in three parts by who touches them. It outlives the
+// runs: the device stays open from one run in the window to the next.
+struct WindowAudio {
+    // The program's thread's: the device while it is open, what it gave, and
+    // whether its absence was reported.
+    std::unique_ptr<DeviceCloser> device;
+    AudioFormat format;
+    bool reported_missing = false;
 
-// Written by the program's thread, read by the device's.
-std::atomic<std::uint32_t> speaker_state{0};  // SOUNDING_BIT | divisor
-std::atomic<std::uint32_t> bells_asked{0};
-std::atomic<bool> hold{false};
+    // Written by the program's thread, read by the device's.
+    std::atomic<std::uint32_t> speaker_state{0};  // SOUNDING_BIT | divisor
+    std::atomic<std::uint32_t> bells_asked{0};
+    std::atomic<bool> hold{false};
 
-// The device thread's own.
-ToneSynth synth;
-std::uint32_t bells_done = 0;
-std::int64_t bell_samples_left = 0;
+    // The device thread's own (set up by the program's thread before the device
+    // starts).
+    ToneSynth synth;
+    std::uint32_t bells_done = 0;
+    std::int64_t bell_samples_left = 0;
+};
+
+WindowAudio audio;
 
 void apply_state() {
-    const std::uint32_t asked = bells_asked.load(std::memory_order_relaxed);
-    if (asked != bells_done) {
-        bells_done = asked;
-        bell_samples_left = static_cast<std::int64_t>(BELL_SECONDS * format.sample_rate_hz);
+    const std::uint32_t asked = audio.bells_asked.load(std::memory_order_relaxed);
+    if (asked != audio.bells_done) {
+        audio.bells_done = asked;
+        audio.bell_samples_left =
+            static_cast<std::int64_t>(BELL_SECONDS * audio.format.sample_rate_hz);
     }
-    if (hold.load(std::memory_order_relaxed)) {
-        synth_set(synth, false, 0);
-    } else if (bell_samples_left > 0) {
-        synth_set(synth, true, BELL_DIVISOR);
+    if (audio.hold.load(std::memory_order_relaxed)) {
+        synth_set(audio.synth, false, 0);
+    } else if (audio.bell_samples_left > 0) {
+        synth_set(audio.synth, true, BELL_DIVISOR);
     } else {
-        const std::uint32_t state = speaker_state.load(std::memory_order_relaxed);
-        synth_set(synth, (state & SOUNDING_BIT) != 0, static_cast<std::uint16_t>(state & 0xFFFF));
+        const std::uint32_t state = audio.speaker_state.load(std::memory_order_relaxed);
+        synth_set(audio.synth, (state & SOUNDING_BIT) != 0,
+                  static_cast<std::uint16_t>(state & 0xFFFF));
     }
 }
 
@@ -74,8 +85,8 @@ void fill(void* /*user*/, Uint8* stream, int length) {
     const std::span<float> out(reinterpret_cast<float*>(stream),
                                static_cast<std::size_t>(length) / sizeof(float));
     apply_state();
-    synth_render(synth, out);
-    bell_samples_left -= static_cast<std::int64_t>(out.size());
+    synth_render(audio.synth, out);
+    audio.bell_samples_left -= static_cast<std::int64_t>(out.size());
 }
 
 // While the host library probes its sound back ends, a machine without sound
@@ -116,9 +127,9 @@ SDL_AudioDeviceID open_device(const SDL_AudioSpec& wanted, SDL_AudioSpec& got) {
 }
 
 void report_missing(const char* reason) {
-    if (!reported_missing) {
+    if (!audio.reported_missing) {
         std::fprintf(stderr, "zephyra: no sound device (%s); playing without sound\n", reason);
-        reported_missing = true;
+        audio.reported_missing = true;
     }
 }
 
@@ -138,29 +149,29 @@ bool audio_open(std::int32_t volume_percent) {
         report_missing(SDL_GetError());
         return false;
     }
-    format = AudioFormat{got.freq, got.samples};
-    synth_start(synth, got.freq, tone_swing(volume_percent));
-    bells_done = bells_asked.load();
-    bell_samples_left = 0;
-    device = std::make_unique<DeviceCloser>();
-    device->id = id;
+    audio.format = AudioFormat{got.freq, got.samples};
+    synth_start(audio.synth, got.freq, tone_swing(volume_percent));
+    audio.bells_done = audio.bells_asked.load();
+    audio.bell_samples_left = 0;
+    audio.device = std::make_unique<DeviceCloser>();
+    audio.device->id = id;
     SDL_PauseAudioDevice(id, 0);
     return true;
 }
 
 void audio_close() {
-    device.reset();
-    format = AudioFormat{};
+    audio.device.reset();
+    audio.format = AudioFormat{};
 }
 
 void audio_tone(bool sounding, std::uint16_t divisor) {
-    speaker_state.store((sounding ? SOUNDING_BIT : 0) | divisor, std::memory_order_relaxed);
+    audio.speaker_state.store((sounding ? SOUNDING_BIT : 0) | divisor, std::memory_order_relaxed);
 }
 
-void audio_beep() { bells_asked.fetch_add(1, std::memory_order_relaxed); }
+void audio_beep() { audio.bells_asked.fetch_add(1, std::memory_order_relaxed); }
 
-void audio_hold(bool held) { hold.store(held, std::memory_order_relaxed); }
+void audio_hold(bool held) { audio.hold.store(held, std::memory_order_relaxed); }
 
-AudioFormat audio_format() { return format; }
+AudioFormat audio_format() { return audio.format; }
 
 }  // namespace zephyra

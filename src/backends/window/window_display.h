@@ -10,10 +10,12 @@
 #include <string>
 
 #include "backends/window/window_strip.h"
+#include "face/face_texts.h"
+#include "face/face_timeline.h"
 #include "host/host_settings.h"
-#include "platform/adapter_memory.h"
-#include "view/picture.h"
-#include "view/shown_picture.h"
+#include "platform/palette.h"
+#include "view/picture_fit.h"
+#include "view/shades.h"
 
 namespace zephyra {
 
@@ -25,19 +27,26 @@ void display_close();
 void display_abandon();
 bool display_is_open();
 
-// The player's timeline in the strip below the picture: a bar of the run's
-// passes with the passes done, where the replay ends, and a line of text.
+// The player's timeline in the strip below the picture: the bar of the run's
+// passes with the passes done and its marks, the texts, and the picture of the
+// run at the pass under a resting pointer.
 struct TimelineView {
     bool shown = false;
-    std::uint64_t passes = 0;         // passes done
-    std::uint64_t length = 0;         // the whole bar, in passes
-    std::uint64_t replay_passes = 0;  // where the replay ends (a mark), 0: unknown
-    StripText text;
-    // The pointer rests over the bar at this pass: a small picture of the run
-    // there stands above the bar (its frame buffer and colour), or nothing.
-    std::optional<std::uint64_t> hover_pass;
-    const FrameImage* preview = nullptr;
-    int preview_colour = -1;
+    TimelineModel model;
+    FaceTexts texts;  // the position on the left, the line on the right
+    // The picture of the run at model.hover_pass, standing above the bar, or none.
+    const PreviewPicture* preview = nullptr;
+};
+
+// The picture to show: whether it differs from the one last drawn, where to
+// get its frame (laid out as the adapter's, the driver's cursor drawn in; asked
+// for only when the picture is drawn), its foreground colour and the colours of
+// its coverage levels.
+struct PictureView {
+    bool changed = true;
+    std::span<const std::uint8_t> (*frame)() = nullptr;
+    Rgb foreground{};
+    const ShadeTable* shades = nullptr;
 };
 
 // The preview above the timeline, in window points: the screen's 4:3 shape.
@@ -48,9 +57,9 @@ inline constexpr int PREVIEW_HEIGHT_POINTS = 144;
 // or in fullscreen the picture's bottom, over which it lies while it shows.
 inline constexpr int TIMELINE_STRIP_POINTS = 32;
 
-// Shows the picture (its frame, colour and cursor) and the timeline's strip;
-// without one, the picture as last shown.
-void display_present(const ShownPicture* shown, const TimelineView& timeline);
+// Draws the picture (when it changed, or the window's size did) and the
+// timeline's strip, and shows them; without a picture, the picture as last drawn.
+void display_draw(const PictureView* picture, const TimelineView& timeline);
 
 // Where a click at (x, y) in window points falls on the timeline's bar, as a
 // share of its length from 0 to 1; nothing when it falls elsewhere, or when the
@@ -69,7 +78,7 @@ struct MenuRow {
     std::string text;
     bool selected = false;
 };
-void display_present_menu(std::span<const MenuRow> rows);
+void display_draw_menu(std::span<const MenuRow> rows);
 // The row of `rows` at y (window points), or nothing.
 std::optional<std::size_t> display_menu_row_at(std::int32_t y, std::size_t rows);
 

@@ -12,6 +12,7 @@ namespace zephyra {
 
 namespace {
 
+// Set from Xlib's handlers, which are given no data of ours.
 bool lost = false;
 
 // Called first when the connection breaks; Xlib's own prints its report here.

@@ -18,12 +18,13 @@
 #include "backends/window/window_present.h"
 #include "backends/window/window_screenshot.h"
 #include "backends/window/window_session.h"
+#include "face/face_keys.h"
+#include "face/face_timeline.h"
 #include "host/program_end.h"
 #include "host/signals.h"
 #include "platform/keyboard.h"
 #include "platform/live_input.h"
 #include "platform/mouse_driver.h"
-#include "player/hotkeys.h"
 #include "player/player.h"
 
 namespace zephyra {
@@ -44,6 +45,8 @@ void end_if_display_lost() {
 
 void capture_mouse() {
     window_session.captured = true;
+    // The pointer is the program's now: it rests over no timeline.
+    timeline_hover(std::nullopt);
     SDL_SetRelativeMouseMode(SDL_TRUE);
     show_player_state();
 }
@@ -61,44 +64,45 @@ void take_screenshot() {
     }
 }
 
-bool live_input_wanted() { return !player.ended && !seeking(); }
+bool live_input_wanted() { return !player_state.ended && !seek_under_way(); }
 
 // At the end of the run the keys are the player's: Esc or Enter quits.
 void on_key_at_end(const SDL_KeyboardEvent& event) {
     const SDL_Keycode key = event.keysym.sym;
     if (key == SDLK_ESCAPE || key == SDLK_RETURN || key == SDLK_KP_ENTER) {
-        player.done = true;
+        player_state.dismissed = true;
     }
 }
 
 // A held hotkey repeats where a media player's does (hotkey_repeats); Esc stops
 // a seek under way, which otherwise the program would never see.
 void on_key_down(const SDL_KeyboardEvent& event) {
-    const HostKey key{event.keysym.sym, event.keysym.mod};
-    if (const PlayerAction action = hotkey_for(key); action != PlayerAction::none) {
+    const WindowKey key{event.keysym.sym, event.keysym.mod};
+    if (const PlayerAction action = window_hotkey_for(key); action != PlayerAction::none) {
         if (event.repeat == 0 || hotkey_repeats(action)) {
             show_controls();
             player_act(action);
         }
         return;
     }
-    if (key.key_code == SDLK_ESCAPE && player_seeking()) {
+    if (key.key_code == SDLK_ESCAPE && seek_under_way_or_asked()) {
         show_controls();
         player_act(PlayerAction::stop_seek);
         return;
     }
-    if (player.ended) {
+    if (player_state.ended) {
         on_key_at_end(event);
         return;
     }
-    const auto press = bios_key_for(key);
+    const auto press = window_bios_key_for(key);
     if (press && live_input_wanted()) {
         take_live_input(LiveInput{.kind = LiveInput::Kind::key, .key = *press});
     }
 }
 
 void on_key_up(const SDL_KeyboardEvent& event) {
-    if (event.keysym.sym == SDLK_F12 && player.pace.fast_forward) {
+    const PcKeyStroke released = window_key_stroke(WindowKey{event.keysym.sym, event.keysym.mod});
+    if (ends_fast_forward(released) && player_state.pace.fast_forward) {
         show_controls();
         player_feed(PaceInput::fast_forward_off);
     }
@@ -113,20 +117,6 @@ std::uint16_t button_bit(std::uint8_t button) {
     }
 }
 
-// The run follows the pointer along the bar, holding at each pass it reaches.
-void scrub_to(double share) {
-    show_controls();
-    const auto passes = static_cast<std::uint64_t>(share * static_cast<double>(timeline_length()));
-    player_ask_seek(passes, AfterSeek::hold);
-}
-
-// The left button let go of the bar: the run plays on from where it was left if
-// it played before.
-void end_scrub() {
-    window_session.scrubbing = false;
-    player_after_seek(window_session.scrub_plays ? AfterSeek::play : AfterSeek::hold);
-}
-
 // A press on the timeline's bar seeks there, and the run follows the pointer
 // while the button is held; any other click on the window captures the mouse
 // (unless the run is over) and only captures it: neither its press nor its
@@ -135,13 +125,12 @@ void click_uncaptured(const SDL_MouseButtonEvent& event, std::uint16_t bit) {
     window_session.swallowed = static_cast<std::uint16_t>(window_session.swallowed | bit);
     if (const auto share = display_timeline_at(event.x, event.y)) {
         if (bit == BUTTON_LEFT) {
-            window_session.scrubbing = true;
-            window_session.scrub_plays = !player.ended && !player.pace.paused;
-            scrub_to(*share);
+            show_controls();
+            timeline_press(*share);
         }
         return;
     }
-    if (!player.ended) {
+    if (!player_state.ended) {
         capture_mouse();
     }
 }
@@ -165,8 +154,8 @@ void on_button(const SDL_MouseButtonEvent& event) {
     }
     if ((window_session.swallowed & bit) != 0) {
         window_session.swallowed = static_cast<std::uint16_t>(window_session.swallowed & ~bit);
-        if (bit == BUTTON_LEFT && window_session.scrubbing) {
-            end_scrub();
+        if (bit == BUTTON_LEFT) {
+            timeline_release();
         }
         return;
     }
@@ -185,12 +174,12 @@ void on_motion(const SDL_MouseMotionEvent& event) {
         if (display_is_fullscreen()) {
             show_controls();
         }
-        if (window_session.scrubbing) {
-            window_session.hover_share = display_timeline_share(event.x);
-            scrub_to(*window_session.hover_share);
+        if (timeline_dragging()) {
+            show_controls();
+            timeline_drag(display_timeline_share(event.x));
             return;
         }
-        window_session.hover_share = display_timeline_at(event.x, event.y);
+        timeline_hover(display_timeline_at(event.x, event.y));
         return;
     }
     if (!mouse_driver_installed() || !live_input_wanted()) {
@@ -233,10 +222,10 @@ void on_window_event(const SDL_WindowEvent& event) {
         case SDL_WINDOWEVENT_ENTER: window_session.pointer_over = true; break;
         case SDL_WINDOWEVENT_LEAVE:
             window_session.pointer_over = false;
-            window_session.hover_share.reset();
+            timeline_hover(std::nullopt);
             break;
         case SDL_WINDOWEVENT_EXPOSED:
-        case SDL_WINDOWEVENT_SIZE_CHANGED: window_session.shown.valid = false; break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED: forget_shown(); break;
         default: break;
     }
 }
@@ -254,7 +243,7 @@ void handle_event(const SDL_Event& event) {
         case SDL_RENDER_TARGETS_RESET:
         case SDL_RENDER_DEVICE_RESET:
             display_textures_lost();
-            window_session.shown.valid = false;
+            forget_shown();
             break;
         default: break;
     }

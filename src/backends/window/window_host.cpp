@@ -18,6 +18,7 @@
 #include "backends/window/window_events.h"
 #include "backends/window/window_present.h"
 #include "backends/window/window_session.h"
+#include "face/face_state.h"
 #include "host/host_settings.h"
 #include "host/program_end.h"
 #include "player/player.h"
@@ -136,8 +137,8 @@ void close_window_now() {
 }
 
 constexpr Face WINDOW_FACE{
-    .present = present,
-    .stale = picture_stale,
+    .refresh = refresh_window,
+    .show = show_window,
     .take_events = take_events,
     .show_state = show_player_state,
     .act = act_on_window_action,
@@ -159,6 +160,7 @@ void start_window_session(const HostSettings& settings) {
     window_session.note = std::move(note);
     // A window kept open from the last run hears of no pointer entering it.
     window_session.pointer_over = display_has_pointer();
+    reset_face_state();
     start_player(WINDOW_FACE, settings);
 }
 
@@ -188,7 +190,7 @@ void enter_graphics() {
     if (display_is_open() && !window_runs.kept_open) {
         // The platform's reset left the speaker silent; so must the sound be.
         audio_tone(false, 0);
-        window_session.shown.valid = false;
+        forget_shown();
         player_run_entered();
         return;
     }
@@ -239,7 +241,7 @@ void wait_for_input() {
     player_wait_for_input();
 }
 
-void present_and_pace() {
+void show_and_pace() {
     if (display_is_open()) {
         player_after_pass();
     }
@@ -270,7 +272,7 @@ constexpr Host WINDOW{
     .leave_graphics = leave_graphics,
     .poll_input = poll_input,
     .wait_for_input = wait_for_input,
-    .present_and_pace = present_and_pace,
+    .show_and_pace = show_and_pace,
     .speaker = speaker,
     .beep = beep,
     .end_of_run = end_of_run,

@@ -1,15 +1,16 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// The window names each key by its place on the PC keyboard (bios_keys.h does
-// the BIOS's translation from there) and picks out its own hotkeys. SDL's key
-// symbols follow the desktop's layout: a letter key is named by the letter the
-// layout puts on it, other printable keys by the character they type unshifted.
+// The window names each key by its place on the PC keyboard; the BIOS's
+// translation (bios_keys.h) and the hotkeys (face_keys.h) go on from there.
+// SDL's key symbols follow the desktop's layout: a letter key is named by the
+// letter the layout puts on it, other printable keys by the character they type
+// unshifted.
 #include "backends/window/window_keys.h"
 
 #include <SDL.h>
 
 #include <array>
 
-#include "platform/bios_keys.h"
+#include "face/face_keys.h"
 
 namespace zephyra {
 
@@ -69,9 +70,11 @@ constexpr std::array<NamedKey, 44> NAMED_KEYS = {{
     {SDLK_KP_ENTER, PcKey::keypad_enter, 0},
 }};
 
-bool held(const HostKey& key, std::uint16_t mask) { return (key.modifiers & mask) != 0; }
+bool held(const WindowKey& key, std::uint16_t mask) { return (key.modifiers & mask) != 0; }
 
-PcKeyStroke pc_key_stroke(const HostKey& key) {
+}  // namespace
+
+PcKeyStroke window_key_stroke(const WindowKey& key) {
     PcKeyStroke stroke;
     stroke.held = KeyModifiers{held(key, KMOD_SHIFT), held(key, KMOD_CTRL), held(key, KMOD_ALT),
                                held(key, KMOD_CAPS), held(key, KMOD_NUM)};
@@ -90,43 +93,12 @@ PcKeyStroke pc_key_stroke(const HostKey& key) {
     return stroke;
 }
 
-}  // namespace
-
-PlayerAction hotkey_for(const HostKey& key) {
-    const bool ctrl = held(key, KMOD_CTRL);
-    const bool alt = held(key, KMOD_ALT);
-    switch (key.key_code) {
-        case SDLK_F11: return ctrl && !alt ? PlayerAction::slower : PlayerAction::none;
-        case SDLK_F12:
-            if (alt) {
-                return PlayerAction::fast_forward;
-            }
-            return ctrl ? PlayerAction::faster : PlayerAction::none;
-        case SDLK_PAUSE: return ctrl ? PlayerAction::none : PlayerAction::pause;
-        case SDLK_RETURN:
-        case SDLK_KP_ENTER: return alt && !ctrl ? PlayerAction::fullscreen : PlayerAction::none;
-        case SDLK_F5: return ctrl && !alt ? PlayerAction::screenshot : PlayerAction::none;
-        case SDLK_F10: return ctrl && !alt ? PlayerAction::release_mouse : PlayerAction::none;
-        default: break;
-    }
-    if (!alt || ctrl) {
-        return PlayerAction::none;
-    }
-    switch (key.key_code) {
-        case SDLK_LEFT: return PlayerAction::seek_back;
-        case SDLK_RIGHT: return PlayerAction::seek_forward;
-        case SDLK_HOME: return PlayerAction::to_start;
-        case SDLK_END: return PlayerAction::to_replay_end;
-        case SDLK_PAGEUP: return PlayerAction::previous_chapter;
-        case SDLK_PAGEDOWN: return PlayerAction::next_chapter;
-        case SDLK_COMMA: return PlayerAction::step_back;
-        case SDLK_PERIOD: return PlayerAction::step_forward;
-        default: return PlayerAction::none;
-    }
+PlayerAction window_hotkey_for(const WindowKey& key) {
+    return face_hotkey_for(window_key_stroke(key), FaceKind::window);
 }
 
-std::optional<KeyPress> bios_key_for(const HostKey& key) {
-    return bios_key_press(pc_key_stroke(key));
+std::optional<KeyPress> window_bios_key_for(const WindowKey& key) {
+    return bios_key_press(window_key_stroke(key));
 }
 
 }  // namespace zephyra

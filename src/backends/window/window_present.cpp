@@ -1,22 +1,25 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // Presenting the picture: the window shows the frame buffer in its colour with the
-// driver's cursor over it, and the player's timeline in the strip below. A
-// picture is presented only when it differs from what was last shown, and at
-// most once per display refresh (the player decides when). While a seek runs
+// driver's cursor over it, and the player's timeline in the strip below. What it
+// shows is the face layer's (face/): the picture made once a look, the texts and
+// the timeline's model; the window decides only when the strip shows. A picture
+// is presented only when it (or the strip) differs from what was last shown, and
+// at most once per display refresh (the player decides when). While a seek runs
 // ahead unseen, the strip alone is drawn again now and then, over the picture
 // last shown, to show how far it has got.
 #include "backends/window/window_present.h"
 
-#include <algorithm>
 #include <string>
 #include <utility>
 
 #include "backends/window/window_audio.h"
 #include "backends/window/window_display.h"
 #include "backends/window/window_session.h"
-#include "backends/window/window_strip.h"
+#include "face/face_picture.h"
+#include "face/face_state.h"
+#include "face/face_texts.h"
+#include "face/face_timeline.h"
 #include "host/host_settings.h"
-#include "host/run_hook.h"
 #include "host/seek.h"
 #include "player/player.h"
 
@@ -33,13 +36,8 @@ constexpr auto TITLE_PASS_INTERVAL = std::chrono::milliseconds(250);
 constexpr auto PROGRESS_INTERVAL = std::chrono::milliseconds(100);
 
 bool timeline_moved(const TimelineView& shown, const TimelineView& now) {
-    return shown.shown != now.shown || shown.passes != now.passes || shown.length != now.length ||
-           shown.text.left != now.text.left || shown.text.right != now.text.right ||
-           shown.hover_pass != now.hover_pass;
-}
-
-std::optional<std::uint64_t> seek_under_way() {
-    return seeking() ? seek_goal.passes : std::nullopt;
+    return shown.shown != now.shown || shown.model != now.model ||
+           shown.texts.position != now.texts.position || shown.texts.line != now.texts.line;
 }
 
 std::string_view passing_message() {
@@ -48,23 +46,13 @@ std::string_view passing_message() {
                : std::string_view();
 }
 
-StripText timeline_text() {
-    const std::string pace = strip_pace_label(player.pace);
-    return strip_text(StripFacts{
-        .pass = passes_finished(),
-        .replay_passes = player.replay_passes,
-        .seek_goal = seek_under_way(),
-        .ended = player.ended,
-        .esc_returns = window_runs.keep_between_runs,
-        .pace = pace,
-        .captured = window_session.captured,
-        .message = passing_message(),
-    });
+FaceFacts window_facts() {
+    FaceFacts facts = player_facts();
+    facts.captured = window_session.captured;
+    facts.esc_returns = window_runs.keep_between_runs;
+    facts.message = passing_message();
+    return facts;
 }
-
-// The bar's length: the run's timeline, and while a seek runs ahead, as far as
-// it goes, so that the bar fills as the seek gets there.
-std::uint64_t bar_length() { return std::max(timeline_length(), seek_under_way().value_or(0)); }
 
 // What the timeline shows now: while paused, at the end, while a seek runs,
 // while the desktop's pointer rests over the window with the mouse free, and for
@@ -74,68 +62,37 @@ TimelineView timeline_now() {
     // strip by moving (window_events.cpp), as a control does.
     const bool pointer_rests =
         window_session.pointer_over && !window_session.captured && !display_is_fullscreen();
-    const bool shown = player.pace.paused || player.ended || seeking() || pointer_rests ||
-                       window_session.scrubbing || PaceClock::now() < window_session.timeline_until;
+    const bool shown = player_state.pace.paused || player_state.ended || seek_under_way() ||
+                       pointer_rests || timeline_dragging() ||
+                       PaceClock::now() < window_session.timeline_until;
     if (!shown) {
         return TimelineView{};
     }
     TimelineView view;
     view.shown = true;
-    view.passes = passes_finished();
-    view.length = bar_length();
-    view.replay_passes = player.replay_passes;
-    view.text = timeline_text();
-    if (window_session.hover_share && !window_session.captured) {
-        view.hover_pass = static_cast<std::uint64_t>(*window_session.hover_share *
-                                                     static_cast<double>(view.length));
-    }
+    view.model = timeline_model();
+    view.texts = face_texts(window_facts(), FaceKind::window);
     return view;
 }
 
-// The picture at the pass under the pointer, computed again only when that pass
-// changes (from the nearest checkpoint, so within a few milliseconds). While the
-// bar is dragged the run itself shows that pass: no preview then.
-void add_preview(TimelineView& view) {
-    if (!view.hover_pass || window_session.scrubbing) {
-        return;
-    }
-    std::optional<PreviewPicture>& preview = window_session.preview;
-    if (!preview || preview->pass != *view.hover_pass) {
-        preview = picture_at(*view.hover_pass);
-    }
-    if (preview) {
-        view.preview = &preview->memory;
-        view.preview_colour = preview->foreground_colour;
-    }
-}
-
-std::string title_label() {
-    return player.ended ? "the end (Esc quits, Alt+Home plays again)" : pace_label(player.pace);
-}
-
 struct TitleNow {
-    std::string state;  // the title without the pass
+    std::string state;  // the title without the position
     std::string title;
 };
 
 TitleNow title_now() {
-    const std::string label = title_label();
-    TitleView view{.pace_label = label,
-                   .mouse_captured = window_session.captured,
-                   .note = window_session.note,
-                   .file_name = host_settings().replay_name,
-                   .pass = std::nullopt,
-                   .seek_goal = seek_under_way()};
+    const FaceFacts facts = window_facts();
+    TitleParts parts{.file_name = host_settings().replay_name, .note = window_session.note};
     TitleNow now;
-    now.state = window_title(view);
-    view.pass = passes_finished();
-    now.title = window_title(view);
+    now.title = window_title(facts, parts);
+    parts.with_position = false;
+    now.state = window_title(facts, parts);
     return now;
 }
 
-// A pass the title held back is due once the interval is over, also when nothing
-// else changes after it (paused, or waiting for input): the title never stays
-// on an earlier pass.
+// A position the title held back is due once the interval is over, also when
+// nothing else changes after it (paused, or waiting for input): the title never
+// stays on an earlier pass.
 bool title_due() {
     return PaceClock::now() - window_session.title_set >= TITLE_PASS_INTERVAL &&
            title_now().title != window_session.title;
@@ -166,27 +123,39 @@ void show_seek_progress() {
     }
     window_session.progress_shown = now;
     TimelineView timeline = timeline_now();
-    display_present(nullptr, timeline);
+    display_draw(nullptr, timeline);
     window_session.shown.timeline = std::move(timeline);
 }
 
 }  // namespace
 
-bool picture_stale() {
-    const Shown& shown = window_session.shown;
-    return !shown.valid || timeline_moved(shown.timeline, timeline_now()) ||
-           !same_picture(shown.picture, picture_now(true)) || title_due();
+bool refresh_window() {
+    Shown& shown = window_session.shown;
+    const bool picture_changed = face_picture_refresh(true);
+    shown.made = timeline_now();
+    return picture_changed || !shown.valid || timeline_moved(shown.timeline, shown.made) ||
+           title_due();
 }
 
-void present() {
+void show_window() {
     Shown& shown = window_session.shown;
-    shown.picture = picture_now(true);
-    TimelineView timeline = timeline_now();
-    add_preview(timeline);
-    display_present(&shown.picture, timeline);
-    shown.timeline = std::move(timeline);
+    // While the bar is dragged the run itself shows the pass under the pointer.
+    shown.made.preview = shown.made.model.hover_pass ? timeline_preview() : nullptr;
+    // The picture is drawn again only when it changed; the strip alone may have.
+    const PictureView picture{.changed = face_state.picture.changed || !shown.valid,
+                              .frame = face_picture_pixels,
+                              .foreground = foreground_rgb(face_picture().colour),
+                              .shades = &face_shades()};
+    display_draw(&picture, shown.made);
+    face_picture_shown();
+    shown.timeline = std::move(shown.made);
     shown.valid = true;
     update_title();
+}
+
+void forget_shown() {
+    window_session.shown.valid = false;
+    face_picture_forget();
 }
 
 PaceClock::duration frame_interval() {
@@ -205,9 +174,9 @@ void show_message(std::string message) {
 // The tone is silent while paused, while a seek runs ahead unseen and at the end;
 // the strip shows how far a long seek has got.
 void show_player_state() {
-    audio_hold(player.pace.paused || seeking() || player.ended);
+    audio_hold(player_state.pace.paused || seek_under_way() || player_state.ended);
     update_title();
-    if (seeking()) {
+    if (seek_under_way()) {
         show_seek_progress();
     }
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // What the window shows and when it is out of date: the player's face
-// procedures that show (the picture, the timeline and its preview, the title).
+// procedures that make and show it (the picture, the timeline and its preview,
+// the title).
 #pragma once
 
 #include <string>
@@ -9,8 +10,12 @@
 
 namespace zephyra {
 
-void present();
-bool picture_stale();
+// The face's refresh and show (player/player.h).
+bool refresh_window();
+void show_window();
+// The window no longer shows what it showed (exposed, resized, its textures
+// lost): the next refresh counts as a change.
+void forget_shown();
 PaceClock::duration frame_interval();
 // The pace, the pause, a seek or the end changed: the title, the strip and the
 // sound follow.

@@ -13,17 +13,16 @@
 
 #include "backends/window/window_display.h"
 #include "player/pace.h"
-#include "shell/checkpoints.h"
 #include "view/pointer_motion.h"
-#include "view/shown_picture.h"
 
 namespace zephyra {
 
-// What was last presented, to tell whether the picture changed since.
+// The strip as last drawn and as the last refresh made it, to tell whether it
+// changed since (the picture's own are the face layer's: face/face_picture.h).
 struct Shown {
-    ShownPicture picture{};
     TimelineView timeline{};
-    bool valid = false;  // false: present at the next chance whatever the picture
+    TimelineView made{};
+    bool valid = false;  // false: show at the next chance whatever the picture
 };
 
 struct WindowSession {
@@ -37,14 +36,6 @@ struct WindowSession {
     Shown shown{};
     PaceTime timeline_until{};  // after a control the timeline shows until then
     bool pointer_over = false;  // the desktop's pointer rests over the window
-    // The free pointer rests over the timeline's bar at this share of its length,
-    // and the picture of the run at the pass there (computed on the side).
-    std::optional<double> hover_share;
-    std::optional<PreviewPicture> preview;
-    // The left button went down on the bar and is held: the run follows the
-    // pointer; when it goes up the run plays on if it played before.
-    bool scrubbing = false;
-    bool scrub_plays = false;
     // A passing message in the strip (a screenshot saved), until then.
     std::string message;
     PaceTime message_until{};

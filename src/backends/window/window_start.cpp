@@ -126,7 +126,7 @@ std::optional<StartChoice> on_key_typing(Screen& screen, SDL_Keycode key) {
 
 std::optional<StartChoice> on_key(Screen& screen, const SDL_KeyboardEvent& event) {
     const SDL_Keycode key = event.keysym.sym;
-    if (hotkey_for(HostKey{key, event.keysym.mod}) == PlayerAction::fullscreen) {
+    if (window_hotkey_for(WindowKey{key, event.keysym.mod}) == PlayerAction::fullscreen) {
         display_toggle_fullscreen();
         return std::nullopt;
     }
@@ -215,7 +215,7 @@ std::optional<StartChoice> run_screen(Screen& screen) {
             return StartChoice{};
         }
         if (screen.dirty) {
-            display_present_menu(rows_of(screen));
+            display_draw_menu(rows_of(screen));
             screen.dirty = false;
         }
         const bool choosing = screen.mode == Mode::choosing;

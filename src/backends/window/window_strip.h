@@ -1,47 +1,33 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// What the strip below the picture says, as two short texts: where the run
-// stands on the left (the pass, or how far a seek has got), and on the right the
-// player's state, what to press next, or a passing message (a screenshot
-// saved). They are drawn in our console font, twice its size where both fit the
-// bar's width and at its own size where they do not, so that the text is never
-// cut, down to the smallest window.
+// The strip below the picture, which holds the player's timeline: the bar with
+// the passes done and the timeline's marks, the face's two texts (the position
+// on the left, the line on the right: face/face_texts.h) and, where the pointer
+// rests over the bar, the picture of the run at the pass under it. The texts
+// are drawn in our console font, twice its size where both fit the bar's width
+// and at its own size where they do not, so that the text is never cut, down to
+// the smallest window. In fullscreen the strip lies over the picture's bottom,
+// on a dark band, while it shows.
 #pragma once
 
-#include <cstdint>
-#include <optional>
-#include <string>
 #include <string_view>
-
-#include "player/pace.h"
 
 namespace zephyra {
 
-struct StripFacts {
-    std::uint64_t pass = 0;
-    std::uint64_t replay_passes = 0;           // where the replay ends, 0: unknown
-    std::optional<std::uint64_t> seek_goal{};  // a seek under way to this pass
-    bool ended = false;                        // the run is over, its picture kept
-    bool esc_returns = false;                  // at the end, Esc goes back to the start screen
-    std::string_view pace{};                   // strip_pace_label
-    bool captured = false;                     // the mouse is the window's
-    std::string_view message{};                // a passing message, or empty
-};
-
-struct StripText {
-    std::string left;
-    std::string right;
-};
-
-StripText strip_text(const StripFacts& facts);
-
-// The pace in a few words: "12 passes/s", "full speed", "paused: Pause plays".
-std::string strip_pace_label(const PaceState& pace);
+struct TimelineView;
 
 // The console font's cells are this many pixels square.
 inline constexpr int STRIP_FONT_CELL = 8;
 
 // How many times the font's size the texts are drawn, for a bar `width_pixels`
 // wide: 2 where both fit with a gap of two characters between them, else 1.
-int strip_text_zoom(const StripText& text, int width_pixels);
+int strip_text_zoom(std::string_view left, std::string_view right, int width_pixels);
+
+// The band kept below the picture for the strip, in window points: none in
+// fullscreen, where the strip lies over the picture when it shows.
+int strip_band_points();
+
+// Draws the strip (when it shows) over the bottom of a renderer output `width`
+// pixels wide.
+void draw_strip(const TimelineView& timeline, int width);
 
 }  // namespace zephyra

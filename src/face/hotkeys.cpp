@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-#include "player/hotkeys.h"
+#include "face/hotkeys.h"
 
 #include <array>
 
@@ -39,6 +39,20 @@ constexpr std::array HOTKEYS = {
 }  // namespace
 
 std::span<const HotkeyRow> hotkey_table() { return HOTKEYS; }
+
+std::string_view hotkey_keys(const HotkeyRow& row, FaceKind face) {
+    return face == FaceKind::window ? row.keys : row.page_keys;
+}
+
+std::string_view first_hotkey_for(PlayerAction action, FaceKind face) {
+    for (const HotkeyRow& row : HOTKEYS) {
+        if (row.action == action) {
+            const std::string_view keys = hotkey_keys(row, face);
+            return keys.substr(0, keys.find(HOTKEY_ALTERNATIVES));
+        }
+    }
+    return {};
+}
 
 bool hotkey_repeats(PlayerAction action) {
     switch (action) {

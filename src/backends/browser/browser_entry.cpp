@@ -1,0 +1,410 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// The page's side of the back end: the runs it asks for (browser_next_run waits
+// for one), and the entry points it calls, only while the engine waits in
+// page_wait (browser_host.cpp): its keys, mouse and controls, a new replay,
+// seeks, the timeline's pointer, and what the page reads of the engine (the
+// texts, the timeline's model, previews, the frame). What they ask of the run
+// is made once the wait returns, in the run's own course. The browser build's
+// entry point waits for its runs here, which is what links these entry points
+// into the engine.
+#include <emscripten.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "backends/browser/browser_keys.h"
+#include "backends/browser/browser_page.h"
+#include "backends/browser/browser_state.h"
+#include "face/face_keys.h"
+#include "face/face_texts.h"
+#include "face/face_timeline.h"
+#include "host/run_hook.h"
+#include "host/seek.h"
+#include "platform/live_input.h"
+#include "platform/mouse_driver.h"
+#include "player/player.h"
+#include "shell/checkpoints.h"
+
+namespace zephyra {
+
+namespace {
+
+// Bits of the page's modifier mask for a key event.
+constexpr int MODIFIER_SHIFT = 1;
+constexpr int MODIFIER_CTRL = 2;
+constexpr int MODIFIER_ALT = 4;
+constexpr int MODIFIER_META = 8;
+constexpr int MODIFIER_CAPS_LOCK = 16;
+constexpr int MODIFIER_NUM_LOCK = 32;
+
+// The timeline's pointer, as zephyra_timeline_pointer's `what` says.
+constexpr int POINTER_HOVER = 0;
+constexpr int POINTER_PRESS = 1;
+constexpr int POINTER_DRAG = 2;
+constexpr int POINTER_RELEASE = 3;
+
+std::string_view key_text_part(std::size_t part) {
+    const char* text = browser.key_text.data() + part * KEY_TEXT_BYTES;
+    return std::string_view(text, strnlen(text, KEY_TEXT_BYTES));
+}
+
+BrowserKey page_key(int modifiers) {
+    const auto held = [modifiers](int bit) { return (modifiers & bit) != 0; };
+    return BrowserKey{key_text_part(0), key_text_part(1),
+                      KeyModifiers{held(MODIFIER_SHIFT), held(MODIFIER_CTRL), held(MODIFIER_ALT),
+                                   held(MODIFIER_CAPS_LOCK), held(MODIFIER_NUM_LOCK)},
+                      held(MODIFIER_META)};
+}
+
+// What became of a key the page passed on: left to the browser, typed into the
+// program, or kept from the browser all the same (a hotkey; a key of the
+// program's while no one takes it, seeking or at the end).
+enum class KeyUse : std::uint8_t { browser = 0, program = 1, kept = 2 };
+
+// A held hotkey repeats where a media player's does (hotkey_repeats), as in the
+// window.
+KeyUse key_down(const BrowserKey& key, bool repeat) {
+    if (const PlayerAction action = browser_hotkey_for(key); action != PlayerAction::none) {
+        if ((!repeat || hotkey_repeats(action)) && browser.in_graphics) {
+            player_act(action);
+            // The page hears when a seek or a step of the keys arrives, as of its own.
+            browser.seek_awaited = browser.seek_awaited || player_state.asked_seek.has_value();
+        }
+        return KeyUse::kept;
+    }
+    const auto press = browser_bios_key_for(key);
+    if (!press || !browser.in_graphics) {
+        return KeyUse::browser;
+    }
+    if (input_wanted()) {
+        take_live_input(LiveInput{.kind = LiveInput::Kind::key, .key = *press});
+        return KeyUse::program;
+    }
+    return KeyUse::kept;
+}
+
+KeyUse key_event(int down, int modifiers, int repeat) {
+    const BrowserKey key = page_key(modifiers);
+    if (down == 0) {
+        // A released key: only the end of fast forward (F12 let go) concerns the player.
+        if (ends_fast_forward(browser_key_stroke(key)) && browser.in_graphics) {
+            player_feed(PaceInput::fast_forward_off);
+        }
+        return KeyUse::browser;
+    }
+    return key_down(key, repeat != 0);
+}
+
+bool mouse_wanted() { return input_wanted() && browser.captured && mouse_driver_installed(); }
+
+// The page's mouse buttons (0 main, 1 middle, 2 secondary) as the driver's bits.
+std::uint16_t button_bit(int page_button) {
+    switch (page_button) {
+        case 0: return BUTTON_LEFT;
+        case 1: return BUTTON_MIDDLE;
+        case 2: return BUTTON_RIGHT;
+        default: return 0;
+    }
+}
+
+void put_text(PageText slot, std::string_view text) {
+    char* at = browser.texts.data() + std::size_t{slot} * PAGE_TEXT_BYTES;
+    const std::size_t length = std::min(text.size(), PAGE_TEXT_BYTES - 1);
+    std::memcpy(at, text.data(), length);
+    at[length] = '\0';
+}
+
+constexpr double NO_TIMEOUT = -1.0;
+
+}  // namespace
+
+BrowserRun browser_next_run() {
+    while (!browser.next_run) {
+        report_status();
+        page_wait(NO_TIMEOUT);
+    }
+    const BrowserRun run = *browser.next_run;
+    browser.next_run.reset();
+    browser.running = true;
+    browser.replaced = false;
+    browser.new_replay = true;
+    browser.end_told = false;
+    player_state.asked_seek.reset();
+    player_state.asked_end.reset();
+    return run;
+}
+
+void browser_run_ended(int exit_status) {
+    if (browser.in_graphics) {
+        leave_graphics();
+    }
+    browser.running = false;
+    report_status();
+    // A run that ended before its picture (a replay that cannot be read) has
+    // not told the page yet.
+    if (!browser.replaced) {
+        browser.seek_awaited = browser.seek_awaited && seek_under_way();
+        if (browser.seek_awaited) {
+            browser.seek_awaited = false;
+            page_seek_done(static_cast<double>(passes_finished()));
+        }
+        tell_run_ended(exit_status);
+    }
+}
+
+}  // namespace zephyra
+
+extern "C" {
+
+// A key went down or up; the texts of its code and key are in the buffer of
+// zephyra_key_text. Returns 1 when the player took the key (the page then keeps
+// it from the browser), 0 when it leaves it to the browser.
+EMSCRIPTEN_KEEPALIVE int zephyra_key(int down, int modifiers, int repeat) {
+    using namespace zephyra;
+    return key_event(down, modifiers, repeat) == KeyUse::browser ? 0 : 1;
+}
+
+// As zephyra_key, telling what became of the key: 0 left to the browser, 1 typed
+// into the program, 2 kept from the browser all the same (a hotkey).
+EMSCRIPTEN_KEEPALIVE int zephyra_key_use(int down, int modifiers, int repeat) {
+    using namespace zephyra;
+    return static_cast<int>(key_event(down, modifiers, repeat));
+}
+
+// Where the page writes a key event's code and key: two NUL-terminated UTF-8
+// texts of at most 31 bytes each, the code first.
+EMSCRIPTEN_KEEPALIVE char* zephyra_key_text() { return zephyra::browser.key_text.data(); }
+
+// The locked pointer moved by (dx, dy) CSS pixels over a picture shown
+// picture_w x picture_h CSS pixels large.
+EMSCRIPTEN_KEEPALIVE void zephyra_motion(double dx, double dy, double picture_w, double picture_h) {
+    using namespace zephyra;
+    if (!mouse_wanted()) {
+        return;
+    }
+    const PointerStep step = pointer_step(browser.remainder, dx, dy, picture_w, picture_h);
+    if (step.dx != 0 || step.dy != 0) {
+        take_live_input(LiveInput{.kind = LiveInput::Kind::motion, .dx = step.dx, .dy = step.dy});
+    }
+}
+
+// A mouse button (the page's numbering) went down or up while the pointer is locked.
+EMSCRIPTEN_KEEPALIVE void zephyra_button(int page_button, int down) {
+    using namespace zephyra;
+    const std::uint16_t bit = button_bit(page_button);
+    if (!mouse_wanted() || bit == 0) {
+        return;
+    }
+    const auto kind = down != 0 ? LiveInput::Kind::button_down : LiveInput::Kind::button_up;
+    take_live_input(LiveInput{.kind = kind, .button = bit});
+}
+
+// The pointer was locked to the picture, or let go (Esc, leaving the tab).
+EMSCRIPTEN_KEEPALIVE void zephyra_capture(int captured) {
+    using namespace zephyra;
+    browser.captured = captured != 0;
+    browser.remainder = MotionRemainder{};
+    if (!browser.captured && input_wanted() && mouse_driver_installed()) {
+        take_live_input(LiveInput{.kind = LiveInput::Kind::buttons_free});
+    }
+    report_status();
+}
+
+// The page lost the keyboard: a held fast forward ends.
+EMSCRIPTEN_KEEPALIVE void zephyra_focus_lost() {
+    using namespace zephyra;
+    if (browser.in_graphics) {
+        player_feed(PaceInput::focus_lost);
+    }
+}
+
+EMSCRIPTEN_KEEPALIVE void zephyra_set_paused(int paused) {
+    using namespace zephyra;
+    if (browser.in_graphics) {
+        player_pause(paused != 0);
+    }
+}
+
+// Plays on: at once, or, with a seek under way, once it arrives.
+EMSCRIPTEN_KEEPALIVE void zephyra_play_on() {
+    using namespace zephyra;
+    if (browser.in_graphics) {
+        player_after_seek(AfterSeek::play);
+    }
+}
+
+// One pace step slower (direction < 0) or faster.
+EMSCRIPTEN_KEEPALIVE void zephyra_step_pace(int direction) {
+    using namespace zephyra;
+    if (browser.in_graphics) {
+        player_act(direction < 0 ? PlayerAction::slower : PlayerAction::faster);
+    }
+}
+
+// Passes a second; 0: full speed. The pace counts afresh from now.
+EMSCRIPTEN_KEEPALIVE void zephyra_set_pace(double passes_per_second) {
+    using namespace zephyra;
+    if (browser.in_graphics) {
+        player_set_speed(static_cast<std::uint32_t>(passes_per_second));
+    }
+}
+
+// The page's audio runs (after the first click or key) at this sample rate.
+EMSCRIPTEN_KEEPALIVE void zephyra_audio_ready(double sample_rate_hz) {
+    using namespace zephyra;
+    browser.sample_rate_hz = sample_rate_hz;
+    if (browser.in_graphics) {
+        send_tone();
+    }
+}
+
+// A new replay at BROWSER_REPLAY_PATH, in place of any run now going: the seed
+// (taken to 16 bits), passes a second (0: full speed), the pass after which the
+// run ends (0: none), whether a mouse driver answers, the volume (0-100), the
+// pass the run opens after, whether it plays on from there (or holds), and
+// whether it plays again from its start at its end.
+EMSCRIPTEN_KEEPALIVE void zephyra_load(double seed, double passes_per_second, double pass_limit,
+                                       int mouse, int volume_percent, double start_at, int autoplay,
+                                       int loop) {
+    using namespace zephyra;
+    BrowserRun run;
+    run.seed = static_cast<std::uint16_t>(static_cast<std::uint32_t>(seed) & 0xFFFFu);
+    run.passes_per_second = static_cast<std::uint32_t>(passes_per_second);
+    run.pass_limit = static_cast<std::uint64_t>(pass_limit);
+    run.mouse = mouse != 0;
+    run.volume_percent = volume_percent;
+    run.start_at = static_cast<std::uint64_t>(start_at);
+    run.autoplay = autoplay != 0;
+    run.loop = loop != 0;
+    browser.next_run = run;
+    if (browser.running) {
+        browser.replaced = true;
+        player_ask_end(0);
+    }
+}
+
+// Moves the run to the picture after `passes` passes and holds there (play != 0:
+// plays on from there); 0 when there is no run to move.
+EMSCRIPTEN_KEEPALIVE int zephyra_seek(double passes, int play) {
+    using namespace zephyra;
+    if (!browser.running || browser.replaced) {
+        return 0;
+    }
+    player_ask_seek(static_cast<std::uint64_t>(passes),
+                    play != 0 ? AfterSeek::play : AfterSeek::hold);
+    browser.seek_awaited = true;
+    return 1;
+}
+
+// Stops a seek under way (or asked for) where it stands: the run holds at the
+// pass it has reached, and the page hears of that as of any seek's arrival.
+EMSCRIPTEN_KEEPALIVE void zephyra_stop_seek() {
+    using namespace zephyra;
+    if (browser.running && !browser.replaced) {
+        player_act(PlayerAction::stop_seek);
+    }
+}
+
+// Whether the run plays again from its start when it ends.
+EMSCRIPTEN_KEEPALIVE void zephyra_set_loop(int loop) { zephyra::player_state.loop = loop != 0; }
+
+// The tone's loudness, 0-100.
+EMSCRIPTEN_KEEPALIVE void zephyra_set_volume(int volume_percent) {
+    using namespace zephyra;
+    browser.volume_percent = std::clamp(volume_percent, 0, 100);
+    if (browser.in_graphics) {
+        send_tone();
+    }
+}
+
+// The picture after `passes` passes, computed on the side from the nearest
+// checkpoint without disturbing the run (the timeline's preview, a poster), as
+// RGBA rows at zephyra_preview_pixels. Returns the pass it shows (fewer when the
+// run ends before), or -1 when there is no run to compute it from.
+EMSCRIPTEN_KEEPALIVE double zephyra_preview(double passes) {
+    using namespace zephyra;
+    if (!browser.running || browser.replaced || passes < 0) {
+        return -1.0;
+    }
+    const std::optional<PreviewPicture> preview = picture_at(static_cast<std::uint64_t>(passes));
+    if (!preview) {
+        return -1.0;
+    }
+    page_picture(preview->memory, preview->foreground_colour, browser.preview_pixels);
+    return static_cast<double>(preview->pass);
+}
+
+EMSCRIPTEN_KEEPALIVE const std::uint8_t* zephyra_preview_pixels() {
+    return reinterpret_cast<const std::uint8_t*>(zephyra::browser.preview_pixels.data());
+}
+
+// The frame buffer as of the engine's last wait (after a run: its last frame),
+// 16,384 bytes.
+EMSCRIPTEN_KEEPALIVE const std::uint8_t* zephyra_frame() {
+    return zephyra::browser.page_frame.data();
+}
+
+// The texts the page shows, in the window's wording with the page's keys, as
+// they stand now: PAGE_TEXTS slots of PAGE_TEXT_BYTES bytes from the address
+// returned, each a NUL-terminated UTF-8 text: where the run stands, its state,
+// what to press next, the state and that as one line, and the label of the
+// preview at the timeline's resting pointer (zephyra_timeline_pointer).
+EMSCRIPTEN_KEEPALIVE const char* zephyra_texts() {
+    using namespace zephyra;
+    FaceFacts facts = player_facts();
+    facts.captured = browser.captured;
+    const FaceTexts texts = face_texts(facts, FaceKind::page);
+    put_text(PAGE_TEXT_POSITION, text_of(texts.position));
+    put_text(PAGE_TEXT_STATE, text_of(texts.state));
+    put_text(PAGE_TEXT_HINT, text_of(texts.hint));
+    put_text(PAGE_TEXT_LINE, text_of(texts.line));
+    const std::optional<std::uint64_t> hover = timeline_model().hover_pass;
+    put_text(PAGE_TEXT_PREVIEW, hover ? text_of(pass_text(*hover)) : std::string_view());
+    return browser.texts.data();
+}
+
+// The timeline's model as it stands now, as numbers from the address returned:
+// the passes done, the bar's length in passes, the pass under the resting
+// pointer (-1: none), the number of marks (at most PAGE_TIMELINE_MARKS), then
+// each mark's pass and kind (0: where the replay ends).
+EMSCRIPTEN_KEEPALIVE const double* zephyra_timeline() {
+    using namespace zephyra;
+    const TimelineModel model = timeline_model();
+    auto& out = browser.timeline;
+    const std::size_t marks = std::min(model.marks.size(), PAGE_TIMELINE_MARKS);
+    out[0] = static_cast<double>(model.passes);
+    out[1] = static_cast<double>(model.length);
+    out[2] = model.hover_pass ? static_cast<double>(*model.hover_pass) : -1.0;
+    out[3] = static_cast<double>(marks);
+    for (std::size_t i = 0; i < marks; ++i) {
+        out[PAGE_TIMELINE_HEAD + 2 * i] = static_cast<double>(model.marks[i].pass);
+        out[PAGE_TIMELINE_HEAD + 2 * i + 1] = static_cast<double>(model.marks[i].kind);
+    }
+    return out.data();
+}
+
+// The pointer on the timeline, at `share` of its length (0 to 1): resting over
+// it (what 0; a negative share: it left), the main button going down on it (1:
+// the run seeks there and holds), dragged with the button held (2: the run
+// follows), the button going up (3: a run that played before plays on).
+EMSCRIPTEN_KEEPALIVE void zephyra_timeline_pointer(int what, double share) {
+    using namespace zephyra;
+    if (!browser.running || browser.replaced) {
+        return;
+    }
+    switch (what) {
+        case POINTER_HOVER:
+            timeline_hover(share < 0 ? std::nullopt : std::optional<double>(share));
+            break;
+        case POINTER_PRESS:
+            timeline_press(share);
+            browser.seek_awaited = true;
+            break;
+        case POINTER_DRAG: timeline_drag(share); break;
+        case POINTER_RELEASE: timeline_release(); break;
+        default: break;
+    }
+}
+}

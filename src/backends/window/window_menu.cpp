@@ -1,0 +1,104 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// The start screen's rows, drawn in our console font from the top of the
+// window: as tall as fit, the font halved where rows of twice its size do not,
+// a text too long for its row cut at its start.
+#include <algorithm>
+#include <string>
+
+#include "backends/window/window_canvas.h"
+#include "backends/window/window_display.h"
+#include "backends/window/window_strip.h"
+
+namespace zephyra {
+
+namespace {
+
+// The start screen's colours: its title, headings, notes.
+constexpr Rgb TITLE_RGB = RGBI_PALETTE[14];
+constexpr Rgb HEADING_RGB = RGBI_PALETTE[11];
+constexpr Rgb NOTE_RGB = RGBI_PALETTE[12];
+// The rows, in window points: at most this tall, and the margins.
+constexpr int MENU_ROW_POINTS = 20;
+constexpr int MENU_MARGIN_POINTS = 16;
+
+struct MenuLayout {
+    int row_points = MENU_ROW_POINTS;
+    int zoom = 2;  // of the font, in points
+    int columns = 0;
+};
+
+// The rows as tall as fits the window, the font halved where rows of twice its
+// size do not fit.
+MenuLayout menu_layout(std::size_t rows) {
+    int width = 0;
+    int height = 0;
+    SDL_GetWindowSize(display->window.get(), &width, &height);
+    MenuLayout layout;
+    const int room = std::max(1, height - 2 * MENU_MARGIN_POINTS);
+    layout.row_points =
+        std::clamp(room / std::max<int>(1, static_cast<int>(rows)), 1, MENU_ROW_POINTS);
+    layout.zoom = layout.row_points >= 2 * STRIP_FONT_CELL + 2 ? 2 : 1;
+    layout.columns =
+        std::max(4, (width - 2 * MENU_MARGIN_POINTS) / (STRIP_FONT_CELL * layout.zoom));
+    return layout;
+}
+
+// A text longer than the row keeps its end (a path's file name), after "...".
+std::string fitted(const std::string& text, int columns) {
+    const auto room = static_cast<std::size_t>(columns);
+    if (text.size() <= room) {
+        return text;
+    }
+    return "..." + text.substr(text.size() - (room - 3));
+}
+
+Rgb menu_colour(const MenuRow& row) {
+    switch (row.kind) {
+        case MenuRow::Kind::title: return TITLE_RGB;
+        case MenuRow::Kind::heading: return HEADING_RGB;
+        case MenuRow::Kind::note: return NOTE_RGB;
+        case MenuRow::Kind::choice: return row.selected ? WHITE_RGB : TEXT_RGB;
+        case MenuRow::Kind::text: return TEXT_RGB;
+    }
+    return TEXT_RGB;
+}
+
+}  // namespace
+
+void display_draw_menu(std::span<const MenuRow> rows) {
+    if (!display) {
+        return;
+    }
+    const auto [width, height] = output_size();
+    fill(BACKGROUND_RGB, 0, 0, width, height);
+    const double scale = pixels_per_point();
+    const MenuLayout layout = menu_layout(rows.size());
+    display->menu_texts.resize(rows.size());
+    const int zoom = std::max(1, static_cast<int>(layout.zoom * scale));
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const MenuRow& row = rows[i];
+        const int top = MENU_MARGIN_POINTS + static_cast<int>(i) * layout.row_points;
+        if (row.selected) {
+            fill(TRACK_RGB, static_cast<int>((MENU_MARGIN_POINTS / 2) * scale),
+                 static_cast<int>(top * scale),
+                 width - static_cast<int>(MENU_MARGIN_POINTS * scale),
+                 static_cast<int>(layout.row_points * scale));
+        }
+        const int text_top = top + (layout.row_points - STRIP_FONT_CELL * layout.zoom) / 2;
+        draw_text(display->menu_texts[i], fitted(row.text, layout.columns),
+                  static_cast<int>(MENU_MARGIN_POINTS * scale), static_cast<int>(text_top * scale),
+                  zoom, false, menu_colour(row));
+    }
+    SDL_RenderPresent(display->renderer.get());
+}
+
+std::optional<std::size_t> display_menu_row_at(std::int32_t y, std::size_t rows) {
+    if (!display || y < MENU_MARGIN_POINTS) {
+        return std::nullopt;
+    }
+    const MenuLayout layout = menu_layout(rows);
+    const auto row = static_cast<std::size_t>((y - MENU_MARGIN_POINTS) / layout.row_points);
+    return row < rows ? std::optional<std::size_t>(row) : std::nullopt;
+}
+
+}  // namespace zephyra

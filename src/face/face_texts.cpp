@@ -1,0 +1,181 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#include "face/face_texts.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "host/host_settings.h"
+#include "host/run_hook.h"
+#include "host/seek.h"
+#include "player/player.h"
+#include "shared/number_text.h"
+
+namespace zephyra {
+
+namespace {
+
+// Esc is the window's own key at the end and during a seek, not a hotkey of the
+// table: the page leaves Esc to the browser (it lets go of the pointer).
+constexpr std::string_view WINDOW_ESC = "Esc";
+constexpr std::string_view JOIN = " - ";
+
+void put_number(FaceText& text, std::uint64_t number, bool grouped = true) {
+    NumberDigits digits{};
+    put(text, number_digits(number, grouped, digits));
+}
+
+FaceText position_text(const FaceFacts& facts) {
+    FaceText text;
+    if (facts.seek_goal) {
+        const std::uint64_t goal = *facts.seek_goal;
+        put(text, "seeking to ");
+        put_number(text, goal);
+        put(text, ": ");
+        put_number(text, seek_percent(facts.pass, goal), false);
+        put(text, "%");
+        return text;
+    }
+    // Past the replay's end (auto-draw, live input) the timeline's mark shows
+    // where it ended: the text gives the pass alone.
+    text = pass_text(facts.pass);
+    if (facts.replay_passes > 0 && facts.pass <= facts.replay_passes) {
+        put(text, " of ");
+        put_number(text, facts.replay_passes);
+    }
+    return text;
+}
+
+// A word for the state, or empty when the speed is the state.
+std::string_view state_word(const FaceFacts& facts) {
+    if (facts.ended) {
+        return "ended";
+    }
+    if (facts.seek_goal) {
+        return "seeking";
+    }
+    if (facts.pace.paused) {
+        return "paused";
+    }
+    return facts.pace.fast_forward ? "fast forward" : "";
+}
+
+FaceText state_text(const FaceFacts& facts) {
+    FaceText text;
+    const std::string_view word = state_word(facts);
+    const std::uint32_t passes_per_second = facts.pace.passes_per_second;
+    if (!word.empty()) {
+        put(text, word);
+    } else if (passes_per_second == PACE_MAX) {
+        put(text, "full speed");
+    } else {
+        put_number(text, passes_per_second, false);
+        put(text, passes_per_second == 1 ? " pass/s" : " passes/s");
+    }
+    return text;
+}
+
+// Adds "<keys> <effect>" to the hints, where the face has keys for it.
+void add_hint(FaceText& hints, std::string_view keys, std::string_view effect) {
+    if (keys.empty()) {
+        return;
+    }
+    if (hints.size != 0) {
+        put(hints, ", ");
+    }
+    put(hints, keys);
+    put(hints, " ");
+    put(hints, effect);
+}
+
+FaceText hint_text(const FaceFacts& facts, FaceKind face) {
+    const bool window = face == FaceKind::window;
+    FaceText hints;
+    if (facts.seek_goal) {
+        add_hint(hints, window ? WINDOW_ESC : "", "stops");
+    } else if (facts.ended) {
+        add_hint(hints, first_hotkey_for(PlayerAction::to_start, face), "again");
+        add_hint(hints, window ? WINDOW_ESC : "", facts.esc_returns ? "back" : "quits");
+    } else {
+        if (facts.pace.paused) {
+            add_hint(hints, first_hotkey_for(PlayerAction::pause, face), "plays");
+        }
+        if (facts.captured) {
+            add_hint(hints, first_hotkey_for(PlayerAction::release_mouse, face), "frees the mouse");
+        }
+    }
+    return hints;
+}
+
+// While a seek runs, the position says so: the line gives what stops it.
+FaceText line_text(const FaceFacts& facts, const FaceTexts& texts) {
+    FaceText line;
+    if (!facts.message.empty()) {
+        put(line, facts.message);
+    } else if (facts.seek_goal && texts.hint.size != 0) {
+        line = texts.hint;
+    } else {
+        line = texts.state;
+        if (texts.hint.size != 0) {
+            put(line, JOIN);
+            put(line, text_of(texts.hint));
+        }
+    }
+    return line;
+}
+
+}  // namespace
+
+void put(FaceText& text, std::string_view piece) {
+    const std::size_t room = text.bytes.size() - 1 - text.size;
+    const std::size_t length = std::min(piece.size(), room);
+    std::memcpy(text.bytes.data() + text.size, piece.data(), length);
+    text.size += length;
+}
+
+FaceTexts face_texts(const FaceFacts& facts, FaceKind face) {
+    FaceTexts texts;
+    texts.position = position_text(facts);
+    texts.state = state_text(facts);
+    texts.hint = hint_text(facts, face);
+    texts.line = line_text(facts, texts);
+    return texts;
+}
+
+FaceFacts player_facts() {
+    FaceFacts facts;
+    facts.pass = passes_finished();
+    facts.replay_passes = player_state.replay_passes;
+    facts.seek_goal = seek_under_way() ? seek_goal.passes : std::nullopt;
+    facts.pace = player_state.pace;
+    facts.ended = player_state.ended;
+    return facts;
+}
+
+std::uint64_t seek_percent(std::uint64_t pass, std::uint64_t goal) {
+    return goal == 0 ? 100 : std::min<std::uint64_t>(100, pass * 100 / goal);
+}
+
+FaceText pass_text(std::uint64_t pass) {
+    FaceText text;
+    put(text, "pass ");
+    put_number(text, pass);
+    return text;
+}
+
+std::string window_title(const FaceFacts& facts, const TitleParts& parts) {
+    FaceFacts lasting = facts;
+    lasting.message = {};
+    const FaceTexts texts = face_texts(lasting, FaceKind::window);
+    std::string title = "Zephyra";
+    for (const std::string_view part :
+         {parts.file_name, parts.with_position ? text_of(texts.position) : std::string_view(),
+          text_of(texts.line), parts.note}) {
+        if (!part.empty()) {
+            title += JOIN;
+            title += part;
+        }
+    }
+    return title;
+}
+
+}  // namespace zephyra

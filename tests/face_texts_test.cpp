@@ -1,0 +1,172 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// What the faces say about the player: one wording for the window and the page,
+// each naming its own keys, and the window's title made of the same parts.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "face/face_texts.h"
+#include "host/host_settings.h"
+
+namespace zephyra {
+namespace {
+
+PaceState playing(std::uint32_t passes_per_second) {
+    return PaceState{.passes_per_second = passes_per_second};
+}
+
+PaceState paused(std::uint32_t passes_per_second) {
+    return PaceState{.passes_per_second = passes_per_second, .paused = true};
+}
+
+TEST(FaceTexts, OneWordingForBothFacesWithEachFacesKeys) {
+    struct Case {
+        const char* name;
+        FaceFacts facts;
+        const char* position;
+        const char* state;
+        const char* window_line;
+        const char* page_line;
+    };
+    const std::vector<Case> cases = {
+        {"playing in the replay",
+         {.pass = 1234, .replay_passes = 4400, .pace = playing(12)},
+         "pass 1,234 of 4,400",
+         "12 passes/s",
+         "12 passes/s",
+         "12 passes/s"},
+        {"one pass a second",
+         {.pass = 3, .pace = playing(1)},
+         "pass 3",
+         "1 pass/s",
+         "1 pass/s",
+         "1 pass/s"},
+        {"past the replay's end, in auto-draw",
+         {.pass = 13897110, .replay_passes = 440, .pace = playing(PACE_MAX)},
+         "pass 13,897,110",
+         "full speed",
+         "full speed",
+         "full speed"},
+        {"fast forward",
+         {.pass = 10,
+          .replay_passes = 440,
+          .pace = {.passes_per_second = 12, .fast_forward = true}},
+         "pass 10 of 440",
+         "fast forward",
+         "fast forward",
+         "fast forward"},
+        {"paused",
+         {.pass = 200, .replay_passes = 290, .pace = paused(12)},
+         "pass 200 of 290",
+         "paused",
+         "paused - Pause plays",
+         "paused - Pause plays"},
+        {"the mouse captured",
+         {.pass = 1234, .replay_passes = 4400, .pace = playing(12), .captured = true},
+         "pass 1,234 of 4,400",
+         "12 passes/s",
+         "12 passes/s - Ctrl+F10 frees the mouse",
+         "12 passes/s - Ctrl+F10 frees the mouse"},
+        {"paused with the mouse captured",
+         {.pass = 5, .pace = paused(12), .captured = true},
+         "pass 5",
+         "paused",
+         "paused - Pause plays, Ctrl+F10 frees the mouse",
+         "paused - Pause plays, Ctrl+F10 frees the mouse"},
+        {"seeking far ahead: the window's Esc stops it, the page has no key for it",
+         {.pass = 25000000, .replay_passes = 440, .seek_goal = 99999999, .pace = paused(12)},
+         "seeking to 99,999,999: 25%",
+         "seeking",
+         "Esc stops",
+         "seeking"},
+        {"seeking to the start",
+         {.pass = 0, .seek_goal = 0, .pace = playing(12)},
+         "seeking to 0: 100%",
+         "seeking",
+         "Esc stops",
+         "seeking"},
+        {"the end: playing again has each face's keys",
+         {.pass = 440, .replay_passes = 440, .pace = playing(12), .ended = true, .captured = true},
+         "pass 440 of 440",
+         "ended",
+         "ended - Alt+Home again, Esc quits",
+         "ended - Alt+Shift+[ again"},
+        {"the end, with a start screen to go back to",
+         {.pass = 44, .pace = playing(12), .ended = true, .esc_returns = true},
+         "pass 44",
+         "ended",
+         "ended - Alt+Home again, Esc back",
+         "ended - Alt+Shift+[ again"},
+        {"a passing message stands for the line",
+         {.pass = 7, .pace = paused(12), .message = "saved zephyra-0001.png"},
+         "pass 7",
+         "paused",
+         "saved zephyra-0001.png",
+         "saved zephyra-0001.png"},
+    };
+    for (const Case& c : cases) {
+        const FaceTexts window = face_texts(c.facts, FaceKind::window);
+        const FaceTexts page = face_texts(c.facts, FaceKind::page);
+        EXPECT_EQ(text_of(window.position), c.position) << c.name;
+        EXPECT_EQ(text_of(window.state), c.state) << c.name;
+        EXPECT_EQ(text_of(window.line), c.window_line) << c.name;
+        EXPECT_EQ(text_of(page.position), text_of(window.position)) << c.name;
+        EXPECT_EQ(text_of(page.state), text_of(window.state)) << c.name;
+        EXPECT_EQ(text_of(page.line), c.page_line) << c.name;
+    }
+}
+
+TEST(FaceTexts, TheTitleShowsTheFileThePositionTheLineAndTheNote) {
+    struct Case {
+        const char* name;
+        FaceFacts facts;
+        TitleParts parts;
+        const char* title;
+    };
+    const std::vector<Case> cases = {
+        {"the file, the pass and the speed",
+         {.pass = 1234567, .pace = playing(12)},
+         {.file_name = "demo.rep"},
+         "Zephyra - demo.rep - pass 1,234,567 - 12 passes/s"},
+        {"paused, as the strip says it",
+         {.pass = 200, .replay_passes = 290, .pace = paused(12)},
+         {},
+         "Zephyra - pass 200 of 290 - paused - Pause plays"},
+        {"captured, with a note",
+         {.pass = 9, .pace = playing(50), .captured = true},
+         {.note = "room for 900 bytes"},
+         "Zephyra - pass 9 - 50 passes/s - Ctrl+F10 frees the mouse - room for 900 bytes"},
+        {"seeking",
+         {.pass = 25000000, .seek_goal = 99999999, .pace = playing(12)},
+         {.file_name = "auto-draw.rep"},
+         "Zephyra - auto-draw.rep - seeking to 99,999,999: 25% - Esc stops"},
+        {"the end",
+         {.pass = 44, .pace = playing(12), .ended = true},
+         {},
+         "Zephyra - pass 44 - ended - Alt+Home again, Esc quits"},
+        {"a passing message stays in the strip",
+         {.pass = 7, .pace = playing(12), .message = "saved zephyra-0001.png"},
+         {},
+         "Zephyra - pass 7 - 12 passes/s"},
+        {"without the position: the part that changes with the state",
+         {.pass = 7, .pace = playing(12)},
+         {.file_name = "demo.rep", .with_position = false},
+         "Zephyra - demo.rep - 12 passes/s"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(window_title(c.facts, c.parts), c.title) << c.name;
+    }
+}
+
+// A passing message longer than a face's text (a screenshot not saved, with the
+// system's reason) is cut, never written past the text's end.
+TEST(FaceTexts, ALongMessageIsCut) {
+    const std::string message(300, 'x');
+    const FaceTexts texts = face_texts(FaceFacts{.message = message}, FaceKind::window);
+    EXPECT_EQ(text_of(texts.line), message.substr(0, FACE_TEXT_BYTES - 1));
+}
+
+}  // namespace
+}  // namespace zephyra
