@@ -221,8 +221,8 @@ std::string command_line_error(const RunOptions& options, std::span<const std::s
 std::string gallery_command_error(const GalleryRequest& gallery,
                                   std::span<const std::string_view> given) {
     constexpr std::array<std::string_view, 8> GALLERY_OPTIONS = {
-        "--gallery", "--title", "--downloads", "--jobs", "--seed", "--force", "--help",
-        "--version"};
+        "--gallery", "--title", "--downloads", "--jobs",
+        "--seed",    "--force", "--help",      "--version"};
     for (const std::string_view name : given) {
         if (std::find(GALLERY_OPTIONS.begin(), GALLERY_OPTIONS.end(), name) ==
             GALLERY_OPTIONS.end()) {

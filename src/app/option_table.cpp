@@ -324,9 +324,10 @@ std::string on_version(std::string_view /*value*/, CommandLine& line) {
 constexpr std::array OPTIONS = {
     Option{"--headless", "", "no window and no sound; live input only from --input", on_headless},
     Option{"--no-mouse", "", "act as if no mouse driver were installed", on_no_mouse},
-    Option{"--seed", "N",
-           "seed of auto-draw's random walk (taken to 16 bits); default: the clock (a gallery's: 1)",
-           on_seed},
+    Option{
+        "--seed", "N",
+        "seed of auto-draw's random walk (taken to 16 bits); default: the clock (a gallery's: 1)",
+        on_seed},
     Option{"--input", "FILE", "scripted live keys and mouse (see README: Input scripts)", on_input},
     Option{"--max-events", "N", "end the run when the event source is asked for event N+1",
            on_max_events},

@@ -106,8 +106,8 @@ bool run_child_jobs(std::span<ChildJob> jobs, unsigned most_at_once) {
                 running.emplace(pid, Running{next, std::move(errors)});
             } else if (!errors) {
                 jobs[next].status = STATUS_NOT_STARTED;
-                jobs[next].message = std::string("cannot make a temporary file: ") +
-                                     std::strerror(errno);
+                jobs[next].message =
+                    std::string("cannot make a temporary file: ") + std::strerror(errno);
             }
             ++next;
         }

@@ -31,6 +31,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::string_view PREVIEW_SIZE = "320x240";
+constexpr std::string_view PREVIEW_FRAMES_PER_SECOND = "5";
 
 struct Site {
     fs::path dir;
@@ -54,8 +55,9 @@ bool lay_out(const Site& site, const GalleryRequest& request) {
     }
     const fs::path player = player_files_folder();
     if (player.empty()) {
-        return fail("the player's files (zephyra.mjs, zephyra.wasm, gallery.js) are not "
-                    "installed beside the program: build the page (scripts/build-web.sh)");
+        return fail(
+            "the player's files (zephyra.mjs, zephyra.wasm, gallery.js) are not "
+            "installed beside the program: build the page (scripts/build-web.sh)");
     }
     std::error_code error;
     for (const char* folder : {"player", "play", "media"}) {
@@ -63,12 +65,12 @@ bool lay_out(const Site& site, const GalleryRequest& request) {
             return fail("cannot make " + (site.dir / folder).string() + ": " + error.message());
         }
     }
-    bool written = write_if_changed(site.dir / GALLERY_MANIFEST,
-                                    "A gallery of replays made by Zephyra " ZEPHYRA_VERSION ".\n",
-                                    reason);
+    bool written =
+        write_if_changed(site.dir / GALLERY_MANIFEST,
+                         "A gallery of replays made by Zephyra " ZEPHYRA_VERSION ".\n", reason);
     for (const std::string_view name : PLAYER_FILES) {
-        written = written && write_if_changed(site.dir / "player" / name,
-                                              file_content(player / name), reason);
+        written = written &&
+                  write_if_changed(site.dir / "player" / name, file_content(player / name), reason);
     }
     return written || fail(reason);
 }
@@ -103,7 +105,8 @@ void plan_renders(Site& site, std::size_t index, const GalleryRequest& request) 
     if (file_missing(folder / preview_name(entry))) {
         add({"--from", std::to_string(entry.preview.first), "--to",
              std::to_string(entry.preview.last), "--crop", "auto", "--export-size",
-             std::string(PREVIEW_SIZE), "--export", preview_name(entry)});
+             std::string(PREVIEW_SIZE), "--fps", std::string(PREVIEW_FRAMES_PER_SECOND), "--export",
+             preview_name(entry)});
     }
     std::vector<std::string> downloads;
     for (const std::string& extension : request.downloads) {
@@ -164,12 +167,13 @@ bool write_pages(Site& site, const GalleryRequest& request) {
         }
         pages.insert(entry.slug + ".html");
         media.insert(entry.key);
-        written = written &&
-                  write_if_changed(site.dir / page_path(entry), replay_page(request, entry), reason);
+        written = written && write_if_changed(site.dir / page_path(entry),
+                                              replay_page(request, entry), reason);
     }
-    written = written &&
-              write_if_changed(site.dir / "index.html", index_page(request, site.entries), reason) &&
-              write_if_changed(site.dir / "gallery.css", gallery_style(), reason);
+    written =
+        written &&
+        write_if_changed(site.dir / "index.html", index_page(request, site.entries), reason) &&
+        write_if_changed(site.dir / "gallery.css", gallery_style(), reason);
     remove_others(site.dir / "play", pages, is_page);
     remove_others(site.dir / "media", media, is_media_key);
     return written || fail(reason);
@@ -190,9 +194,9 @@ int make_gallery(const GalleryRequest& request) {
     if (!write_pages(site, request)) {
         return 1;
     }
-    std::fprintf(stderr, "zephyra: gallery %s: %zu replays, %zu rendered, %zu unchanged, %zu failed\n",
-                 site.dir.string().c_str(), site.entries.size(), site.rendered,
-                 site.unchanged, site.failed);
+    std::fprintf(
+        stderr, "zephyra: gallery %s: %zu replays, %zu rendered, %zu unchanged, %zu failed\n",
+        site.dir.string().c_str(), site.entries.size(), site.rendered, site.unchanged, site.failed);
     return site.failed == 0 ? 0 : 1;
 }
 

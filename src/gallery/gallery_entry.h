@@ -23,11 +23,11 @@ struct PassStretch {
 };
 
 struct GalleryEntry {
-    std::string path;  // as named on the command line
-    std::string name;  // the file's name, as shown (outside input: escaped where written)
-    std::string slug;  // the name's letters, digits, '.', '-' and '_', unique in the site
-    std::string key;   // content_hash of what the media are made from; empty when failed
-    std::string problem;              // why the replay has no page; empty when it has one
+    std::string path;     // as named on the command line
+    std::string name;     // the file's name, as shown (outside input: escaped where written)
+    std::string slug;     // the name's letters, digits, '.', '-' and '_', unique in the site
+    std::string key;      // content_hash of what the media are made from; empty when failed
+    std::string problem;  // why the replay has no page; empty when it has one
     std::vector<std::uint8_t> bytes;  // the file as read (at most the loader's limit)
     std::uint64_t replay_passes = 0;  // where the replay ends
     std::vector<Chapter> chapters;
@@ -49,8 +49,10 @@ PassStretch liveliest_stretch(const std::vector<Chapter>& chapters, std::uint64_
 // '-' and '_' kept, any other byte a '-'; "replay" when nothing is left.
 std::string site_name(const std::string& file_name);
 
-// Eight seconds at the default pace: long enough to see a shape drawn, short
-// enough for a preview of a few hundred kilobytes.
-inline constexpr std::uint64_t PREVIEW_PASSES = 96;
+// Six seconds at the default pace: long enough to see a shape drawn; at five
+// frames a second a preview of 320 x 240 is then about 250 KB (the scrolled
+// picture changes everywhere in every frame, and the thumbnail's shades
+// compress worse than its hard pixels).
+inline constexpr std::uint64_t PREVIEW_PASSES = 72;
 
 }  // namespace zephyra

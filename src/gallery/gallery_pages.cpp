@@ -7,8 +7,8 @@
 // links), and the player's module.
 #include "gallery/gallery_pages.h"
 
-#include "shared/play_time.h"
 #include "host/host_settings.h"
+#include "shared/play_time.h"
 
 namespace zephyra {
 
@@ -25,7 +25,11 @@ std::string head(std::string_view title, std::string_view root) {
 }
 
 std::string plural(std::size_t count, std::string_view one) {
-    return std::to_string(count) + " " + std::string(one) + (count == 1 ? "" : "s");
+    const bool sibilant = one.ends_with('s');
+    return std::to_string(count) + " " + std::string(one) +
+           (count == 1 ? ""
+            : sibilant ? "es"
+                       : "s");
 }
 
 std::string facts(const GalleryEntry& entry) {
@@ -45,8 +49,9 @@ std::string index_card(const GalleryEntry& entry) {
 }
 
 std::string chapter_links(const GalleryEntry& entry) {
-    std::string text = "<section aria-labelledby=\"chapters\">\n<h2 id=\"chapters\">Chapters</h2>\n"
-                       "<ol class=\"chapters\">\n";
+    std::string text =
+        "<section aria-labelledby=\"chapters\">\n<h2 id=\"chapters\">Chapters</h2>\n"
+        "<ol class=\"chapters\">\n";
     for (const Chapter& chapter : entry.chapters) {
         text += "<li><a href=\"#t=" + std::to_string(chapter.first_pass) + "\">" +
                 play_time_text(chapter.first_pass - 1, PACE) + " " +
@@ -67,8 +72,9 @@ std::string download_links(const GalleryRequest& request, const GalleryEntry& en
     if (request.downloads.empty()) {
         return "";
     }
-    std::string text = "<section aria-labelledby=\"downloads\">\n<h2 id=\"downloads\">Downloads</h2>\n"
-                       "<ul class=\"downloads\">\n";
+    std::string text =
+        "<section aria-labelledby=\"downloads\">\n<h2 id=\"downloads\">Downloads</h2>\n"
+        "<ul class=\"downloads\">\n";
     for (const std::string& extension : request.downloads) {
         const std::string name = download_name(entry, extension);
         text += "<li><a href=\"../" + media_folder(entry) + "/" + name + "\" download>" + name +
@@ -78,12 +84,12 @@ std::string download_links(const GalleryRequest& request, const GalleryEntry& en
 }
 
 std::string listing_summary(const GalleryEntry& entry) {
-    std::string text = "<section aria-labelledby=\"listing\">\n<h2 id=\"listing\">Listing</h2>\n<p>" +
-                       plural(entry.bytes.size(), "byte") + ", " + plural(entry.events, "event") +
-                       "; the replay plays " + plural(entry.replay_passes, "pass") + " (" +
-                       play_time_text(entry.replay_passes, PACE) + " at " + std::to_string(PACE) +
-                       " passes a second) in " + plural(entry.chapters.size(), "chapter") +
-                       ".</p>\n";
+    std::string text =
+        "<section aria-labelledby=\"listing\">\n<h2 id=\"listing\">Listing</h2>\n<p>" +
+        plural(entry.bytes.size(), "byte") + ", " + plural(entry.events, "event") +
+        "; the replay plays " + plural(entry.replay_passes, "pass") + " (" +
+        play_time_text(entry.replay_passes, PACE) + " at " + std::to_string(PACE) +
+        " passes a second) in " + plural(entry.chapters.size(), "chapter") + ".</p>\n";
     if (!entry.warnings.empty()) {
         text += "<ul class=\"warnings\">\n";
         for (const std::string& warning : entry.warnings) {
@@ -138,8 +144,8 @@ std::string replay_page(const GalleryRequest& request, const GalleryEntry& entry
                                std::to_string(request.seed) + "\"></zephyra-player>\n";
     return head(name + " - " + html_escaped(request.title), "../") +
            "<header>\n<p><a href=\"../index.html\">" + html_escaped(request.title) +
-           "</a></p>\n</header>\n<main>\n<h1>" + name + "</h1>\n" + player +
-           chapter_links(entry) + download_links(request, entry) + listing_summary(entry) +
+           "</a></p>\n</header>\n<main>\n<h1>" + name + "</h1>\n" + player + chapter_links(entry) +
+           download_links(request, entry) + listing_summary(entry) +
            "</main>\n<script type=\"module\" src=\"../player/gallery.js\"></script>\n"
            "<script type=\"module\" src=\"../player/zephyra.mjs\"></script>\n</body>\n</html>\n";
 }
