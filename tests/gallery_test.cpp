@@ -83,7 +83,7 @@ std::vector<std::string> gallery_command(const fs::path& site, std::vector<std::
 TEST(Gallery, BuildsEveryReadableReplayAndSaysWhyOthersFailed) {
     const fs::path folder = fresh_folder("gallery-build");
     const std::string odd =
-        file_in(folder.string(), "a<b> & 'c'.rep", read_file(example("circles.rep")));
+        file_in(folder.string(), "-a<b> & 'c'.rep", read_file(example("circles.rep")));
     const fs::path site = folder / "site";
     const ProcessResult result = run_installed(
         {"--gallery", site.string(), "--title", "Ours <&>", "--downloads", "replay,gif", "--jobs",
@@ -94,13 +94,13 @@ TEST(Gallery, BuildsEveryReadableReplayAndSaysWhyOthersFailed) {
     const std::map<std::string, std::string> files = site_files(site);
     const std::string index = files.at("index.html");
     EXPECT_NE(index.find("<h1>Ours &lt;&amp;&gt;</h1>"), std::string::npos);
-    EXPECT_NE(index.find("a&lt;b&gt; &amp; &#39;c&#39;.rep"), std::string::npos);
+    EXPECT_NE(index.find(">-a&lt;b&gt; &amp; &#39;c&#39;.rep<"), std::string::npos);
     EXPECT_EQ(index.find("a<b>"), std::string::npos);
     EXPECT_NE(index.find("missing.rep</span><p class=\"facts\">cannot read it: No such file"),
               std::string::npos);
-    EXPECT_LT(index.find("a&lt;b"), index.find("freehand.rep"));  // sorted by name
-    const std::string page = files.at("play/a-b-----c-.html");
-    EXPECT_NE(page.find("<h1>a&lt;b&gt; &amp; &#39;c&#39;.rep</h1>"), std::string::npos);
+    EXPECT_LT(index.find("-a&lt;b"), index.find("freehand.rep"));  // sorted by name
+    const std::string page = files.at("play/-a-b-----c-.html");
+    EXPECT_NE(page.find("<h1>-a&lt;b&gt; &amp; &#39;c&#39;.rep</h1>"), std::string::npos);
     EXPECT_NE(page.find("src=\"../player/zephyra.mjs\""), std::string::npos);
     EXPECT_EQ(files.at("player/zephyra.wasm"), "// zephyra.wasm");
     std::size_t previews = 0;
@@ -118,7 +118,7 @@ TEST(Gallery, BuildsEveryReadableReplayAndSaysWhyOthersFailed) {
     }
     EXPECT_EQ(previews, 2U);
     EXPECT_EQ(gifs, 2U);
-    EXPECT_EQ(files.at("media/" + page.substr(page.find("media/") + 6, 32) + "/a-b-----c-.rep"),
+    EXPECT_EQ(files.at("media/" + page.substr(page.find("media/") + 6, 32) + "/-a-b-----c-.rep"),
               read_file(example("circles.rep")));
 }
 
@@ -182,6 +182,28 @@ TEST(Gallery, RefusesAFolderThatIsNotAGalleryUnlessForced) {
     EXPECT_EQ(forced.exit_status, 0) << forced.err;
     EXPECT_EQ(read_file((site / "notes.txt").string()), "mine");
     EXPECT_TRUE(fs::exists(site / "index.html"));
+}
+
+TEST(Gallery, CommandLinesThatCannotMakeOne) {
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {{"--gallery", "site"}, "--gallery needs one or more replay files"},
+        {{"--gallery", "site", "--export", "x.gif", "a.rep"},
+         "--gallery and --export do not go together"},
+        {{"--title", "T", "a.rep"}, "--title goes with --gallery"},
+        {{"--jobs", "2", "--headless", "a.rep"}, "--jobs goes with --gallery"},
+        {{"--gallery", "site", "--jobs", "0", "a.rep"}, "--jobs needs a number from 1 to 256"},
+        {{"--gallery", "site", "--downloads", "gif,png", "a.rep"},
+         "--downloads needs none or a list of replay, gif, webp, mp4 and webm, not 'gif,png'"},
+    };
+    for (const Case& c : cases) {
+        const ProcessResult result = run_zephyra(c.arguments);
+        EXPECT_EQ(result.exit_status, 2) << c.message;
+        EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
+    }
 }
 
 }  // namespace

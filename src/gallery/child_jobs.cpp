@@ -51,6 +51,7 @@ pid_t start_job(ChildJob& job, const std::string& program, std::FILE* errors) {
     std::vector<std::string> words = {program};
     words.insert(words.end(), job.arguments.begin(), job.arguments.end());
     std::vector<char*> argv;
+    argv.reserve(words.size() + 1);
     for (std::string& word : words) {
         argv.push_back(word.data());
     }

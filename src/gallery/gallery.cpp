@@ -98,7 +98,8 @@ void plan_renders(Site& site, std::size_t index, const GalleryRequest& request) 
     const std::string seed = std::to_string(request.seed);
     auto add = [&](std::vector<std::string> arguments) {
         arguments.insert(arguments.begin(), {"--seed", seed});
-        arguments.push_back(replay);
+        // A name may begin with '-': after "--" it is the replay all the same.
+        arguments.insert(arguments.end(), {"--", replay});
         site.jobs.push_back(ChildJob{std::move(arguments), folder.string(), -1, ""});
         site.job_entries.push_back(index);
     };
