@@ -94,13 +94,13 @@ TEST(Gallery, BuildsEveryReadableReplayAndSaysWhyOthersFailed) {
     const std::map<std::string, std::string> files = site_files(site);
     const std::string index = files.at("index.html");
     EXPECT_NE(index.find("<h1>Ours &lt;&amp;&gt;</h1>"), std::string::npos);
-    EXPECT_NE(index.find(">-a&lt;b&gt; &amp; &#39;c&#39;.rep<"), std::string::npos);
+    EXPECT_NE(index.find(">-a&lt;b&gt; &amp; 'c'.rep<"), std::string::npos);
     EXPECT_EQ(index.find("a<b>"), std::string::npos);
     EXPECT_NE(index.find("missing.rep</span><p class=\"facts\">cannot read it: No such file"),
               std::string::npos);
     EXPECT_LT(index.find("-a&lt;b"), index.find("freehand.rep"));  // sorted by name
     const std::string page = files.at("play/-a-b-----c-.html");
-    EXPECT_NE(page.find("<h1>-a&lt;b&gt; &amp; &#39;c&#39;.rep</h1>"), std::string::npos);
+    EXPECT_NE(page.find("<h1>-a&lt;b&gt; &amp; 'c'.rep</h1>"), std::string::npos);
     EXPECT_NE(page.find("src=\"../player/zephyra.mjs\""), std::string::npos);
     EXPECT_EQ(files.at("player/zephyra.wasm"), "// zephyra.wasm");
     std::size_t previews = 0;

@@ -8,6 +8,7 @@
 #include "gallery/gallery_pages.h"
 
 #include "host/host_settings.h"
+#include "shared/markup_text.h"
 #include "shared/play_time.h"
 
 namespace zephyra {
@@ -38,10 +39,10 @@ std::string facts(const GalleryEntry& entry) {
 }
 
 std::string index_card(const GalleryEntry& entry) {
-    const std::string name = "<span class=\"name\">" + html_escaped(entry.name) + "</span>";
+    const std::string name = "<span class=\"name\">" + markup_escaped(entry.name) + "</span>";
     if (!entry.problem.empty()) {
         return "<li class=\"failed\">" + name + "<p class=\"facts\">" +
-               html_escaped(entry.problem) + "</p></li>\n";
+               markup_escaped(entry.problem) + "</p></li>\n";
     }
     return "<li><a href=\"" + page_path(entry) + "\"><img src=\"" + media_folder(entry) + "/" +
            preview_name(entry) + "\" alt=\"\" width=\"320\" height=\"240\" loading=\"lazy\">" +
@@ -93,7 +94,7 @@ std::string listing_summary(const GalleryEntry& entry) {
     if (!entry.warnings.empty()) {
         text += "<ul class=\"warnings\">\n";
         for (const std::string& warning : entry.warnings) {
-            text += "<li>" + html_escaped(warning) + "</li>\n";
+            text += "<li>" + markup_escaped(warning) + "</li>\n";
         }
         text += "</ul>\n";
     }
@@ -101,21 +102,6 @@ std::string listing_summary(const GalleryEntry& entry) {
 }
 
 }  // namespace
-
-std::string html_escaped(std::string_view text) {
-    std::string escaped;
-    for (const char c : text) {
-        switch (c) {
-            case '&': escaped += "&amp;"; break;
-            case '<': escaped += "&lt;"; break;
-            case '>': escaped += "&gt;"; break;
-            case '"': escaped += "&quot;"; break;
-            case '\'': escaped += "&#39;"; break;
-            default: escaped += c; break;
-        }
-    }
-    return escaped;
-}
 
 std::string media_folder(const GalleryEntry& entry) { return "media/" + entry.key; }
 
@@ -128,7 +114,7 @@ std::string download_name(const GalleryEntry& entry, std::string_view extension)
 }
 
 std::string index_page(const GalleryRequest& request, std::span<const GalleryEntry> entries) {
-    const std::string title = html_escaped(request.title);
+    const std::string title = markup_escaped(request.title);
     std::string text = head(title, "") + "<header>\n<h1>" + title + "</h1>\n</header>\n<main>\n" +
                        "<ul class=\"grid\">\n";
     for (const GalleryEntry& entry : entries) {
@@ -138,12 +124,12 @@ std::string index_page(const GalleryRequest& request, std::span<const GalleryEnt
 }
 
 std::string replay_page(const GalleryRequest& request, const GalleryEntry& entry) {
-    const std::string name = html_escaped(entry.name);
+    const std::string name = markup_escaped(entry.name);
     const std::string player = "<zephyra-player src=\"../" + media_folder(entry) + "/" +
                                download_name(entry, "rep") + "\" seed=\"" +
                                std::to_string(request.seed) + "\"></zephyra-player>\n";
-    return head(name + " - " + html_escaped(request.title), "../") +
-           "<header>\n<p><a href=\"../index.html\">" + html_escaped(request.title) +
+    return head(name + " - " + markup_escaped(request.title), "../") +
+           "<header>\n<p><a href=\"../index.html\">" + markup_escaped(request.title) +
            "</a></p>\n</header>\n<main>\n<h1>" + name + "</h1>\n" + player + chapter_links(entry) +
            download_links(request, entry) + listing_summary(entry) +
            "</main>\n<script type=\"module\" src=\"../player/gallery.js\"></script>\n"

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The gallery's pages as text: the index, a page per replay and their style
-// sheet. Every name that comes from outside (the title, a file's name, the
-// listing's warnings, a child's message) is escaped as HTML; every address is
-// one of the site's own, made of site names and hashes.
+// sheet. Every text that comes from outside (the title, a file's name, the
+// listing's warnings, a child's message) stands only as an element's text,
+// escaped (shared/markup_text.h); every address and attribute is the site's
+// own, made of site names, hashes and numbers.
 #pragma once
 
 #include <span>
@@ -13,9 +14,6 @@
 #include "gallery/gallery_entry.h"
 
 namespace zephyra {
-
-// Text as HTML text or an attribute's value: & < > " ' as references.
-std::string html_escaped(std::string_view text);
 
 // Where an entry's files lie in the site.
 std::string media_folder(const GalleryEntry& entry);  // "media/KEY"
