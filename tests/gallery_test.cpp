@@ -11,6 +11,7 @@
 #include <fstream>
 #include <map>
 
+#include "gallery/gallery_entry.h"
 #include "test_support.h"
 
 namespace zephyra::test {
@@ -182,6 +183,57 @@ TEST(Gallery, RefusesAFolderThatIsNotAGalleryUnlessForced) {
     EXPECT_EQ(forced.exit_status, 0) << forced.err;
     EXPECT_EQ(read_file((site / "notes.txt").string()), "mine");
     EXPECT_TRUE(fs::exists(site / "index.html"));
+}
+
+TEST(Gallery, PreviewLoopsTheLongestDrawingChapterWithinTheReplay) {
+    const auto chapter = [](std::uint64_t first, std::uint64_t last, ChapterKind kind) {
+        return Chapter{first, last, kind, {}};
+    };
+    struct Case {
+        const char* name;
+        std::vector<Chapter> chapters;
+        std::uint64_t replay_passes;
+        PassStretch expected;
+    };
+    const std::vector<Case> cases = {
+        {"the circle, cut to the preview's length",
+         {chapter(1, 10, ChapterKind::start), chapter(11, 40, ChapterKind::line),
+          chapter(41, 200, ChapterKind::circle)},
+         200,
+         {41, 41 + PREVIEW_PASSES - 1}},
+        {"auto-draw after the replay's end does not count",
+         {chapter(1, 5, ChapterKind::start), chapter(6, 30, ChapterKind::box),
+          chapter(31, CHAPTER_RUNS_ON, ChapterKind::auto_draw)},
+         30,
+         {6, 30}},
+        {"auto-draw recorded in the replay does",
+         {chapter(1, 20, ChapterKind::line), chapter(21, CHAPTER_RUNS_ON, ChapterKind::auto_draw)},
+         300,
+         {21, 21 + PREVIEW_PASSES - 1}},
+        {"nothing drawn: from the start", {chapter(1, 40, ChapterKind::start)}, 40, {1, 40}},
+    };
+    for (const Case& c : cases) {
+        const PassStretch stretch = liveliest_stretch(c.chapters, c.replay_passes);
+        EXPECT_EQ(stretch.first, c.expected.first) << c.name;
+        EXPECT_EQ(stretch.last, c.expected.last) << c.name;
+    }
+}
+
+TEST(Gallery, PageNamesAreSafeAndUnique) {
+    const fs::path folder = fresh_folder("gallery-names");
+    GalleryRequest request;
+    for (const char* name :
+         {"a b.rep", "a-b.rep", "a-b-2.rep", ".hidden.rep", "\xc3\xa9t\xc3\xa9.rep"}) {
+        request.replays.push_back(file_in(folder.string(), name, "L"));
+    }
+    std::set<std::string> slugs;
+    for (const GalleryEntry& entry : gallery_entries(request)) {
+        EXPECT_EQ(entry.slug.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789.-_"),
+                  std::string::npos)
+            << entry.slug;
+        EXPECT_NE(entry.slug.front(), '.') << entry.slug;
+        EXPECT_TRUE(slugs.insert(entry.slug).second) << entry.slug << " twice";
+    }
 }
 
 TEST(Gallery, CommandLinesThatCannotMakeOne) {

@@ -3,8 +3,8 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <map>
 #include <memory>
+#include <set>
 
 #include "gallery/content_hash.h"
 #include "input/replay.h"
@@ -77,13 +77,18 @@ GalleryEntry read_entry(const std::string& path, const GalleryRequest& request) 
     return entry;
 }
 
-// Two files of one name (from two folders) get pages "name", "name-2", ...
+// Two files of one site name (from two folders, or "a b.rep" and "a-b.rep")
+// get pages "a-b", "a-b-2", ..., none taken twice.
 void make_slugs_unique(std::vector<GalleryEntry>& entries) {
-    std::map<std::string, int> seen;
+    std::set<std::string> taken;
     for (GalleryEntry& entry : entries) {
         const std::string base = site_name(entry.name);
-        const int times = ++seen[base];
-        entry.slug = times == 1 ? base : base + "-" + std::to_string(times);
+        std::string slug = base;
+        for (int n = 2; taken.contains(slug); ++n) {
+            slug = base + "-" + std::to_string(n);
+        }
+        taken.insert(slug);
+        entry.slug = slug;
     }
 }
 
