@@ -30,7 +30,8 @@ outputs/export   | shared host platform input shell view outputs                
 outputs/export/media | shared platform view outputs/export                      | libav*/* libsw*/* unistd.h
 backends/window  | shared host platform shell player view face outputs          | SDL.h SDL_*.h X11/* dbus/* fcntl.h unistd.h signal.h spawn.h sys/wait.h
 backends/browser | shared host platform shell player view face                  | emscripten.h
-app              | shared host platform raster input tools shell player view face outputs outputs/export backends/headless backends/window backends/browser | nlohmann/*
+gallery          | shared host platform input shell outputs                     | nettle/* spawn.h sys/wait.h unistd.h fcntl.h
+app              | shared host platform raster input tools shell player view face outputs outputs/export backends/headless backends/window backends/browser gallery | nlohmann/*
 '
 # FFmpeg's headers: only in the media module.
 media_module='outputs/export/media'

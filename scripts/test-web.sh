@@ -28,4 +28,4 @@ for folder in . bundlers; do
 done
 node_modules/.bin/tsc -p unit
 node --test "$root"/build/web/unit/*.test.mjs
-node --test site.test.mjs embedding.test.mjs package.test.mjs
+node --test site.test.mjs embedding.test.mjs gallery.test.mjs package.test.mjs

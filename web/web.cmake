@@ -3,8 +3,8 @@
 # the engine and its loader into ENGINE_DIR). TypeScript checks the sources and
 # writes the player's declarations; esbuild bundles the player with the
 # engine's loader into its two builds, zephyra.mjs (an ES module that defines no
-# global) and zephyra.js (a classic script that defines the global Zephyra), and
-# the site's script with the player. The site goes into ZEPHYRA_SITE_DIR with the
+# global) and zephyra.js (a classic script that defines the global Zephyra), the
+# site's script with the player, and the script of a gallery's replay pages. The site goes into ZEPHYRA_SITE_DIR with the
 # example replays; the player's npm package is packed into ZEPHYRA_PACKAGE_DIR.
 #
 # The tools are those of web/node_modules when it is there (the versions that
@@ -42,13 +42,16 @@ add_custom_command(
 
 set(PLAYER_BUILDS ${ZEPHYRA_SITE_DIR}/zephyra.mjs ${ZEPHYRA_SITE_DIR}/zephyra.js)
 add_custom_command(
-  OUTPUT ${PLAYER_BUILDS} ${ZEPHYRA_SITE_DIR}/site.js ${ZEPHYRA_SITE_DIR}/zephyra.wasm
+  OUTPUT ${PLAYER_BUILDS} ${ZEPHYRA_SITE_DIR}/site.js ${ZEPHYRA_SITE_DIR}/gallery.js
+         ${ZEPHYRA_SITE_DIR}/zephyra.wasm
   COMMAND ${ZEPHYRA_ESBUILD} ${WEB_DIR}/player/zephyra.ts ${BUNDLE_OPTIONS} --format=esm
           "--banner:js=${NOTICE}" --outfile=${ZEPHYRA_SITE_DIR}/zephyra.mjs
   COMMAND ${ZEPHYRA_ESBUILD} ${WEB_DIR}/player/zephyra-global.ts ${BUNDLE_OPTIONS} --format=iife
           "--banner:js=${NOTICE}" --outfile=${ZEPHYRA_SITE_DIR}/zephyra.js
   COMMAND ${ZEPHYRA_ESBUILD} ${WEB_DIR}/site/site.ts ${BUNDLE_OPTIONS} --format=esm
           --outfile=${ZEPHYRA_SITE_DIR}/site.js
+  COMMAND ${ZEPHYRA_ESBUILD} ${WEB_DIR}/site/gallery.ts ${BUNDLE_OPTIONS} --format=esm
+          --outfile=${ZEPHYRA_SITE_DIR}/gallery.js
   COMMAND ${CMAKE_COMMAND} -E copy ${ENGINE_DIR}/zephyra.wasm ${ZEPHYRA_SITE_DIR}/zephyra.wasm
   DEPENDS zephyra_web ${WEB_SOURCES} ${PACKAGE_TYPE_FILES}
   COMMENT "Bundling the player's module and script builds and the site's script"

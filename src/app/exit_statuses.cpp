@@ -20,7 +20,8 @@ constexpr std::array EXIT_STATUSES = {
                   "no display (\"IBM Graphics display required!\"), no replay named or one that "
                   "cannot be loaded (headless, or with an output, script or recording asked for; "
                   "a window opens its start screen instead), an output file (or standard "
-                  "output) cannot be written, the display lost during the run"},
+                  "output) cannot be written, the display lost during the run, a gallery with a "
+                  "replay that failed or a DIR it will not write into"},
     ExitStatusRow{EXIT_USAGE,
                   "bad command line or input script, outputs naming one file or the replay (a "
                   "message on standard error; nothing else happens)"},

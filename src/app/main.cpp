@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The zephyra executable: reads the command line, picks the back end (the
 // headless one for --headless, the window otherwise) and runs the program: once
-// headless, and in the window as often as the person asks (window_runs.h). The
+// headless, and in the window as often as the person asks (window_runs.h); or
+// makes a gallery of replays (gallery/gallery.h). The
 // stop signals are caught before anything else happens (host/signals.h): one that
 // comes at any moment gives the program's status, 128 plus its number.
 #include <array>
@@ -18,6 +19,7 @@
 #include "app/replay_decode.h"
 #include "app/window_runs.h"
 #include "backends/headless/headless_host.h"
+#include "gallery/gallery.h"
 #include "host/signals.h"
 #include "outputs/export/export_crop.h"
 #include "outputs/export/export_timeline.h"
@@ -74,6 +76,9 @@ int run_command(const std::vector<std::string_view>& arguments) {
         case CommandAction::version: return print(version_text());
         case CommandAction::usage_error: return usage_error(line.error);
         case CommandAction::run: break;
+    }
+    if (!line.gallery.dir.empty()) {
+        return make_gallery(line.gallery);
     }
     if (const std::string clash = output_clash(line.options); !clash.empty()) {
         return usage_error(clash);

@@ -123,7 +123,10 @@ std::string heading(const ManualSettings& settings) {
            "\\fIFILE\\fR [\\fIoptions\\fR] [\\fIREPLAY\\fR]\n"
            ".br\n"
            ".B zephyra \\-\\-decode\n"
-           "[\\-\\-json] \\fIREPLAY\\fR\n";
+           "[\\-\\-json] \\fIREPLAY\\fR\n"
+           ".br\n"
+           ".B zephyra \\-\\-gallery\n"
+           "\\fIDIR\\fR [\\fIoptions\\fR] \\fIREPLAY\\fR...\n";
 }
 
 std::string description() {
@@ -176,6 +179,10 @@ std::string description() {
            ".B \\-\\-decode\n"
            "lists a replay, one event a line, with warnings about what does not play as it\n"
            "may seem to, and then its chapters.\n"
+           ".B \\-\\-gallery\n"
+           "writes a static web site of every replay named into DIR: an index of looping\n"
+           "previews and a page each with the player, chapters and downloads, rendered by\n"
+           "the program itself in parallel and again only where a replay changed.\n"
            ".PP\n"
            "With\n"
            ".B \\-\\-export\n"

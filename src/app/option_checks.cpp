@@ -153,7 +153,7 @@ std::string combination_error(const RunOptions& options) {
         return "--json goes with --decode";
     }
     if (options.force && options.record_path.empty()) {
-        return "--force goes with --record";
+        return "--force goes with --record or --gallery";
     }
     if (options.decode && !options.has_replay) {
         return "--decode needs a replay file";
@@ -206,8 +206,30 @@ std::string clip_error(const RunOptions& options) {
 }
 
 std::string command_line_error(const RunOptions& options, std::span<const std::string_view> given) {
+    constexpr std::array<std::string_view, 3> GALLERY_OPTIONS = {"--title", "--downloads",
+                                                                 "--jobs"};
+    for (const std::string_view name : given) {
+        if (std::find(GALLERY_OPTIONS.begin(), GALLERY_OPTIONS.end(), name) !=
+            GALLERY_OPTIONS.end()) {
+            return std::string(name) + " goes with --gallery";
+        }
+    }
     std::string error = combination_error(options);
     return error.empty() ? decode_error(options, given) : error;
+}
+
+std::string gallery_command_error(const GalleryRequest& gallery,
+                                  std::span<const std::string_view> given) {
+    constexpr std::array<std::string_view, 8> GALLERY_OPTIONS = {
+        "--gallery", "--title", "--downloads", "--jobs",
+        "--seed",    "--force", "--help",      "--version"};
+    for (const std::string_view name : given) {
+        if (std::find(GALLERY_OPTIONS.begin(), GALLERY_OPTIONS.end(), name) ==
+            GALLERY_OPTIONS.end()) {
+            return "--gallery and " + std::string(name) + " do not go together";
+        }
+    }
+    return gallery.replays.empty() ? "--gallery needs one or more replay files" : "";
 }
 
 }  // namespace zephyra

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "gallery/gallery.h"
 #include "shell/run_options.h"
 
 namespace zephyra {
@@ -15,6 +16,11 @@ namespace zephyra {
 // Why the options given (by their long names, in order) do not go together;
 // empty when they do.
 std::string command_line_error(const RunOptions& options, std::span<const std::string_view> given);
+
+// The same for --gallery, which goes only with its own options, --seed and
+// --force, and needs a replay.
+std::string gallery_command_error(const GalleryRequest& gallery,
+                                  std::span<const std::string_view> given);
 
 // Why the export's clip cannot be made (it would end before it begins); empty
 // when it can. A clip that names a chapter is checked once its chapters are

@@ -271,6 +271,41 @@ std::string on_mute(std::string_view /*value*/, CommandLine& line) {
     return "";
 }
 
+std::string on_gallery(std::string_view value, CommandLine& line) {
+    if (value.empty()) {
+        return "--gallery needs a folder";
+    }
+    line.gallery.dir = value;
+    return "";
+}
+
+std::string on_title(std::string_view value, CommandLine& line) {
+    line.gallery.title = value;
+    return "";
+}
+
+std::string on_downloads(std::string_view value, CommandLine& line) {
+    const auto downloads = parse_downloads(value);
+    if (!downloads) {
+        return "--downloads needs none or a list of replay, gif, webp, mp4 and webm, not " +
+               quoted(value);
+    }
+    line.gallery.downloads = *downloads;
+    return "";
+}
+
+// More renders at once than this only wait for each other's memory.
+constexpr std::uint64_t MOST_JOBS = 256;
+
+std::string on_jobs(std::string_view value, CommandLine& line) {
+    const auto jobs = parse_count(value);
+    if (!jobs || *jobs < 1 || *jobs > MOST_JOBS) {
+        return "--jobs needs a number from 1 to 256, not " + quoted(value);
+    }
+    line.gallery.jobs = static_cast<unsigned>(*jobs);
+    return "";
+}
+
 // The first of --help and --version wins.
 std::string on_help(std::string_view /*value*/, CommandLine& line) {
     if (line.action == CommandAction::run) {
@@ -289,8 +324,10 @@ std::string on_version(std::string_view /*value*/, CommandLine& line) {
 constexpr std::array OPTIONS = {
     Option{"--headless", "", "no window and no sound; live input only from --input", on_headless},
     Option{"--no-mouse", "", "act as if no mouse driver were installed", on_no_mouse},
-    Option{"--seed", "N", "seed of auto-draw's random walk (taken to 16 bits); default: the clock",
-           on_seed},
+    Option{
+        "--seed", "N",
+        "seed of auto-draw's random walk (taken to 16 bits); default: the clock (a gallery's: 1)",
+        on_seed},
     Option{"--input", "FILE", "scripted live keys and mouse (see README: Input scripts)", on_input},
     Option{"--max-events", "N", "end the run when the event source is asked for event N+1",
            on_max_events},
@@ -302,7 +339,10 @@ constexpr std::array OPTIONS = {
     Option{"--trace", "FILE", "write one line per tracking pass (see README: Trace)", on_trace},
     Option{"--record", "FILE", "record the session as a replay (see README: Making replays)",
            on_record},
-    Option{"--force", "", "with --record, replace FILE if it exists", on_force},
+    Option{"--force", "",
+           "with --record, replace FILE if it exists; with --gallery, write into a DIR that holds "
+           "other files",
+           on_force},
     Option{"--decode", "", "print REPLAY as a listing of its events, one a line, and exit",
            on_decode},
     Option{"--json", "", "with --decode, the listing as JSON lines", on_json},
@@ -338,6 +378,17 @@ constexpr std::array OPTIONS = {
     Option{"--loop-count", "N", "a GIF or WebP plays N times; default: 0, for ever", on_loop_count},
     Option{"--quality", "N", "video quality, 0 (best, largest) to 51 (smallest); default: 28",
            on_quality},
+    Option{"--gallery", "DIR",
+           "write a web site of every REPLAY named (an index, a page each with the player) into "
+           "DIR (see README: Gallery)",
+           on_gallery},
+    Option{"--title", "TEXT", "the gallery's title; default: Replays", on_title},
+    Option{"--downloads", "LIST",
+           "a gallery page's downloads: none, or some of replay, gif, webp, mp4, webm, comma "
+           "between; default: replay,gif,mp4",
+           on_downloads},
+    Option{"--jobs", "N", "a gallery renders N replays at once; default: the processor's cores",
+           on_jobs},
     Option{"--window", "WxH",
            "window size in points, strip included, 640x480 to 16384x16384; default: 3/4 of "
            "screen height",

@@ -217,4 +217,37 @@ std::optional<ExportColours> parse_export_colours(std::string_view text) {
 
 std::string quoted(std::string_view value) { return "'" + printable(value) + "'"; }
 
+std::optional<std::vector<std::string>> parse_downloads(std::string_view text) {
+    struct Download {
+        std::string_view name;
+        std::string_view extension;
+    };
+    constexpr std::array<Download, 5> DOWNLOADS = {
+        {{"replay", "rep"}, {"gif", "gif"}, {"webp", "webp"}, {"mp4", "mp4"}, {"webm", "webm"}}};
+    std::array<bool, DOWNLOADS.size()> chosen{};
+    if (text != "none") {
+        while (true) {
+            const std::size_t comma = text.find(',');
+            const std::string_view name = text.substr(0, comma);
+            const auto found = std::find_if(DOWNLOADS.begin(), DOWNLOADS.end(),
+                                            [name](const Download& d) { return d.name == name; });
+            if (found == DOWNLOADS.end()) {
+                return std::nullopt;
+            }
+            chosen.at(static_cast<std::size_t>(found - DOWNLOADS.begin())) = true;
+            if (comma == std::string_view::npos) {
+                break;
+            }
+            text.remove_prefix(comma + 1);
+        }
+    }
+    std::vector<std::string> extensions;
+    for (std::size_t i = 0; i < DOWNLOADS.size(); ++i) {
+        if (chosen.at(i)) {
+            extensions.emplace_back(DOWNLOADS.at(i).extension);
+        }
+    }
+    return extensions;
+}
+
 }  // namespace zephyra

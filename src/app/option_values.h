@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "host/host_settings.h"
 #include "outputs/export/export_timeline.h"
@@ -51,5 +52,10 @@ std::optional<ExportColours> parse_export_colours(std::string_view text);
 
 // A value as messages show it: in single quotes, its unprintable bytes escaped.
 std::string quoted(std::string_view value);
+
+// A gallery's downloads, "none" or "replay,gif,mp4", as the extensions of their
+// files in the order the page lists them ("rep", "gif", "webp", "mp4", "webm");
+// none for a name that is not one of them.
+std::optional<std::vector<std::string>> parse_downloads(std::string_view text);
 
 }  // namespace zephyra

@@ -80,6 +80,7 @@ CommandLine parse_command_line(std::span<const std::string_view> arguments) {
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string_view argument = arguments[i];
         if (options_ended || argument.size() < 2 || argument[0] != '-') {
+            line.gallery.replays.emplace_back(argument);
             if (!line.options.has_replay) {
                 line.options.replay_path = argument;
                 line.options.has_replay = true;
@@ -113,7 +114,12 @@ CommandLine parse_command_line(std::span<const std::string_view> arguments) {
             return usage_error(error);
         }
     }
-    const std::string error = command_line_error(line.options, given);
+    if (line.options.seed) {
+        line.gallery.seed = *line.options.seed;
+    }
+    line.gallery.force = line.options.force;
+    const std::string error = line.gallery.dir.empty() ? command_line_error(line.options, given)
+                                                       : gallery_command_error(line.gallery, given);
     if (!error.empty() && line.action == CommandAction::run) {
         return usage_error(error);
     }
@@ -125,10 +131,12 @@ std::string help_text() {
         "Usage: zephyra [options] [REPLAY]\n"
         "       zephyra --record FILE [options] [REPLAY]\n"
         "       zephyra --decode [--json] REPLAY\n"
+        "       zephyra --gallery DIR [--title TEXT] [options] REPLAY...\n"
         "Plays a replay file of line-art drawing: the recorded keys and mouse actions\n"
         "draw, scroll and sound again, exact to the pixel and the tone. --record makes\n"
-        "one from the keyboard and mouse; --decode lists one, event by event. Without\n"
-        "a REPLAY it can play, the window opens on a start screen.\n\n";
+        "one from the keyboard and mouse; --decode lists one, event by event; --gallery\n"
+        "makes a web site of many. Without a REPLAY it can play, the window opens on a\n"
+        "start screen.\n\n";
     text += help_example_text() + "\nOptions:\n";
     for (const Option& option : option_table()) {
         append_help_row(text, option_synopsis(option), option.text, HELP_TEXT_COLUMN);

@@ -2,7 +2,8 @@
 // The command line: zephyra [options] REPLAY.
 //
 // Options may stand anywhere; the first argument that is not an option names the
-// replay file and later ones are ignored; "--" ends the options. An option's value
+// replay file and later ones are ignored, but for --gallery, which takes them
+// all; "--" ends the options. An option's value
 // follows as the next argument or after '=' (--seed=7). The option table in
 // option_table.cpp is the one description of the options: each row names the handler
 // that stores its value, --help prints the table, the README and the manual page
@@ -15,6 +16,7 @@
 #include <string>
 #include <string_view>
 
+#include "gallery/gallery.h"
 #include "shell/run_options.h"
 
 namespace zephyra {
@@ -24,7 +26,8 @@ enum class CommandAction : std::uint8_t { run, help, version, usage_error };
 struct CommandLine {
     CommandAction action = CommandAction::run;
     RunOptions options;
-    std::string error;  // for usage_error
+    GalleryRequest gallery;  // gallery.dir set: --gallery, with every replay named
+    std::string error;       // for usage_error
 };
 
 // Stores an option's value (empty for a switch) into the command line; returns

@@ -12,10 +12,7 @@
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,9 +21,9 @@
 #include "host/host_settings.h"
 #include "host/signals.h"
 #include "input/replay.h"
+#include "input/replay_file.h"
 #include "input/replay_listing.h"
 #include "shared/chapters.h"
-#include "shared/file_handle.h"
 #include "shared/play_time.h"
 #include "shared/printable.h"
 #include "shell/reckoning.h"
@@ -34,37 +31,6 @@
 namespace zephyra {
 
 namespace {
-
-// Reads at most the loader's limit and one byte more; false with the reason when
-// the file cannot be opened or read.
-bool read_replay_file(const std::string& path, std::vector<std::uint8_t>& bytes,
-                      std::string& reason) {
-    std::error_code error;
-    if (std::filesystem::is_directory(path, error)) {
-        reason = "is a directory";
-        return false;
-    }
-    const FileHandle file(std::fopen(path.c_str(), "rb"));
-    if (!file) {
-        reason = std::strerror(errno);
-        return false;
-    }
-    std::array<std::uint8_t, 1 << 16> chunk{};
-    while (bytes.size() <= REPLAY_READ_LIMIT_BYTES) {
-        const std::size_t wanted =
-            std::min(chunk.size(), REPLAY_READ_LIMIT_BYTES + 1 - bytes.size());
-        const std::size_t got = std::fread(chunk.data(), 1, wanted, file.get());
-        bytes.insert(bytes.end(), chunk.begin(), chunk.begin() + static_cast<std::ptrdiff_t>(got));
-        if (got < wanted) {
-            break;
-        }
-    }
-    if (std::ferror(file.get()) != 0) {
-        reason = std::strerror(errno);
-        return false;
-    }
-    return true;
-}
 
 std::string as_latin1_text(const std::string& bytes) {
     std::string text;

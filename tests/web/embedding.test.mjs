@@ -7,7 +7,7 @@ import fs from 'node:fs';
 import path from 'node:path';
 import {test} from 'node:test';
 
-import {AXE, differingPixels, elsewhere, frame, headless, headlessFrame, installPackage, keyWith,
+import {axeViolations, differingPixels, elsewhere, frame, headless, headlessFrame, installPackage, keyWith,
         liveWasmMemories, message, nextRunEnd, openPage, pageListeners, pass, pause, player, ROOT,
         runEnd, LIMIT_MS, screenPixel, shown, toldEvents, until, useBrowser,
         writePage} from './support.mjs';
@@ -198,17 +198,6 @@ test('under a strict Content-Security-Policy the player has its styles and its s
   assert.deepEqual(page.errors, []);
   await page.close();
 });
-
-// (axe comes in as an inline script, which the page's own policy would refuse:
-// the page is opened with the policy bypassed.)
-async function axeViolations(page) {
-  await page.addScriptTag({path: AXE});
-  return page.evaluate(async () => {
-    const results = await window.axe.run(document);
-    return results.violations.map((violation) =>
-      `${violation.id}: ${violation.nodes.map((node) => node.target.join(' ')).join(', ')}`);
-  });
-}
 
 test('axe finds no accessibility fault on the page, nor on a light page that embeds the player', async () => {
   const page = await openPage('/?replay=examples/demo.rep#seed=1', null, {bypassPolicy: true});

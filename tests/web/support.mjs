@@ -351,3 +351,15 @@ export function recordEvents(page, types) {
 export function toldEvents(page) {
   return page.evaluate(() => window.told);
 }
+
+// What axe-core finds wrong on the page, one line a rule. (axe comes in as an
+// inline script, which the page's own policy would refuse: such a page is
+// opened with the policy bypassed.)
+export async function axeViolations(page) {
+  await page.addScriptTag({path: AXE});
+  return page.evaluate(async () => {
+    const results = await window.axe.run(document);
+    return results.violations.map((violation) =>
+      `${violation.id}: ${violation.nodes.map((node) => node.target.join(' ')).join(', ')}`);
+  });
+}

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "outputs/export/animation_frames.h"
+#include "shared/markup_text.h"
 
 namespace zephyra {
 
@@ -20,19 +21,6 @@ namespace {
 // 435.7 KiB in 2.86 s, 6 433.8 KiB in 3.59 s.
 constexpr int LOSSLESS_EFFORT = 4;
 
-std::string xml_escaped(const std::string& text) {
-    std::string escaped;
-    for (const char c : text) {
-        switch (c) {
-            case '&': escaped += "&amp;"; break;
-            case '<': escaped += "&lt;"; break;
-            case '>': escaped += "&gt;"; break;
-            default: escaped += c; break;
-        }
-    }
-    return escaped;
-}
-
 // The comment as the description of an XMP packet, which WebP carries in a
 // chunk of its own.
 std::string xmp_packet(const std::string& comment) {
@@ -40,7 +28,7 @@ std::string xmp_packet(const std::string& comment) {
            "xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\"><rdf:Description "
            "rdf:about=\"\" xmlns:dc=\"http://purl.org/dc/elements/1.1/\"><dc:description>"
            "<rdf:Alt><rdf:li xml:lang=\"x-default\">" +
-           xml_escaped(comment) +
+           markup_escaped(comment) +
            "</rdf:li></rdf:Alt></dc:description></rdf:Description></rdf:RDF></x:xmpmeta>";
 }
 
