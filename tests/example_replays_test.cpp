@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The example replays: those written by program are what their makers write,
-// byte for byte, and draw where their makers meant; and every example has the
-// row in examples/README.md from which the page lists it.
+// byte for byte, and draw where their makers meant; every example has the row
+// in examples/README.md from which the page lists it, and the preview the page
+// shows beside it, which is the program's export at its pass.
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -72,6 +74,43 @@ TEST(ExampleReplays, EveryExampleHasItsRowInTheReadme) {
     }
     ASSERT_FALSE(files.empty());
     EXPECT_EQ(readme_rows(), files);
+}
+
+// examples/previews/passes.txt: NAME PASS a line.
+std::map<std::string, std::string> preview_passes() {
+    std::istringstream table(test::read_file(source("examples/previews/passes.txt")));
+    std::map<std::string, std::string> passes;
+    for (std::string line; std::getline(table, line);) {
+        if (line.empty() || line.starts_with("#")) {
+            continue;
+        }
+        std::istringstream fields(line);
+        std::string name;
+        std::string pass;
+        fields >> name >> pass;
+        passes[name + ".rep"] = pass;
+    }
+    return passes;
+}
+
+// Each example has its preview, and the preview is what the program exports at
+// its pass now (examples/make/previews.sh writes them all again).
+TEST(ExampleReplays, EachPreviewIsTheExportAtItsPass) {
+    const std::map<std::string, std::string> passes = preview_passes();
+    std::set<std::string> previewed;
+    for (const auto& [replay, pass] : passes) {
+        previewed.insert(replay);
+        const std::string name = replay.substr(0, replay.size() - 4) + ".png";
+        const std::string made = test::temp_dir() + "/preview-" + name;
+        const auto result =
+            test::run_zephyra({"--seed", "1", "--passes", pass, "--export-size", "192x144",
+                               "--export", made, source("examples/" + replay)});
+        ASSERT_EQ(result.exit_status, 0) << replay << ": " << result.err;
+        EXPECT_EQ(test::read_file(made), test::read_file(source("examples/previews/" + name)))
+            << name << " is not the export at pass " << pass
+            << ": write the previews again (examples/make/previews.sh)";
+    }
+    EXPECT_EQ(previewed, readme_rows()) << "every example has a preview, and only they";
 }
 
 }  // namespace

@@ -77,6 +77,10 @@ add_custom_command(
 add_custom_target(zephyra_player_builds ALL DEPENDS ${PLAYER_BUILDS})
 if(ZEPHYRA_PLAYER_PACKAGE)
   add_custom_target(zephyra_player_package ALL DEPENDS ${PACKAGE_TARBALL})
+  # The builds and the declarations are made by zephyra_player_builds alone:
+  # each target that lists a rule's outputs gets the rule, and two copies run at
+  # once would write the same files.
+  add_dependencies(zephyra_player_package zephyra_player_builds)
 endif()
 
 # The unit tests of the player's pure modules (tests/web/unit), bundled for
@@ -90,7 +94,7 @@ add_custom_target(zephyra_web_unit_tests
   VERBATIM)
 
 # The site: the page, its styles and the example replays, which the page lists
-# with the descriptions of examples/README.md.
+# with the descriptions of examples/README.md and their previews.
 file(STRINGS ${PROJECT_SOURCE_DIR}/examples/README.md EXAMPLE_ROWS REGEX "^\\| `[^`]+\\.rep` \\|")
 set(EXAMPLES "")
 foreach(row IN LISTS EXAMPLE_ROWS)
@@ -100,9 +104,13 @@ foreach(row IN LISTS EXAMPLE_ROWS)
   string(REPLACE "<" "&lt;" text "${text}")
   string(REPLACE ">" "&gt;" text "${text}")
   string(REGEX REPLACE "`([^`]+)`" "<code>\\1</code>" text "${text}")
+  string(REGEX REPLACE "\\.rep$" ".png" preview "${name}")
   string(APPEND EXAMPLES
-         "        <li><a href=\"?replay=examples/${name}\">${name}</a>: ${text}</li>\n")
+         "        <li><a href=\"?replay=examples/${name}\"><img src=\"previews/${preview}\" alt=\"\" "
+         "width=\"192\" height=\"144\" loading=\"lazy\">${name}</a> ${text}</li>\n")
   configure_file(${PROJECT_SOURCE_DIR}/examples/${name} ${ZEPHYRA_SITE_DIR}/examples/${name} COPYONLY)
+  configure_file(${PROJECT_SOURCE_DIR}/examples/previews/${preview}
+                 ${ZEPHYRA_SITE_DIR}/previews/${preview} COPYONLY)
 endforeach()
 configure_file(${WEB_DIR}/site/index.html ${ZEPHYRA_SITE_DIR}/index.html @ONLY)
 configure_file(${WEB_DIR}/site/site.css ${ZEPHYRA_SITE_DIR}/site.css COPYONLY)
