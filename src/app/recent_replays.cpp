@@ -22,6 +22,15 @@ const char* environment(const char* name) {
     return value != nullptr && *value != '\0' ? value : nullptr;
 }
 
+// One file reached by two paths (a link, a folder named twice) is listed once:
+// a list written before paths were made canonical may hold both.
+bool listed_already(const std::vector<std::string>& recent, const std::string& path) {
+    return std::any_of(recent.begin(), recent.end(), [&](const std::string& listed) {
+        std::error_code error;
+        return std::filesystem::equivalent(listed, path, error);
+    });
+}
+
 }  // namespace
 
 std::vector<std::string> recent_after(std::vector<std::string> recent, const std::string& path) {
@@ -55,7 +64,8 @@ std::vector<std::string> read_recent_replays() {
     std::string line;
     while (std::getline(in, line) && recent.size() < MOST_RECENT_REPLAYS) {
         std::error_code error;
-        if (!line.empty() && std::filesystem::is_regular_file(line, error)) {
+        if (!line.empty() && std::filesystem::is_regular_file(line, error) &&
+            !listed_already(recent, line)) {
             recent.push_back(line);
         }
     }
@@ -67,7 +77,8 @@ std::vector<std::string> read_recent_replays() {
 void remember_replay(const std::string& path) {
     const std::filesystem::path file = recent_replays_file();
     std::error_code error;
-    const std::filesystem::path absolute = std::filesystem::absolute(path, error);
+    // Links and dots resolved: the same file reached by another path is the same entry.
+    const std::filesystem::path absolute = std::filesystem::weakly_canonical(path, error);
     if (file.empty() || error || absolute.string().find('\n') != std::string::npos ||
         !std::filesystem::is_regular_file(absolute, error)) {
         return;

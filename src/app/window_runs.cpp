@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "app/window_runs.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdio>
@@ -12,7 +13,9 @@
 #include "app/recent_replays.h"
 #include "backends/window/window_host.h"
 #include "backends/window/window_start.h"
+#include "host/host_settings.h"
 #include "host/signals.h"
+#include "input/replay_listing.h"
 #include "outputs/export/run_export.h"
 #include "outputs/replay_recorder.h"
 #include "outputs/run_outputs.h"
@@ -40,8 +43,31 @@ std::string why_not_loaded(const std::string& path) {
     return "Cannot open " + quoted_name(path) + ": " + reason;
 }
 
+// An empty replay has nothing to play: said as the page says it.
+std::string empty_note(const std::string& path) {
+    return quoted_name(file_name_of(path)) + " is empty: there is nothing to play";
+}
+
+bool is_empty(const ReplayBytes& bytes) { return bytes.readable && bytes.kept.empty(); }
+
+// A file that holds no command (a text file played by mistake) draws nothing:
+// the strip says so as the run opens, as a black picture alone would not.
+std::string opening_note(const RunOptions& run) {
+    if (!run.has_replay || !run.replay_bytes || !run.replay_bytes->readable) {
+        return "";
+    }
+    const std::vector<ListingLine> lines = list_replay(run.replay_bytes->kept, false);
+    const bool commands = std::any_of(lines.begin(), lines.end(), [](const ListingLine& line) {
+        return line.kind == ListingKind::command;
+    });
+    return commands
+               ? ""
+               : quoted_name(file_name_of(run.replay_path)) + " holds no command: it draws nothing";
+}
+
 int run_in_window(RunOptions run, const std::vector<ScriptEntry>& script) {
     run.replay_bytes = replay_read_once(run);
+    run.host.opening_note = opening_note(run);
     ReplayReckoning reckoned = reckon_replay(run, script);
     run.host.replay_passes = reckoned.replay_passes;
     run.host.chapters = std::move(reckoned.chapters);
@@ -84,8 +110,10 @@ int play_dropped(const RunOptions& options, int status) {
         }
         RunOptions run = chosen_replay(options, *dropped);
         run.replay_bytes = replay_read_once(run);
-        if (!run.replay_bytes->readable) {
-            std::fprintf(stderr, "zephyra: %s\n", why_not_loaded(*dropped).c_str());
+        if (!run.replay_bytes->readable || is_empty(*run.replay_bytes)) {
+            const std::string why =
+                run.replay_bytes->readable ? empty_note(*dropped) : why_not_loaded(*dropped);
+            std::fprintf(stderr, "zephyra: %s\n", why.c_str());
             continue;
         }
         remember_replay(*dropped);
@@ -111,8 +139,8 @@ std::optional<RunOptions> run_for(const RunOptions& options, const StartChoice& 
     }
     RunOptions run = chosen_replay(options, choice.path);
     run.replay_bytes = replay_read_once(run);
-    if (!run.replay_bytes->readable) {
-        note = why_not_loaded(choice.path);
+    if (!run.replay_bytes->readable || is_empty(*run.replay_bytes)) {
+        note = run.replay_bytes->readable ? empty_note(choice.path) : why_not_loaded(choice.path);
         return std::nullopt;
     }
     return run;
@@ -120,9 +148,14 @@ std::optional<RunOptions> run_for(const RunOptions& options, const StartChoice& 
 
 int start_screen_session(const RunOptions& options) {
     window_keep_between_runs(true);
+    // The start screen opens the window that its replays then play in: with the
+    // command line's size, fullscreen and filter.
+    set_host_settings(options.host);
     std::string note;
     if (options.has_replay) {
-        note = why_not_loaded(options.replay_path);
+        note = options.replay_bytes && is_empty(*options.replay_bytes)
+                   ? empty_note(options.replay_path)
+                   : why_not_loaded(options.replay_path);
     }
     int status = EXIT_NORMAL;
     for (;;) {
@@ -139,7 +172,9 @@ int start_screen_session(const RunOptions& options) {
             continue;
         }
         status = run_in_window(*run, {});
-        if (status == EXIT_NORMAL) {
+        // A replay played is one played lately, however its run ended (a stop
+        // signal, the window closed or lost).
+        if (choice.kind == StartChoice::Kind::play || status == EXIT_NORMAL) {
             remember_replay(choice.path);
         } else if (choice.kind == StartChoice::Kind::draw) {
             note = "The drawing could not be recorded into " + quoted_name(choice.path);
@@ -159,8 +194,9 @@ int start_screen_session(const RunOptions& options) {
 }  // namespace
 
 bool leaves_the_replay_to_the_person(const RunOptions& options) {
-    const bool no_replay =
-        !options.has_replay || (options.replay_bytes && !options.replay_bytes->readable);
+    const bool no_replay = !options.has_replay ||
+                           (options.replay_bytes &&
+                            (!options.replay_bytes->readable || is_empty(*options.replay_bytes)));
     return no_replay && options.record_path.empty() && options.input_path.empty() &&
            options.dump_path.empty() && options.png_path.empty() && options.trace_path.empty() &&
            options.export_paths.empty();
@@ -171,8 +207,7 @@ int play_in_window(const RunOptions& options, const std::vector<ScriptEntry>& sc
         return start_screen_session(options);
     }
     int status = run_in_window(options, script);
-    if (options.has_replay && status == EXIT_NORMAL && options.replay_bytes &&
-        options.replay_bytes->readable) {
+    if (options.has_replay && options.replay_bytes && options.replay_bytes->readable) {
         remember_replay(options.replay_path);
     }
     status = play_dropped(options, status);

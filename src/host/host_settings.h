@@ -62,6 +62,9 @@ struct HostSettings {
     // The replay's (or the recording's) file name without its folder, for the
     // window's title; empty: none.
     std::string replay_name;
+    // A word the window's strip shows for a while as the run opens (a file that
+    // holds no command); empty: none.
+    std::string opening_note;
 };
 
 void set_host_settings(const HostSettings& settings);

@@ -79,8 +79,8 @@ struct MenuRow {
     bool selected = false;
 };
 void display_draw_menu(std::span<const MenuRow> rows);
-// The row of `rows` at y (window points), or nothing.
-std::optional<std::size_t> display_menu_row_at(std::int32_t y, std::size_t rows);
+// The row of `rows` shown at y (window points), or nothing.
+std::optional<std::size_t> display_menu_row_at(std::int32_t y, std::span<const MenuRow> rows);
 
 // The display's refresh rate, for limiting how often the picture is shown.
 double display_refresh_hz();

@@ -48,6 +48,8 @@ void capture_mouse() {
     // The pointer is the program's now: it rests over no timeline.
     timeline_hover(std::nullopt);
     SDL_SetRelativeMouseMode(SDL_TRUE);
+    // The strip shows for a while with the key that frees the mouse.
+    show_controls();
     show_player_state();
 }
 
