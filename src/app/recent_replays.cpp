@@ -2,10 +2,9 @@
 #include "app/recent_replays.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <fstream>
 
-#include "outputs/output_file.h"
+#include "outputs/state_files.h"
 
 namespace zephyra {
 
@@ -15,11 +14,6 @@ std::filesystem::path executable_folder() {
     std::error_code error;
     const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
     return error ? std::filesystem::path() : self.parent_path();
-}
-
-const char* environment(const char* name) {
-    const char* value = std::getenv(name);
-    return value != nullptr && *value != '\0' ? value : nullptr;
 }
 
 // One file reached by two paths (a link, a folder named twice) is listed once:
@@ -42,17 +36,7 @@ std::vector<std::string> recent_after(std::vector<std::string> recent, const std
     return recent;
 }
 
-std::filesystem::path recent_replays_file() {
-    std::filesystem::path folder;
-    if (const char* state = environment("XDG_STATE_HOME")) {
-        folder = state;
-    } else if (const char* home = environment("HOME")) {
-        folder = std::filesystem::path(home) / ".local" / "state";
-    } else {
-        return {};
-    }
-    return folder / "zephyra" / "recent";
-}
+std::filesystem::path recent_replays_file() { return state_file("recent"); }
 
 std::vector<std::string> read_recent_replays() {
     std::vector<std::string> recent;
@@ -83,18 +67,11 @@ void remember_replay(const std::string& path) {
         !std::filesystem::is_regular_file(absolute, error)) {
         return;
     }
-    std::filesystem::create_directories(file.parent_path(), error);
     std::string text;
     for (const std::string& line : recent_after(read_recent_replays(), absolute.string())) {
         text += line + "\n";
     }
-    OutputFile output;
-    std::string reason;
-    if (!create_output(output, file.string(), reason) ||
-        std::fwrite(text.data(), 1, text.size(), output.file.get()) != text.size() ||
-        !commit_output(output, reason)) {
-        discard_output(output);
-    }
+    write_state_file("recent", text);
 }
 
 std::vector<std::string> bundled_examples() {

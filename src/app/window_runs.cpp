@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "app/window_runs.h"
 
-#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdio>
@@ -11,11 +10,11 @@
 #include <string>
 
 #include "app/recent_replays.h"
+#include "app/replay_notes.h"
 #include "backends/window/window_host.h"
 #include "backends/window/window_start.h"
 #include "host/host_settings.h"
 #include "host/signals.h"
-#include "input/replay_listing.h"
 #include "outputs/export/run_export.h"
 #include "outputs/replay_recorder.h"
 #include "outputs/run_outputs.h"
@@ -43,31 +42,18 @@ std::string why_not_loaded(const std::string& path) {
     return "Cannot open " + quoted_name(path) + ": " + reason;
 }
 
-// An empty replay has nothing to play: said as the page says it.
-std::string empty_note(const std::string& path) {
-    return quoted_name(file_name_of(path)) + " is empty: there is nothing to play";
-}
-
 bool is_empty(const ReplayBytes& bytes) { return bytes.readable && bytes.kept.empty(); }
 
-// A file that holds no command (a text file played by mistake) draws nothing:
-// the strip says so as the run opens, as a black picture alone would not.
-std::string opening_note(const RunOptions& run) {
-    if (!run.has_replay || !run.replay_bytes || !run.replay_bytes->readable) {
-        return "";
-    }
-    const std::vector<ListingLine> lines = list_replay(run.replay_bytes->kept, false);
-    const bool commands = std::any_of(lines.begin(), lines.end(), [](const ListingLine& line) {
-        return line.kind == ListingKind::command;
-    });
-    return commands
-               ? ""
-               : quoted_name(file_name_of(run.replay_path)) + " holds no command: it draws nothing";
+// Why a replay read is not played (it cannot be read, or it is empty), or empty.
+std::string why_not_played(const std::string& path, const ReplayBytes& bytes) {
+    return bytes.readable ? empty_replay_note(bytes, file_name_of(path)) : why_not_loaded(path);
 }
 
 int run_in_window(RunOptions run, const std::vector<ScriptEntry>& script) {
     run.replay_bytes = replay_read_once(run);
-    run.host.opening_note = opening_note(run);
+    if (run.has_replay) {
+        run.host.opening_note = no_command_note(*run.replay_bytes, file_name_of(run.replay_path));
+    }
     ReplayReckoning reckoned = reckon_replay(run, script);
     run.host.replay_passes = reckoned.replay_passes;
     run.host.chapters = std::move(reckoned.chapters);
@@ -110,9 +96,7 @@ int play_dropped(const RunOptions& options, int status) {
         }
         RunOptions run = chosen_replay(options, *dropped);
         run.replay_bytes = replay_read_once(run);
-        if (!run.replay_bytes->readable || is_empty(*run.replay_bytes)) {
-            const std::string why =
-                run.replay_bytes->readable ? empty_note(*dropped) : why_not_loaded(*dropped);
+        if (const std::string why = why_not_played(*dropped, *run.replay_bytes); !why.empty()) {
             std::fprintf(stderr, "zephyra: %s\n", why.c_str());
             continue;
         }
@@ -139,8 +123,8 @@ std::optional<RunOptions> run_for(const RunOptions& options, const StartChoice& 
     }
     RunOptions run = chosen_replay(options, choice.path);
     run.replay_bytes = replay_read_once(run);
-    if (!run.replay_bytes->readable || is_empty(*run.replay_bytes)) {
-        note = run.replay_bytes->readable ? empty_note(choice.path) : why_not_loaded(choice.path);
+    note = why_not_played(choice.path, *run.replay_bytes);
+    if (!note.empty()) {
         return std::nullopt;
     }
     return run;
@@ -153,9 +137,8 @@ int start_screen_session(const RunOptions& options) {
     set_host_settings(options.host);
     std::string note;
     if (options.has_replay) {
-        note = options.replay_bytes && is_empty(*options.replay_bytes)
-                   ? empty_note(options.replay_path)
-                   : why_not_loaded(options.replay_path);
+        note = options.replay_bytes ? why_not_played(options.replay_path, *options.replay_bytes)
+                                    : why_not_loaded(options.replay_path);
     }
     int status = EXIT_NORMAL;
     for (;;) {

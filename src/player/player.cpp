@@ -104,7 +104,10 @@ void player_act(PlayerAction action) {
         case PlayerAction::pause: player_feed(PaceInput::pause_toggle); return;
         case PlayerAction::fullscreen:
         case PlayerAction::screenshot:
-        case PlayerAction::release_mouse: player_state.face->act(action); return;
+        case PlayerAction::release_mouse:
+        case PlayerAction::volume_up:
+        case PlayerAction::volume_down:
+        case PlayerAction::mute: player_state.face->act(action); return;
         case PlayerAction::seek_back:
             player_ask_seek(now > seek_step() ? now - seek_step() : 0, keep_playing_or_holding());
             return;

@@ -66,6 +66,10 @@ void display_draw(const PictureView* picture, const TimelineView& timeline);
 // strip lies over the picture (fullscreen) and was not shown.
 std::optional<double> display_timeline_at(std::int32_t x, std::int32_t y);
 
+// Whether (x, y) in window points falls on the strip as it shows (anywhere on
+// it: its bar, its texts).
+bool display_strip_at(std::int32_t x, std::int32_t y);
+
 // The share of the bar's length at x (in window points), held to 0 to 1: where
 // a drag along the bar has got, wherever the pointer is up or down.
 double display_timeline_share(std::int32_t x);

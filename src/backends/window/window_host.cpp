@@ -18,6 +18,7 @@
 #include "backends/window/window_events.h"
 #include "backends/window/window_present.h"
 #include "backends/window/window_session.h"
+#include "backends/window/window_volume.h"
 #include "face/face_state.h"
 #include "host/host_settings.h"
 #include "host/program_end.h"
@@ -214,7 +215,8 @@ void enter_graphics() {
     }
     player_run_entered();
     if (!settings.mute && audio_format().sample_rate_hz == 0) {
-        audio_open(settings.volume_percent);
+        const Volume volume = window_volume_start(settings.volume_percent, settings.volume_given);
+        audio_open(volume.muted ? 0 : volume.percent);
     }
     show_player_state();
 }
