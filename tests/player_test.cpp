@@ -635,5 +635,27 @@ TEST(Player, ChapterSeeksLandOnTheChaptersFirstPass) {
     face_settings = HostSettings{};
 }
 
+// "On to the end of the replay" goes to where the replay's own events end, and
+// never back: from there on, or past it in auto-draw, it stays.
+TEST(Player, OnToTheReplaysEndNeverGoesBack) {
+    struct EndCase {
+        const char* name;
+        std::uint64_t replay_passes;
+        std::uint64_t pass;
+        std::optional<std::uint64_t> goal;
+    };
+    const std::vector<EndCase> cases = {
+        {"from the start", 440, 0, 440},
+        {"from inside the replay", 440, 439, 440},
+        {"at its end", 440, 440, std::nullopt},
+        {"past its end (auto-draw runs on)", 440, 600, std::nullopt},
+        {"auto-draw from the first pass", 1, 30, std::nullopt},
+        {"an end not known", 0, 5, std::nullopt},
+    };
+    for (const EndCase& c : cases) {
+        EXPECT_EQ(replay_end_goal(c.replay_passes, c.pass), c.goal) << c.name;
+    }
+}
+
 }  // namespace
 }  // namespace zephyra

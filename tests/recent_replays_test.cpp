@@ -88,5 +88,23 @@ TEST(RecentReplays, OnlyRegularFilesAreRemembered) {
     setenv("XDG_STATE_HOME", (std::filesystem::path(test::home_dir()) / ".local/state").c_str(), 1);
 }
 
+// The same file reached by two paths (a link to it, a path through "..") is one
+// entry, also in a list written before paths were resolved.
+TEST(RecentReplays, OneFileReachedByTwoPathsIsListedOnce) {
+    const std::filesystem::path folder = test::fresh_folder("recent-paths");
+    const std::string replay = test::write_temp_file("recent-paths/a.rep", "F%");
+    const std::filesystem::path link = folder / "link.rep";
+    std::filesystem::create_symlink(replay, link);
+    setenv("XDG_STATE_HOME", (folder / "state").c_str(), 1);
+    remember_replay(replay);
+    remember_replay(link.string());
+    remember_replay((folder / "state" / ".." / "a.rep").string());
+    EXPECT_EQ(read_recent_replays(), List{std::filesystem::canonical(replay).string()});
+    test::file_in((folder / "state" / "zephyra").string(), "recent",
+                  link.string() + "\n" + replay + "\n");
+    EXPECT_EQ(read_recent_replays(), List{link.string()}) << "an older list's second path";
+    setenv("XDG_STATE_HOME", (std::filesystem::path(test::home_dir()) / ".local/state").c_str(), 1);
+}
+
 }  // namespace
 }  // namespace zephyra

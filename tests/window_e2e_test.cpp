@@ -739,6 +739,9 @@ TEST(WindowEndToEnd, TheStartScreenPlaysExamplesAndChosenFilesAndRemembersThem) 
     }
     ASSERT_FALSE(window.empty()) << test::read_file(directory / "zephyra.log");
     EXPECT_EQ(run_tool(display, "xdotool getwindowname " + window), "Zephyra\n");
+    // The start screen, and the replays played from it, have the size asked for.
+    EXPECT_NE(run_tool(display, "xdotool getwindowgeometry " + window).find("Geometry: 1024x800"),
+              std::string::npos);
     run_tool(display, "xdotool windowfocus --sync " + window);
 
     // The examples, sorted: auto-draw, circles, converge, ... below the heading in
@@ -773,8 +776,13 @@ TEST(WindowEndToEnd, TheStartScreenPlaysExamplesAndChosenFilesAndRemembersThem) 
     const std::string shown = "$'blank\\x1b[7mmoves.rep'";
     EXPECT_TRUE(title_shows(program, display, window, "Zephyra - " + shown + " - "))
         << test::read_file(directory / "zephyra.log");
+    EXPECT_NE(run_tool(display, "xdotool getwindowgeometry " + window).find("Geometry: 1024x800"),
+              std::string::npos);
     kill(program.pid, SIGTERM);
     EXPECT_EQ(wait_for_exit(program), 143) << test::read_file(directory / "zephyra.log");
+    // A replay that a stop signal ended was played too: it comes first.
+    recent = test::read_file(directory / "state" / "zephyra" / "recent");
+    EXPECT_TRUE(recent.starts_with(std::filesystem::canonical(chosen).string() + "\n")) << recent;
 }
 
 // Pressed on the timeline and dragged, the run follows the pointer: while the

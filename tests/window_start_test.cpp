@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "backends/window/menu_lines.h"
 #include "backends/window/window_start.h"
 
 namespace zephyra {
@@ -37,7 +38,7 @@ TEST(WindowStart, TheMenuOffersItsChoicesAndMovesOnlyOverThem) {
         texts.push_back(row.text);
     }
     for (const char* expected : {"Open a replay...", "Draw a new replay...", "Examples", "demo.rep",
-                                 "ribbon.rep", "Played lately", "~/drawings/cat.rep",
+                                 "ribbon.rep", "Played lately", "cat.rep  ~/drawings",
                                  "Cannot open 'x.rep': No such file or directory"}) {
         EXPECT_NE(std::find(texts.begin(), texts.end(), expected), texts.end()) << expected;
     }
@@ -51,9 +52,9 @@ TEST(WindowStart, TheMenuOffersItsChoicesAndMovesOnlyOverThem) {
         {"down", 1, "Draw a new replay..."},
         {"down past the heading", 1, "demo.rep"},
         {"down", 1, "ribbon.rep"},
-        {"down past the heading", 1, "~/drawings/cat.rep"},
+        {"down past the heading", 1, "cat.rep  ~/drawings"},
         {"down round the end", 1, "Open a replay..."},
-        {"up round the start", -1, "~/drawings/cat.rep"},
+        {"up round the start", -1, "cat.rep  ~/drawings"},
     };
     for (const Step& step : steps) {
         if (step.move != 0) {
@@ -67,6 +68,49 @@ TEST(WindowStart, TheMenuOffersItsChoicesAndMovesOnlyOverThem) {
     EXPECT_TRUE(start_menu_select(menu, heading + 1));
     EXPECT_EQ(selected_text(menu), "demo.rep");
     EXPECT_EQ(menu.entries[menu.selected].path, "/usr/share/zephyra/examples/demo.rep");
+}
+
+// Lines as the screen shows them: a message wraps at its spaces and keeps all
+// it says; a choice keeps its start (a replay's name) and its end, "..."
+// between; every line knows its row, for the mouse.
+TEST(WindowStart, MessagesWrapAndChoicesShortenInTheirMiddle) {
+    using Kind = MenuRow::Kind;
+    const std::vector<MenuRow> rows = {
+        {Kind::choice, "freehand.rep  ~/build/release/src/examples", false},
+        {Kind::note, "Cannot open '/home/someone/x.rep': No such file or directory", false},
+        {Kind::text, "", false},
+        {Kind::note, "averyveryverylongwordwithnospace", false},
+    };
+    const std::vector<MenuLine> lines = menu_lines(rows, 24);
+    const std::vector<MenuLine> expected = {
+        {0, "freehand.re...c/examples"}, {1, "Cannot open"}, {1, "'/home/someone/x.rep':"},
+        {1, "No such file or"},          {1, "directory"},   {2, ""},
+        {3, "averyveryverylongwordwit"}, {3, "hnospace"},
+    };
+    ASSERT_EQ(lines.size(), expected.size());
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        EXPECT_EQ(lines[i].row, expected[i].row) << expected[i].text;
+        EXPECT_EQ(lines[i].text, expected[i].text);
+    }
+    EXPECT_EQ(shortened_in_middle("short", 24), "short");
+}
+
+// A typed path reads "~" as the shell does: the home folder, only at its start.
+TEST(WindowStart, ATypedPathTakesTildeForHome) {
+    const char* home = std::getenv("HOME");
+    const std::string kept = home != nullptr ? home : "";
+    setenv("HOME", "/home/someone", 1);
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"~/drawings/cat.rep", "/home/someone/drawings/cat.rep"},
+        {"~", "/home/someone"},
+        {"~other/cat.rep", "~other/cat.rep"},
+        {"drawings/~/cat.rep", "drawings/~/cat.rep"},
+        {"/tmp/cat.rep", "/tmp/cat.rep"},
+    };
+    for (const auto& [typed, path] : cases) {
+        EXPECT_EQ(typed_path(typed), path) << typed;
+    }
+    setenv("HOME", kept.c_str(), 1);
 }
 
 }  // namespace

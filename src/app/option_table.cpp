@@ -263,6 +263,7 @@ std::string on_volume(std::string_view value, CommandLine& line) {
         return "--volume needs a number from 0 to 100, not " + quoted(value);
     }
     line.options.host.volume_percent = static_cast<std::int32_t>(*volume);
+    line.options.host.volume_given = true;
     return "";
 }
 

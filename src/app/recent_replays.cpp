@@ -2,10 +2,9 @@
 #include "app/recent_replays.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <fstream>
 
-#include "outputs/output_file.h"
+#include "outputs/state_files.h"
 
 namespace zephyra {
 
@@ -17,9 +16,13 @@ std::filesystem::path executable_folder() {
     return error ? std::filesystem::path() : self.parent_path();
 }
 
-const char* environment(const char* name) {
-    const char* value = std::getenv(name);
-    return value != nullptr && *value != '\0' ? value : nullptr;
+// One file reached by two paths (a link, a folder named twice) is listed once:
+// a list written before paths were made canonical may hold both.
+bool listed_already(const std::vector<std::string>& recent, const std::string& path) {
+    return std::any_of(recent.begin(), recent.end(), [&](const std::string& listed) {
+        std::error_code error;
+        return std::filesystem::equivalent(listed, path, error);
+    });
 }
 
 }  // namespace
@@ -33,17 +36,7 @@ std::vector<std::string> recent_after(std::vector<std::string> recent, const std
     return recent;
 }
 
-std::filesystem::path recent_replays_file() {
-    std::filesystem::path folder;
-    if (const char* state = environment("XDG_STATE_HOME")) {
-        folder = state;
-    } else if (const char* home = environment("HOME")) {
-        folder = std::filesystem::path(home) / ".local" / "state";
-    } else {
-        return {};
-    }
-    return folder / "zephyra" / "recent";
-}
+std::filesystem::path recent_replays_file() { return state_file("recent"); }
 
 std::vector<std::string> read_recent_replays() {
     std::vector<std::string> recent;
@@ -55,7 +48,8 @@ std::vector<std::string> read_recent_replays() {
     std::string line;
     while (std::getline(in, line) && recent.size() < MOST_RECENT_REPLAYS) {
         std::error_code error;
-        if (!line.empty() && std::filesystem::is_regular_file(line, error)) {
+        if (!line.empty() && std::filesystem::is_regular_file(line, error) &&
+            !listed_already(recent, line)) {
             recent.push_back(line);
         }
     }
@@ -67,23 +61,17 @@ std::vector<std::string> read_recent_replays() {
 void remember_replay(const std::string& path) {
     const std::filesystem::path file = recent_replays_file();
     std::error_code error;
-    const std::filesystem::path absolute = std::filesystem::absolute(path, error);
+    // Links and dots resolved: the same file reached by another path is the same entry.
+    const std::filesystem::path absolute = std::filesystem::weakly_canonical(path, error);
     if (file.empty() || error || absolute.string().find('\n') != std::string::npos ||
         !std::filesystem::is_regular_file(absolute, error)) {
         return;
     }
-    std::filesystem::create_directories(file.parent_path(), error);
     std::string text;
     for (const std::string& line : recent_after(read_recent_replays(), absolute.string())) {
         text += line + "\n";
     }
-    OutputFile output;
-    std::string reason;
-    if (!create_output(output, file.string(), reason) ||
-        std::fwrite(text.data(), 1, text.size(), output.file.get()) != text.size() ||
-        !commit_output(output, reason)) {
-        discard_output(output);
-    }
+    write_state_file("recent", text);
 }
 
 std::vector<std::string> bundled_examples() {

@@ -10,8 +10,10 @@
 #include <string>
 
 #include "app/recent_replays.h"
+#include "app/replay_notes.h"
 #include "backends/window/window_host.h"
 #include "backends/window/window_start.h"
+#include "host/host_settings.h"
 #include "host/signals.h"
 #include "outputs/export/run_export.h"
 #include "outputs/replay_recorder.h"
@@ -40,8 +42,18 @@ std::string why_not_loaded(const std::string& path) {
     return "Cannot open " + quoted_name(path) + ": " + reason;
 }
 
+bool is_empty(const ReplayBytes& bytes) { return bytes.readable && bytes.kept.empty(); }
+
+// Why a replay read is not played (it cannot be read, or it is empty), or empty.
+std::string why_not_played(const std::string& path, const ReplayBytes& bytes) {
+    return bytes.readable ? empty_replay_note(bytes, file_name_of(path)) : why_not_loaded(path);
+}
+
 int run_in_window(RunOptions run, const std::vector<ScriptEntry>& script) {
     run.replay_bytes = replay_read_once(run);
+    if (run.has_replay) {
+        run.host.opening_note = no_command_note(*run.replay_bytes, file_name_of(run.replay_path));
+    }
     ReplayReckoning reckoned = reckon_replay(run, script);
     run.host.replay_passes = reckoned.replay_passes;
     run.host.chapters = std::move(reckoned.chapters);
@@ -84,8 +96,8 @@ int play_dropped(const RunOptions& options, int status) {
         }
         RunOptions run = chosen_replay(options, *dropped);
         run.replay_bytes = replay_read_once(run);
-        if (!run.replay_bytes->readable) {
-            std::fprintf(stderr, "zephyra: %s\n", why_not_loaded(*dropped).c_str());
+        if (const std::string why = why_not_played(*dropped, *run.replay_bytes); !why.empty()) {
+            std::fprintf(stderr, "zephyra: %s\n", why.c_str());
             continue;
         }
         remember_replay(*dropped);
@@ -111,8 +123,8 @@ std::optional<RunOptions> run_for(const RunOptions& options, const StartChoice& 
     }
     RunOptions run = chosen_replay(options, choice.path);
     run.replay_bytes = replay_read_once(run);
-    if (!run.replay_bytes->readable) {
-        note = why_not_loaded(choice.path);
+    note = why_not_played(choice.path, *run.replay_bytes);
+    if (!note.empty()) {
         return std::nullopt;
     }
     return run;
@@ -120,9 +132,13 @@ std::optional<RunOptions> run_for(const RunOptions& options, const StartChoice& 
 
 int start_screen_session(const RunOptions& options) {
     window_keep_between_runs(true);
+    // The start screen opens the window that its replays then play in: with the
+    // command line's size, fullscreen and filter.
+    set_host_settings(options.host);
     std::string note;
     if (options.has_replay) {
-        note = why_not_loaded(options.replay_path);
+        note = options.replay_bytes ? why_not_played(options.replay_path, *options.replay_bytes)
+                                    : why_not_loaded(options.replay_path);
     }
     int status = EXIT_NORMAL;
     for (;;) {
@@ -139,7 +155,9 @@ int start_screen_session(const RunOptions& options) {
             continue;
         }
         status = run_in_window(*run, {});
-        if (status == EXIT_NORMAL) {
+        // A replay played is one played lately, however its run ended (a stop
+        // signal, the window closed or lost).
+        if (choice.kind == StartChoice::Kind::play || status == EXIT_NORMAL) {
             remember_replay(choice.path);
         } else if (choice.kind == StartChoice::Kind::draw) {
             note = "The drawing could not be recorded into " + quoted_name(choice.path);
@@ -159,8 +177,9 @@ int start_screen_session(const RunOptions& options) {
 }  // namespace
 
 bool leaves_the_replay_to_the_person(const RunOptions& options) {
-    const bool no_replay =
-        !options.has_replay || (options.replay_bytes && !options.replay_bytes->readable);
+    const bool no_replay = !options.has_replay ||
+                           (options.replay_bytes &&
+                            (!options.replay_bytes->readable || is_empty(*options.replay_bytes)));
     return no_replay && options.record_path.empty() && options.input_path.empty() &&
            options.dump_path.empty() && options.png_path.empty() && options.trace_path.empty() &&
            options.export_paths.empty();
@@ -171,8 +190,7 @@ int play_in_window(const RunOptions& options, const std::vector<ScriptEntry>& sc
         return start_screen_session(options);
     }
     int status = run_in_window(options, script);
-    if (options.has_replay && status == EXIT_NORMAL && options.replay_bytes &&
-        options.replay_bytes->readable) {
+    if (options.has_replay && options.replay_bytes && options.replay_bytes->readable) {
         remember_replay(options.replay_path);
     }
     status = play_dropped(options, status);

@@ -15,11 +15,13 @@ struct NamedKey {
 
 // The names the table gives keys that are neither characters nor function keys
 // ("F1" to "F12"); a character key is named by the character it types unshifted.
-constexpr std::array<NamedKey, 8> NAMED_KEYS = {{
+constexpr std::array<NamedKey, 10> NAMED_KEYS = {{
     {"Enter", PcKey::enter, 0},
     {"Pause", PcKey::pause, 0},
     {"Left", PcKey::left, 0},
     {"Right", PcKey::right, 0},
+    {"Up", PcKey::up, 0},
+    {"Down", PcKey::down, 0},
     {"Home", PcKey::home, 0},
     {"End", PcKey::end, 0},
     {"PageUp", PcKey::page_up, 0},

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "face/face_state.h"
+#include "face/face_timeline.h"
 #include "host/host_settings.h"
 #include "host/run_hook.h"
 #include "host/seek.h"
@@ -50,6 +52,9 @@ std::string_view state_word(const FaceFacts& facts) {
     if (facts.ended) {
         return "ended";
     }
+    if (facts.scrubbing) {
+        return "scrubbing";
+    }
     if (facts.seek_goal) {
         return "seeking";
     }
@@ -90,7 +95,12 @@ void add_hint(FaceText& hints, std::string_view keys, std::string_view effect) {
 FaceText hint_text(const FaceFacts& facts, FaceKind face) {
     const bool window = face == FaceKind::window;
     FaceText hints;
-    if (facts.seek_goal) {
+    if (facts.scrubbing) {
+        // What letting go does, which no key decides meanwhile.
+        put(hints, facts.scrub_plays ? "letting go plays" : "letting go holds");
+    } else if (facts.stop_prompt) {
+        put(hints, "y then Enter stops the replay");
+    } else if (facts.seek_goal) {
         add_hint(hints, window ? WINDOW_ESC : "", "stops");
     } else if (facts.ended) {
         add_hint(hints, first_hotkey_for(PlayerAction::to_start, face), "again");
@@ -111,7 +121,7 @@ FaceText line_text(const FaceFacts& facts, const FaceTexts& texts) {
     FaceText line;
     if (!facts.message.empty()) {
         put(line, facts.message);
-    } else if (facts.seek_goal && texts.hint.size != 0) {
+    } else if (facts.seek_goal && !facts.scrubbing && texts.hint.size != 0) {
         line = texts.hint;
     } else {
         line = texts.state;
@@ -148,6 +158,8 @@ FaceFacts player_facts() {
     facts.seek_goal = seek_under_way() ? seek_goal.passes : std::nullopt;
     facts.pace = player_state.pace;
     facts.ended = player_state.ended;
+    facts.scrubbing = timeline_dragging();
+    facts.scrub_plays = face_state.pointer.drag_plays;
     return facts;
 }
 

@@ -44,6 +44,9 @@ struct FaceFacts {
     bool ended = false;                        // the run is over, its picture kept
     bool captured = false;                     // the mouse belongs to the face
     bool esc_returns = false;    // at the end, Esc goes back to the start screen (not quits)
+    bool scrubbing = false;      // the timeline is dragged: the run follows the pointer
+    bool scrub_plays = false;    // ... and letting go of it plays on
+    bool stop_prompt = false;    // the program asks "Stop re-play?" and waits for the answer
     std::string_view message{};  // a passing message in place of the line (a screenshot saved)
 };
 
@@ -53,7 +56,7 @@ struct FaceTexts {
     // 99,999,999: 25%" while a seek runs ahead.
     FaceText position;
     // The player's state in a word or two: "12 passes/s", "1 pass/s", "full
-    // speed", "fast forward", "paused", "seeking", "ended".
+    // speed", "fast forward", "paused", "seeking", "scrubbing", "ended".
     FaceText state;
     // What to press next, or empty: "Pause plays", "Esc stops", "Alt+Home again,
     // Esc quits", "Ctrl+F10 frees the mouse", several joined by ", ".

@@ -34,6 +34,9 @@ constexpr std::array HOTKEYS = {
     HotkeyRow{"Alt+PageDown", "Alt+PageDown", "on to the next chapter", PlayerAction::next_chapter},
     HotkeyRow{"Alt+,", "Alt+,", "one pass back, while paused", PlayerAction::step_back},
     HotkeyRow{"Alt+.", "Alt+.", "one pass on, while paused", PlayerAction::step_forward},
+    HotkeyRow{"Alt+Up", "", "louder (kept for the next session)", PlayerAction::volume_up},
+    HotkeyRow{"Alt+Down", "", "softer", PlayerAction::volume_down},
+    HotkeyRow{"Alt+F11", "", "sound off and on again", PlayerAction::mute},
 };
 
 }  // namespace
@@ -61,7 +64,9 @@ bool hotkey_repeats(PlayerAction action) {
         case PlayerAction::seek_back:
         case PlayerAction::seek_forward:
         case PlayerAction::step_back:
-        case PlayerAction::step_forward: return true;
+        case PlayerAction::step_forward:
+        case PlayerAction::volume_up:
+        case PlayerAction::volume_down: return true;
         default: return false;
     }
 }

@@ -49,9 +49,10 @@ struct HostSettings {
     ScaleFilter filter = ScaleFilter::sharp;
     std::uint32_t passes_per_second = DEFAULT_PASSES_PER_SECOND;  // or PACE_MAX
     std::int32_t volume_percent = DEFAULT_VOLUME_PERCENT;         // 0-100
-    bool mute = false;                                            // no sound device at all
-    bool loop = false;         // at the end of the run, play it again from the start
-    bool exit_at_end = false;  // close at the end of the run instead of keeping the picture
+    bool volume_given = false;  // the command line set the volume: it wins over the kept one
+    bool mute = false;          // no sound device at all
+    bool loop = false;          // at the end of the run, play it again from the start
+    bool exit_at_end = false;   // close at the end of the run instead of keeping the picture
     // Passes the replay makes before auto-draw or live input take over, reckoned
     // ahead by the shell (the timeline's length and Alt+End's goal); 0: unknown.
     std::uint64_t replay_passes = 0;
@@ -62,6 +63,9 @@ struct HostSettings {
     // The replay's (or the recording's) file name without its folder, for the
     // window's title; empty: none.
     std::string replay_name;
+    // A word the window's strip shows for a while as the run opens (a file that
+    // holds no command); empty: none.
+    std::string opening_note;
 };
 
 void set_host_settings(const HostSettings& settings);

@@ -29,6 +29,9 @@ enum class PlayerAction : std::uint8_t {
     previous_chapter,
     // To the start of the next chapter.
     next_chapter,
+    volume_up,    // the face's: the tone louder
+    volume_down,  // the face's: softer
+    mute,         // the face's: the tone silent, or heard again
 };
 
 }  // namespace zephyra

@@ -43,6 +43,13 @@ std::uint64_t pass_in_view() {
 
 }  // namespace
 
+std::optional<std::uint64_t> replay_end_goal(std::uint64_t replay_passes, std::uint64_t pass) {
+    if (replay_passes == 0 || pass >= replay_passes) {
+        return std::nullopt;
+    }
+    return replay_passes;
+}
+
 void player_ask_seek(std::uint64_t passes, AfterSeek after) {
     player_state.asked_seek = passes;
     player_state.asked_after = after;
@@ -97,7 +104,10 @@ void player_act(PlayerAction action) {
         case PlayerAction::pause: player_feed(PaceInput::pause_toggle); return;
         case PlayerAction::fullscreen:
         case PlayerAction::screenshot:
-        case PlayerAction::release_mouse: player_state.face->act(action); return;
+        case PlayerAction::release_mouse:
+        case PlayerAction::volume_up:
+        case PlayerAction::volume_down:
+        case PlayerAction::mute: player_state.face->act(action); return;
         case PlayerAction::seek_back:
             player_ask_seek(now > seek_step() ? now - seek_step() : 0, keep_playing_or_holding());
             return;
@@ -110,8 +120,8 @@ void player_act(PlayerAction action) {
             player_ask_seek(0, player_state.ended ? AfterSeek::play : keep_playing_or_holding());
             return;
         case PlayerAction::to_replay_end:
-            if (player_state.replay_passes > 0) {
-                player_ask_seek(player_state.replay_passes, keep_playing_or_holding());
+            if (const auto goal = replay_end_goal(player_state.replay_passes, now)) {
+                player_ask_seek(*goal, keep_playing_or_holding());
             }
             return;
         case PlayerAction::step_back:

@@ -104,6 +104,12 @@ void player_wait_for_input();        // the program waits for live input
 void player_after_pass();            // a pass is done: the picture and the pace
 void player_end_of_run(int status);  // the run is over: keep its picture
 
+// Where "on to the end of the replay" goes from `pass`: the end of the
+// replay's own events (`replay_passes`), after which auto-draw or live input
+// runs on; nothing when that end is unknown (0) or the run stands at or past
+// it, so that the action never goes back.
+std::optional<std::uint64_t> replay_end_goal(std::uint64_t replay_passes, std::uint64_t pass);
+
 // An action of the person's (a hotkey, a button, a click).
 void player_act(PlayerAction action);
 // An input of the pace machine's (the fast-forward key let go, focus lost).

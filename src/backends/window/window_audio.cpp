@@ -53,6 +53,7 @@ struct WindowAudio {
     std::atomic<std::uint32_t> speaker_state{0};  // SOUNDING_BIT | divisor
     std::atomic<std::uint32_t> bells_asked{0};
     std::atomic<bool> hold{false};
+    std::atomic<float> gain{1.0F};  // the volume's share of the loudest swing
 
     // The device thread's own (set up by the program's thread before the device
     // starts).
@@ -86,6 +87,10 @@ void fill(void* /*user*/, Uint8* stream, int length) {
                                static_cast<std::size_t>(length) / sizeof(float));
     apply_state();
     synth_render(audio.synth, out);
+    const float gain = audio.gain.load(std::memory_order_relaxed);
+    for (float& sample : out) {
+        sample *= gain;
+    }
     audio.bell_samples_left -= static_cast<std::int64_t>(out.size());
 }
 
@@ -150,7 +155,10 @@ bool audio_open(std::int32_t volume_percent) {
         return false;
     }
     audio.format = AudioFormat{got.freq, got.samples};
-    synth_start(audio.synth, got.freq, tone_swing(volume_percent));
+    // The swing is the loudest; the volume, which the person may change while the
+    // device plays, scales the samples.
+    synth_start(audio.synth, got.freq, tone_swing(100));
+    audio_volume(volume_percent);
     audio.bells_done = audio.bells_asked.load();
     audio.bell_samples_left = 0;
     audio.device = std::make_unique<DeviceCloser>();
@@ -169,6 +177,10 @@ void audio_tone(bool sounding, std::uint16_t divisor) {
 }
 
 void audio_beep() { audio.bells_asked.fetch_add(1, std::memory_order_relaxed); }
+
+void audio_volume(std::int32_t volume_percent) {
+    audio.gain.store(static_cast<float>(volume_percent) / 100.0F, std::memory_order_relaxed);
+}
 
 void audio_hold(bool held) { audio.hold.store(held, std::memory_order_relaxed); }
 

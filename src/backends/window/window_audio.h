@@ -19,6 +19,9 @@ void audio_tone(bool sounding, std::uint16_t divisor);
 // The console bell: a short tone at the BIOS's bell pitch, over the speaker's tone.
 void audio_beep();
 
+// The tone's volume from now on, 0-100.
+void audio_volume(std::int32_t volume_percent);
+
 // While held (the window is paused) the speaker is silent.
 void audio_hold(bool held);
 

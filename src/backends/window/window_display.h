@@ -66,6 +66,10 @@ void display_draw(const PictureView* picture, const TimelineView& timeline);
 // strip lies over the picture (fullscreen) and was not shown.
 std::optional<double> display_timeline_at(std::int32_t x, std::int32_t y);
 
+// Whether (x, y) in window points falls on the strip as it shows (anywhere on
+// it: its bar, its texts).
+bool display_strip_at(std::int32_t x, std::int32_t y);
+
 // The share of the bar's length at x (in window points), held to 0 to 1: where
 // a drag along the bar has got, wherever the pointer is up or down.
 double display_timeline_share(std::int32_t x);
@@ -79,8 +83,8 @@ struct MenuRow {
     bool selected = false;
 };
 void display_draw_menu(std::span<const MenuRow> rows);
-// The row of `rows` at y (window points), or nothing.
-std::optional<std::size_t> display_menu_row_at(std::int32_t y, std::size_t rows);
+// The row of `rows` shown at y (window points), or nothing.
+std::optional<std::size_t> display_menu_row_at(std::int32_t y, std::span<const MenuRow> rows);
 
 // The display's refresh rate, for limiting how often the picture is shown.
 double display_refresh_hz();

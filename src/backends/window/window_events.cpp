@@ -18,6 +18,7 @@
 #include "backends/window/window_present.h"
 #include "backends/window/window_screenshot.h"
 #include "backends/window/window_session.h"
+#include "backends/window/window_volume.h"
 #include "face/face_keys.h"
 #include "face/face_timeline.h"
 #include "host/program_end.h"
@@ -48,6 +49,8 @@ void capture_mouse() {
     // The pointer is the program's now: it rests over no timeline.
     timeline_hover(std::nullopt);
     SDL_SetRelativeMouseMode(SDL_TRUE);
+    // The strip shows for a while with the key that frees the mouse.
+    show_controls();
     show_player_state();
 }
 
@@ -118,15 +121,23 @@ std::uint16_t button_bit(std::uint8_t button) {
 }
 
 // A press on the timeline's bar seeks there, and the run follows the pointer
-// while the button is held; any other click on the window captures the mouse
-// (unless the run is over) and only captures it: neither its press nor its
-// release reaches the program.
+// while the button is held; a double click elsewhere on the strip toggles
+// fullscreen (the picture's clicks are the program's); any other click on the
+// window captures the mouse (unless the run is over) and only captures it:
+// neither its press nor its release reaches the program.
 void click_uncaptured(const SDL_MouseButtonEvent& event, std::uint16_t bit) {
     window_session.swallowed = static_cast<std::uint16_t>(window_session.swallowed | bit);
     if (const auto share = display_timeline_at(event.x, event.y)) {
         if (bit == BUTTON_LEFT) {
             show_controls();
             timeline_press(*share);
+        }
+        return;
+    }
+    if (display_strip_at(event.x, event.y)) {
+        show_controls();
+        if (bit == BUTTON_LEFT && event.clicks == 2) {
+            display_toggle_fullscreen();
         }
         return;
     }
@@ -193,6 +204,22 @@ void on_motion(const SDL_MouseMotionEvent& event) {
     }
 }
 
+// The wheel over the timeline steps (paused) or seeks (playing), on when it
+// turns away from the person, back when towards.
+void on_wheel(const SDL_MouseWheelEvent& event) {
+    if (window_session.captured || event.y == 0 ||
+        !display_timeline_at(event.mouseX, event.mouseY)) {
+        return;
+    }
+    const bool on = (event.direction == SDL_MOUSEWHEEL_FLIPPED) != (event.y > 0);
+    show_controls();
+    if (player_state.pace.paused) {
+        player_act(on ? PlayerAction::step_forward : PlayerAction::step_back);
+    } else {
+        player_act(on ? PlayerAction::seek_forward : PlayerAction::seek_back);
+    }
+}
+
 // Closing the window ends the run, or, once the run is over, the player.
 void close_window() {
     window_runs.closed = true;
@@ -237,6 +264,7 @@ void handle_event(const SDL_Event& event) {
         case SDL_KEYDOWN: on_key_down(event.key); break;
         case SDL_KEYUP: on_key_up(event.key); break;
         case SDL_MOUSEMOTION: on_motion(event.motion); break;
+        case SDL_MOUSEWHEEL: on_wheel(event.wheel); break;
         case SDL_DROPFILE: on_drop(event.drop.file); break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: on_button(event.button); break;
@@ -256,6 +284,18 @@ void take_waiting_events() {
     }
 }
 
+// The volume keys: heard at once, kept, and said in the strip.
+void change_volume(PlayerAction action) {
+    Volume volume = window_volume();
+    if (action == PlayerAction::mute) {
+        volume.muted = !volume.muted;
+    } else {
+        volume = volume_stepped(volume, action == PlayerAction::volume_up ? 1 : -1);
+    }
+    window_volume_set(volume);
+    show_message(volume_message(volume));
+}
+
 }  // namespace
 
 void release_mouse() {
@@ -273,6 +313,9 @@ void act_on_window_action(PlayerAction action) {
         case PlayerAction::fullscreen: display_toggle_fullscreen(); break;
         case PlayerAction::screenshot: take_screenshot(); break;
         case PlayerAction::release_mouse: release_mouse(); break;
+        case PlayerAction::volume_up:
+        case PlayerAction::volume_down:
+        case PlayerAction::mute: change_volume(action); break;
         default: break;
     }
 }

@@ -18,10 +18,12 @@
 #include "backends/window/window_events.h"
 #include "backends/window/window_present.h"
 #include "backends/window/window_session.h"
+#include "backends/window/window_volume.h"
 #include "face/face_state.h"
 #include "host/host_settings.h"
 #include "host/program_end.h"
 #include "player/player.h"
+#include "shared/program_state.h"
 
 namespace zephyra {
 
@@ -204,9 +206,17 @@ void enter_graphics() {
     // The picture first: opening the sound device can take a while (the host
     // library asks its sound servers in turn), and nothing sounds before the
     // first pass anyway.
+    // A word about the run (a file that draws nothing, a recording's key) shows
+    // in the strip as it opens.
+    if (!settings.opening_note.empty()) {
+        show_message_longer(settings.opening_note);
+    } else if (!window_session.note.empty()) {
+        show_message(window_session.note);
+    }
     player_run_entered();
     if (!settings.mute && audio_format().sample_rate_hz == 0) {
-        audio_open(settings.volume_percent);
+        const Volume volume = window_volume_start(settings.volume_percent, settings.volume_given);
+        audio_open(volume.muted ? 0 : volume.percent);
     }
     show_player_state();
 }
@@ -234,14 +244,25 @@ void poll_input() {
     player_poll();
 }
 
+// While a replay plays, the program waits for a key only at its stop prompt.
 void wait_for_input() {
     if (!display_is_open()) {
         end_program(0);
+    }
+    const bool prompt = state.replay_active != 0;
+    if (prompt != window_session.stop_prompt) {
+        window_session.stop_prompt = prompt;
+        show_controls();
+        show_player_state();
     }
     player_wait_for_input();
 }
 
 void show_and_pace() {
+    if (window_session.stop_prompt) {
+        window_session.stop_prompt = false;
+        show_player_state();
+    }
     if (display_is_open()) {
         player_after_pass();
     }
@@ -257,7 +278,12 @@ void speaker(bool sounding, std::uint16_t divisor) { audio_tone(sounding, diviso
 
 void beep() { audio_beep(); }
 
+// A note that starts (a recording's) shows in the strip for a while too, where
+// the person looks; the title keeps it.
 void show_note(std::string_view note) {
+    if (window_session.note.empty() && !note.empty() && display_is_open()) {
+        show_message(std::string(note));
+    }
     window_session.note = note;
     if (display_is_open()) {
         show_player_state();

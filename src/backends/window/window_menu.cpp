@@ -1,10 +1,13 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The start screen's rows, drawn in our console font from the top of the
-// window: as tall as fit, the font halved where rows of twice its size do not,
-// a text too long for its row cut at its start.
+// window as lines (menu_lines.h: messages wrapped, the rest shortened in the
+// middle): as tall as fit, the font halved where lines of twice its size do not.
 #include <algorithm>
+#include <span>
 #include <string>
+#include <vector>
 
+#include "backends/window/menu_lines.h"
 #include "backends/window/window_canvas.h"
 #include "backends/window/window_display.h"
 #include "backends/window/window_strip.h"
@@ -24,32 +27,33 @@ constexpr int MENU_MARGIN_POINTS = 16;
 struct MenuLayout {
     int row_points = MENU_ROW_POINTS;
     int zoom = 2;  // of the font, in points
-    int columns = 0;
+    std::vector<MenuLine> lines;
 };
 
-// The rows as tall as fits the window, the font halved where rows of twice its
-// size do not fit.
-MenuLayout menu_layout(std::size_t rows) {
+// The lines of the rows in a window this wide at this zoom.
+std::vector<MenuLine> lines_at(std::span<const MenuRow> rows, int width, int zoom) {
+    const int columns = (width - 2 * MENU_MARGIN_POINTS) / (STRIP_FONT_CELL * zoom);
+    return menu_lines(rows, static_cast<std::size_t>(std::max(4, columns)));
+}
+
+// The lines as tall as fits the window, the font halved where lines of twice
+// its size do not fit (halved, more of each row fits on a line).
+MenuLayout menu_layout(std::span<const MenuRow> rows) {
     int width = 0;
     int height = 0;
     SDL_GetWindowSize(display->window.get(), &width, &height);
-    MenuLayout layout;
     const int room = std::max(1, height - 2 * MENU_MARGIN_POINTS);
-    layout.row_points =
-        std::clamp(room / std::max<int>(1, static_cast<int>(rows)), 1, MENU_ROW_POINTS);
-    layout.zoom = layout.row_points >= 2 * STRIP_FONT_CELL + 2 ? 2 : 1;
-    layout.columns =
-        std::max(4, (width - 2 * MENU_MARGIN_POINTS) / (STRIP_FONT_CELL * layout.zoom));
-    return layout;
-}
-
-// A text longer than the row keeps its end (a path's file name), after "...".
-std::string fitted(const std::string& text, int columns) {
-    const auto room = static_cast<std::size_t>(columns);
-    if (text.size() <= room) {
-        return text;
+    MenuLayout layout;
+    for (const int zoom : {2, 1}) {
+        layout.zoom = zoom;
+        layout.lines = lines_at(rows, width, zoom);
+        layout.row_points = std::clamp(
+            room / std::max<int>(1, static_cast<int>(layout.lines.size())), 1, MENU_ROW_POINTS);
+        if (layout.row_points >= 2 * STRIP_FONT_CELL + 2) {
+            break;
+        }
     }
-    return "..." + text.substr(text.size() - (room - 3));
+    return layout;
 }
 
 Rgb menu_colour(const MenuRow& row) {
@@ -72,11 +76,11 @@ void display_draw_menu(std::span<const MenuRow> rows) {
     const auto [width, height] = output_size();
     fill(BACKGROUND_RGB, 0, 0, width, height);
     const double scale = pixels_per_point();
-    const MenuLayout layout = menu_layout(rows.size());
-    display->menu_texts.resize(rows.size());
+    const MenuLayout layout = menu_layout(rows);
+    display->menu_texts.resize(layout.lines.size());
     const int zoom = std::max(1, static_cast<int>(layout.zoom * scale));
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        const MenuRow& row = rows[i];
+    for (std::size_t i = 0; i < layout.lines.size(); ++i) {
+        const MenuRow& row = rows[layout.lines[i].row];
         const int top = MENU_MARGIN_POINTS + static_cast<int>(i) * layout.row_points;
         if (row.selected) {
             fill(TRACK_RGB, static_cast<int>((MENU_MARGIN_POINTS / 2) * scale),
@@ -85,20 +89,21 @@ void display_draw_menu(std::span<const MenuRow> rows) {
                  static_cast<int>(layout.row_points * scale));
         }
         const int text_top = top + (layout.row_points - STRIP_FONT_CELL * layout.zoom) / 2;
-        draw_text(display->menu_texts[i], fitted(row.text, layout.columns),
+        draw_text(display->menu_texts[i], layout.lines[i].text,
                   static_cast<int>(MENU_MARGIN_POINTS * scale), static_cast<int>(text_top * scale),
                   zoom, false, menu_colour(row));
     }
     SDL_RenderPresent(display->renderer.get());
 }
 
-std::optional<std::size_t> display_menu_row_at(std::int32_t y, std::size_t rows) {
+std::optional<std::size_t> display_menu_row_at(std::int32_t y, std::span<const MenuRow> rows) {
     if (!display || y < MENU_MARGIN_POINTS) {
         return std::nullopt;
     }
     const MenuLayout layout = menu_layout(rows);
-    const auto row = static_cast<std::size_t>((y - MENU_MARGIN_POINTS) / layout.row_points);
-    return row < rows ? std::optional<std::size_t>(row) : std::nullopt;
+    const auto line = static_cast<std::size_t>((y - MENU_MARGIN_POINTS) / layout.row_points);
+    return line < layout.lines.size() ? std::optional<std::size_t>(layout.lines[line].row)
+                                      : std::nullopt;
 }
 
 }  // namespace zephyra

@@ -50,6 +50,7 @@ FaceFacts window_facts() {
     FaceFacts facts = player_facts();
     facts.captured = window_session.captured;
     facts.esc_returns = window_runs.keep_between_runs;
+    facts.stop_prompt = window_session.stop_prompt;
     facts.message = passing_message();
     return facts;
 }
@@ -169,6 +170,12 @@ void show_message(std::string message) {
     window_session.message = std::move(message);
     window_session.message_until = PaceClock::now() + TIMELINE_LINGER;
     show_controls();
+}
+
+void show_message_longer(std::string message) {
+    show_message(std::move(message));
+    window_session.message_until += TIMELINE_LINGER;
+    window_session.timeline_until = window_session.message_until;
 }
 
 // The tone is silent while paused, while a seek runs ahead unseen and at the end;

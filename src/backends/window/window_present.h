@@ -24,5 +24,7 @@ void show_player_state();
 void show_controls();
 // Shows a passing message in the strip (a screenshot saved), with the timeline.
 void show_message(std::string message);
+// The same, twice as long: a word about the run as it opens.
+void show_message_longer(std::string message);
 
 }  // namespace zephyra

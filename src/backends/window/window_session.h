@@ -42,6 +42,9 @@ struct WindowSession {
     // The title without the pass as last set, and when the title was set.
     std::string title_state;
     PaceTime title_set{};
+    // The program waits for the answer to its stop prompt (the only wait for a
+    // key while a replay plays), until the next pass.
+    bool stop_prompt = false;
     // While a seek runs, when the strip last showed how far it had got.
     PaceTime progress_shown{};
 };

@@ -6,6 +6,7 @@
 
 #include <SDL.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <optional>
 
@@ -42,6 +43,13 @@ std::string shown_path(const std::string& path) {
         }
     }
     return shown_name(path);
+}
+
+// A replay played lately as its row reads: its name first, for the person
+// looks for that, then its folder.
+std::string recent_text(const std::string& path) {
+    const std::filesystem::path file(path);
+    return shown_name(file.filename().string()) + "  " + shown_path(file.parent_path().string());
 }
 
 // What the person is doing on the start screen.
@@ -119,7 +127,7 @@ std::optional<StartChoice> on_key_typing(Screen& screen, SDL_Keycode key) {
     } else if ((key == SDLK_RETURN || key == SDLK_KP_ENTER) && !screen.typed.empty()) {
         SDL_StopTextInput();
         screen.mode = Mode::menu;
-        return chosen_file(screen.purpose, screen.typed, false);
+        return chosen_file(screen.purpose, typed_path(screen.typed), false);
     }
     return std::nullopt;
 }
@@ -157,7 +165,7 @@ std::optional<StartChoice> on_mouse(Screen& screen, const SDL_Event& event) {
     }
     const std::int32_t y = event.type == SDL_MOUSEMOTION ? event.motion.y : event.button.y;
     const std::vector<MenuRow> rows = rows_of(screen);
-    const std::optional<std::size_t> row = display_menu_row_at(y, rows.size());
+    const std::optional<std::size_t> row = display_menu_row_at(y, rows);
     if (!row || !start_menu_select(screen.menu, *row)) {
         return std::nullopt;
     }
@@ -240,6 +248,14 @@ std::optional<StartChoice> run_screen(Screen& screen) {
 
 }  // namespace
 
+std::string typed_path(const std::string& typed) {
+    const char* home = std::getenv("HOME");
+    if (home == nullptr || *home == '\0' || !(typed == "~" || typed.starts_with("~/"))) {
+        return typed;
+    }
+    return std::string(home) + typed.substr(1);
+}
+
 StartMenu start_menu(const StartScreen& screen) {
     StartMenu menu;
     auto& entries = menu.entries;
@@ -258,7 +274,7 @@ StartMenu start_menu(const StartScreen& screen) {
     if (!screen.recent.empty()) {
         entries.push_back(row_of(MenuRow::Kind::heading, "Played lately"));
         for (const std::string& path : screen.recent) {
-            entries.push_back(choice(shown_path(path), StartMenu::Action::play, path));
+            entries.push_back(choice(recent_text(path), StartMenu::Action::play, path));
         }
     }
     entries.push_back(row_of(MenuRow::Kind::text, ""));

@@ -52,6 +52,9 @@ StartMenu start_menu(const StartScreen& screen);
 // The rows to show, the selected choice highlighted.
 std::vector<MenuRow> start_menu_rows(const StartMenu& menu);
 
+// A path as typed, with a leading "~" for the home folder as a shell reads it.
+std::string typed_path(const std::string& typed);
+
 // Moves the selection to the next choice down (step 1) or up (-1), round the end.
 void start_menu_move(StartMenu& menu, int step);
 

@@ -164,6 +164,16 @@ std::optional<double> display_timeline_at(std::int32_t x, std::int32_t y) {
     return display_timeline_share(x);
 }
 
+bool display_strip_at(std::int32_t x, std::int32_t y) {
+    if (!display) {
+        return false;
+    }
+    const OutputSize points = window_points();
+    const bool hidden = strip_band_points() == 0 && !display->strip_shown;
+    return !hidden && x >= 0 && x < points.width && y >= points.height - TIMELINE_STRIP_POINTS &&
+           y < points.height;
+}
+
 double display_timeline_share(std::int32_t x) {
     if (!display) {
         return 0.0;
