@@ -30,6 +30,7 @@ RunOptions options_for(const BrowserRun& run) {
     options.host.passes_per_second = run.passes_per_second;
     options.host.volume_percent = run.volume_percent;
     options.host.loop = run.loop;
+    options.host.idle_limit_ms = run.idle_limit_ms;
     return options;
 }
 

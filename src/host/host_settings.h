@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,9 @@ struct HostSettings {
     bool mute = false;          // no sound device at all
     bool loop = false;          // at the end of the run, play it again from the start
     bool exit_at_end = false;   // close at the end of the run instead of keeping the picture
+    // How long a still stretch (picture and tone unchanged) plays at the pace
+    // before the player runs through the rest of it at once; none: always at the pace.
+    std::optional<std::uint32_t> idle_limit_ms;
     // Passes the replay makes before auto-draw or live input take over, reckoned
     // ahead by the shell (the timeline's length and Alt+End's goal); 0: unknown.
     std::uint64_t replay_passes = 0;

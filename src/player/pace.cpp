@@ -84,6 +84,11 @@ void pace_feed(PaceState& pace, PaceInput input, PaceTime now) {
             }
             pace.fast_forward = false;
             break;
+        case PaceInput::idle_pass:
+            if (pace.paused) {
+                return;
+            }
+            break;
     }
     pace.next_pass_due = now;
 }

@@ -16,7 +16,9 @@
 // - restart: resuming, a change of speed and the end of fast-forward make the
 //   next pass due at once, so the new pace counts from that moment;
 // - focus: a window that loses the focus never hears fast-forward's key go up,
-//   so losing the focus ends fast-forward.
+//   so losing the focus ends fast-forward;
+// - squeeze: after a pass of a still stretch past the idle limit the next pass
+//   is due at once, and the pace counts on from it (player/idle_squeeze.h).
 // The speed steps follow a rough 1-2-3-5 series, so that each is a visible change.
 #pragma once
 
@@ -44,6 +46,7 @@ enum class PaceInput : std::uint8_t {
     fast_forward_on,   // Alt+F12 went down
     fast_forward_off,  // F12 went up
     focus_lost,        // the window lost the keyboard focus
+    idle_pass,         // a pass of a still stretch past the idle limit finished
 };
 
 struct PaceState {

@@ -11,6 +11,7 @@
 #include "host/program_end.h"
 #include "host/run_hook.h"
 #include "host/signals.h"
+#include "player/idle_squeeze.h"
 #include "player/player.h"
 
 namespace zephyra {
@@ -159,6 +160,7 @@ void start_player(const Face& chosen, const HostSettings& settings) {
     player_state.chapters = settings.chapters;
     player_state.loop = settings.loop;
     player_state.exit_at_end = settings.exit_at_end;
+    player_state.idle = idle_squeeze_start(settings.idle_limit_ms);
 }
 
 void player_run_entered() {
@@ -221,7 +223,10 @@ void player_after_pass() {
         }
         return;
     }
-    pace_feed(player_state.pace, PaceInput::pass_done, PaceClock::now());
+    const bool squeezed =
+        idle_pass_beyond_limit(player_state.idle, player_state.pace.passes_per_second);
+    pace_feed(player_state.pace, squeezed ? PaceInput::idle_pass : PaceInput::pass_done,
+              PaceClock::now());
     wait_until_due();
 }
 

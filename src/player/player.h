@@ -29,6 +29,7 @@
 #include "host/host_settings.h"
 #include "host/seek.h"
 #include "player/actions.h"
+#include "player/idle_squeeze.h"
 #include "player/pace.h"
 #include "shared/chapters.h"
 
@@ -87,6 +88,7 @@ struct PlayerState {
     std::vector<Chapter> chapters;    // the run's chapters (shared/chapters.h), as reckoned
     bool loop = false;                // play again from the start at the end
     bool exit_at_end = false;         // the end closes the face at once
+    IdleSqueeze idle{};               // still stretches past the idle limit (idle_squeeze.h)
 };
 
 extern PlayerState player_state;

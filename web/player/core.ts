@@ -155,7 +155,8 @@ export class PlayerCore implements EngineRequests {
                                passLimit: settings.passes, mouse: settings.mouse,
                                volume: settings.volume,
                                startAt: passAt(settings.startAt, settings.speed),
-                               autoplay: settings.autoplay, loop: state.looping});
+                               autoplay: settings.autoplay, loop: state.looping,
+                               idleLimit: settings.idleTimeLimit});
     this.view.show();
     return this.starting.promise;
   }

@@ -52,6 +52,7 @@ export interface RunRequest {
   startAt: number;
   autoplay: boolean;
   loop: boolean;
+  idleLimit: number | null;  // seconds a still stretch plays at the pace; null: no limit
 }
 
 // What became of a key the page passed on (zephyra_key_use).
@@ -165,6 +166,7 @@ export class Engine {
   // A new replay, in place of any run now going.
   load(replay: Uint8Array, run: RunRequest): void {
     this.module?.FS.writeFile(REPLAY_PATH, replay);
+    this.call((module) => module._zephyra_set_idle_limit(run.idleLimit ?? 0), undefined);
     this.call((module) => module._zephyra_load(
                   run.seed, run.passesPerSecond, run.passLimit, run.mouse ? 1 : 0, run.volume,
                   run.startAt, run.autoplay ? 1 : 0, run.loop ? 1 : 0),

@@ -24,6 +24,7 @@ declare module 'zephyra-engine' {
                   volumePercent: number, startAt: number, autoplay: number, loop: number): void;
     _zephyra_seek(passes: number, play: number): number;
     _zephyra_set_loop(loop: number): void;
+    _zephyra_set_idle_limit(seconds: number): void;
     _zephyra_set_volume(volumePercent: number): void;
     _zephyra_preview(passes: number): number;
     _zephyra_preview_pixels(): number;

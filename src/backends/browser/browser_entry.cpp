@@ -278,6 +278,7 @@ EMSCRIPTEN_KEEPALIVE void zephyra_load(double seed, double passes_per_second, do
     run.start_at = static_cast<std::uint64_t>(start_at);
     run.autoplay = autoplay != 0;
     run.loop = loop != 0;
+    run.idle_limit_ms = browser.idle_limit_ms;
     browser.next_run = run;
     if (browser.running) {
         browser.replaced = true;
@@ -305,6 +306,18 @@ EMSCRIPTEN_KEEPALIVE void zephyra_stop_seek() {
     if (browser.running && !browser.replaced) {
         player_act(PlayerAction::stop_seek);
     }
+}
+
+// How long a still stretch (picture and tone unchanged) plays at the pace before
+// the rest of it runs at once, in seconds; 0 or less: always at the pace. For the
+// run now going and the replays loaded after.
+EMSCRIPTEN_KEEPALIVE void zephyra_set_idle_limit(double seconds) {
+    using namespace zephyra;
+    browser.idle_limit_ms.reset();
+    if (seconds > 0.0) {
+        browser.idle_limit_ms = static_cast<std::uint32_t>(std::min(seconds, 1e6) * 1000.0);
+    }
+    player_state.idle = idle_squeeze_start(browser.idle_limit_ms);
 }
 
 // Whether the run plays again from its start when it ends.

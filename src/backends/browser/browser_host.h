@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 #include "host/host.h"
@@ -29,6 +30,7 @@ struct BrowserRun {
     std::uint64_t start_at = 0;           // the run opens after this many passes ...
     bool autoplay = true;                 // ... and plays on from there (or holds)
     bool loop = false;                    // at the end the run plays again from its start
+    std::optional<std::uint32_t> idle_limit_ms;  // still stretches past it run at once
 };
 
 // Waits, giving the browser its turn, until the page asks for a run, and returns it.

@@ -57,6 +57,7 @@ struct BrowserState {
     std::uint16_t divisor = 0;
     std::int32_t volume_percent = DEFAULT_VOLUME_PERCENT;
     double sample_rate_hz = 0.0;  // of the page's audio; 0 until a click or key starts it
+    std::optional<std::uint32_t> idle_limit_ms;  // the page's idle limit, for every run
 
     // What the page reads: the picture and the preview (RGBA rows), the frame as
     // of the engine's last wait, the texts of the key event it passes on (code,
