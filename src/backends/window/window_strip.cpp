@@ -40,12 +40,14 @@ int share_of(std::uint64_t pass, std::uint64_t length, int span) {
     return static_cast<int>(timeline_share_of(pass, length) * span);
 }
 
-// The pass under the pointer, on a band along the preview's bottom edge.
-void draw_preview_label(std::uint64_t pass, int x, int bottom, int w, double scale) {
+// The time, pass and chapter under the pointer, on a band along the preview's
+// bottom edge.
+void draw_preview_label(const FaceText& label, int x, int bottom, int w, double scale) {
     const int zoom = std::max(1, static_cast<int>(scale));
     const int band = (STRIP_FONT_CELL + 4) * zoom;
-    fill_overlay(x, bottom - band, w, band);
-    draw_text(display->texts[PREVIEW_LABEL], text_of(pass_text(pass)), x + 2 * zoom,
+    const int text_w = static_cast<int>(label.size) * STRIP_FONT_CELL * zoom;
+    fill_overlay(x, bottom - band, std::max(w, text_w + 4 * zoom), band);
+    draw_text(display->texts[PREVIEW_LABEL], text_of(label), x + 2 * zoom,
               bottom - band + 2 * zoom, zoom, false);
 }
 
@@ -94,17 +96,30 @@ void draw_preview(const TimelineView& timeline, const BarPlace& bar, double scal
     SDL_RenderCopy(display->renderer.get(), display->preview.texture.get(), nullptr, &where);
     fill(MARK_RGB, at, bar.y - border, border,
          static_cast<int>(BAR_HEIGHT_POINTS * scale) + 2 * border);
-    draw_preview_label(*model.hover_pass, x, y + h, w, scale);
+    draw_preview_label(timeline.texts.preview, x, y + h, w, scale);
 }
 
-// The bar in pixels: the track, the passes done and each mark, standing out
-// above and below it.
+// Past the bar's end, a small arrow beyond it: the run goes on where the bar
+// does not.
+void draw_past_end(const BarPlace& bar) {
+    const int left = bar.x + bar.w + std::max(1, bar.h / 2);
+    for (int column = 0; column < bar.h; ++column) {
+        const int half = bar.h - column;
+        fill(DONE_RGB, left + column, bar.y + bar.h / 2 - half, 1, 2 * half);
+    }
+}
+
+// The bar in pixels: the track, the passes done and each chapter's mark,
+// standing out above and below it.
 void draw_bar(const TimelineModel& model, const BarPlace& bar) {
     fill(TRACK_RGB, bar.x, bar.y, bar.w, bar.h);
     fill(DONE_RGB, bar.x, bar.y, share_of(model.passes, model.length, bar.w), bar.h);
     for (const TimelineMark& mark : model.marks) {
         fill(MARK_RGB, bar.x + share_of(mark.pass, model.length, bar.w), bar.y - bar.h / 2,
              std::max(1, bar.h / 2), 2 * bar.h);
+    }
+    if (model.past_end) {
+        draw_past_end(bar);
     }
 }
 
