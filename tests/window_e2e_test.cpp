@@ -386,7 +386,7 @@ int differences_from(const Picture& shot, const std::string& dump) {
 int differences_at_pass(const Child& program, const std::string& display, const std::string& window,
                         const std::filesystem::path& directory, int pass,
                         const std::string& expected) {
-    if (!title_shows(program, display, window, "pass " + std::to_string(pass) + " ")) {
+    if (!title_shows(program, display, window, "pass " + std::to_string(pass) + ",")) {
         return -1;
     }
     return differences_from(screenshot(program, display, directory), expected);
@@ -815,7 +815,7 @@ TEST(WindowEndToEnd, DraggingAlongTheTimelineScrubs) {
     }
     EXPECT_TRUE(title_shows(program, display, window, "paused")) << "a paused run stays paused";
     EXPECT_TRUE(
-        title_shows(program, display, window, "pass " + std::to_string(pass_at(400)) + " "));
+        title_shows(program, display, window, "pass " + std::to_string(pass_at(400)) + ","));
     kill(program.pid, SIGTERM);
     EXPECT_EQ(wait_for_exit(program), 143);
 }

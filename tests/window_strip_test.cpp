@@ -2,7 +2,7 @@
 // The strip's texts fit: at the ordinary window widths (700 and 1080 points
 // wide) they are drawn at twice the font's size where they can be (at 1080 all
 // but the longest), and are never cut: they fit at the font's own size down to
-// the smallest window. Its bar shows where each chapter begins, and that the
+// the smallest window, the line giving way to the state where both would not. Its bar shows where each chapter begins, and that the
 // run has gone on past the replay's end, read back from the pixels drawn.
 #include <gtest/gtest.h>
 
@@ -36,8 +36,8 @@ TEST(WindowStrip, TextsFitEveryWindowAndAreLargeWhereTheyCanBe) {
     const PaceState paused{.passes_per_second = 12, .paused = true};
     const std::vector<Case> cases = {
         {"playing in the replay", {.pass = 1234, .replay_passes = 4400}, 2, 2},
-        {"far past the replay's end", {.pass = 13897110000, .replay_passes = 440}, 2, 2},
-        {"paused", {.pass = 200, .replay_passes = 290, .pace = paused}, 2, 2},
+        {"far past the replay's end", {.pass = 13897110000, .replay_passes = 440}, 1, 2},
+        {"paused", {.pass = 200, .replay_passes = 290, .pace = paused}, 1, 2},
         {"the mouse captured", {.pass = 1234, .replay_passes = 4400, .captured = true}, 1, 2},
         {"the longest: paused with the mouse captured",
          {.pass = 99999999, .replay_passes = 99999999, .pace = paused, .captured = true},
@@ -47,18 +47,19 @@ TEST(WindowStrip, TextsFitEveryWindowAndAreLargeWhereTheyCanBe) {
          {.pass = 25000000, .replay_passes = 440, .seek_goal = 99999999},
          2,
          2},
-        {"the end", {.pass = 99999999, .replay_passes = 99999999, .ended = true}, 1, 2},
+        {"the end", {.pass = 99999999, .replay_passes = 99999999, .ended = true}, 1, 1},
         {"a screenshot saved", {.pass = 7, .message = "saved zephyra-0001.png"}, 2, 2},
     };
     for (const Case& c : cases) {
         const FaceTexts texts = face_texts(c.facts, FaceKind::window);
-        EXPECT_EQ(strip_text_zoom(text_of(texts.position), text_of(texts.line), bar_width(700)),
-                  c.zoom_at_700)
-            << c.name;
-        EXPECT_EQ(strip_text_zoom(text_of(texts.position), text_of(texts.line), bar_width(1080)),
-                  c.zoom_at_1080)
-            << c.name;
-        const std::size_t characters = texts.position.size + 2 + texts.line.size;
+        for (const auto& [width, zoom] : {std::pair{700, c.zoom_at_700}, {1080, c.zoom_at_1080}}) {
+            EXPECT_EQ(strip_text_zoom(text_of(texts.position),
+                                      strip_right_text(texts, bar_width(width)), bar_width(width)),
+                      zoom)
+                << c.name << " at " << width;
+        }
+        const std::string_view right = strip_right_text(texts, bar_width(MIN_WINDOW_WIDTH));
+        const std::size_t characters = texts.position.size + 2 + right.size();
         EXPECT_LE(characters * STRIP_FONT_CELL,
                   static_cast<std::size_t>(bar_width(MIN_WINDOW_WIDTH)))
             << c.name << ": fits the smallest window";

@@ -124,10 +124,11 @@ void draw_bar(const TimelineModel& model, const BarPlace& bar) {
 }
 
 void draw_texts(const FaceTexts& texts, const BarPlace& bar, int text_y, double scale) {
-    const int zoom = strip_text_zoom(text_of(texts.position), text_of(texts.line), bar.w) *
+    const std::string_view right = strip_right_text(texts, bar.w);
+    const int zoom = strip_text_zoom(text_of(texts.position), right, bar.w) *
                      std::max(1, static_cast<int>(scale));
     draw_text(display->texts[STRIP_LEFT], text_of(texts.position), bar.x, text_y, zoom, false);
-    draw_text(display->texts[STRIP_RIGHT], text_of(texts.line), bar.x + bar.w, text_y, zoom, true);
+    draw_text(display->texts[STRIP_RIGHT], right, bar.x + bar.w, text_y, zoom, true);
 }
 
 }  // namespace
@@ -136,6 +137,12 @@ int strip_text_zoom(std::string_view left, std::string_view right, int width_pix
     const std::size_t characters = left.size() + GAP_CHARACTERS + right.size();
     const auto large = static_cast<std::size_t>(STRIP_FONT_CELL * LARGE_ZOOM);
     return characters * large <= static_cast<std::size_t>(width_pixels) ? LARGE_ZOOM : 1;
+}
+
+std::string_view strip_right_text(const FaceTexts& texts, int width_pixels) {
+    const std::size_t characters = texts.position.size + GAP_CHARACTERS + texts.line.size;
+    const bool fits = characters * STRIP_FONT_CELL <= static_cast<std::size_t>(width_pixels);
+    return fits ? text_of(texts.line) : text_of(texts.state);
 }
 
 int strip_band_points() { return is_fullscreen() ? 0 : TIMELINE_STRIP_POINTS; }
