@@ -2,8 +2,9 @@
 // The strip's texts fit: at the ordinary window widths (700 and 1080 points
 // wide) they are drawn at twice the font's size where they can be (at 1080 all
 // but the longest), and are never cut: they fit at the font's own size down to
-// the smallest window, the line giving way to the state where both would not. Its bar shows where each chapter begins, and that the
-// run has gone on past the replay's end, read back from the pixels drawn.
+// the smallest window, the line giving way to the state where both would not. Its bar shows where
+// each chapter begins, and that the run has gone on past the replay's end, read back from the
+// pixels drawn.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -100,8 +101,7 @@ protected:
         display_draw(nullptr, view);
         SDL_Renderer* renderer = SDL_GetRenderer(SDL_GetWindowFromID(display_window_id()));
         std::vector<std::uint32_t> pixels(static_cast<std::size_t>(WIDTH) * HEIGHT);
-        SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(),
-                             WIDTH * 4);
+        SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), WIDTH * 4);
         return pixels;
     }
     static std::uint32_t at(const std::vector<std::uint32_t>& pixels, int x, int y) {
@@ -121,8 +121,10 @@ TEST_F(StripPixels, EachChapterIsAMarkAcrossTheBar) {
     const std::vector<std::uint32_t> pixels = drawn(model);
     for (const TimelineMark& mark : model.marks) {
         const int x = column_of(mark.pass, model.length);
-        EXPECT_EQ(at(pixels, x, BAR_Y - 1), argb(MARK_RGB)) << "above the bar at pass " << mark.pass;
-        EXPECT_EQ(at(pixels, x, BAR_Y + 5), argb(MARK_RGB)) << "below the bar at pass " << mark.pass;
+        EXPECT_EQ(at(pixels, x, BAR_Y - 1), argb(MARK_RGB))
+            << "above the bar at pass " << mark.pass;
+        EXPECT_EQ(at(pixels, x, BAR_Y + 5), argb(MARK_RGB))
+            << "below the bar at pass " << mark.pass;
     }
     const int between = column_of(140, model.length);
     EXPECT_EQ(at(pixels, between, BAR_Y - 1), argb(BACKGROUND_RGB)) << "no mark between them";
@@ -138,8 +140,7 @@ TEST_F(StripPixels, PastTheReplaysEndTheBarIsFullAndPointsOn) {
         model.length = 440;
         model.past_end = past_end;
         const std::vector<std::uint32_t> pixels = drawn(model);
-        EXPECT_EQ(at(pixels, BAR_X + BAR_W - 1, BAR_Y + 1),
-                  argb(past_end ? DONE_RGB : TRACK_RGB))
+        EXPECT_EQ(at(pixels, BAR_X + BAR_W - 1, BAR_Y + 1), argb(past_end ? DONE_RGB : TRACK_RGB))
             << past_end;
         EXPECT_EQ(at(pixels, beyond, BAR_Y + 1), argb(past_end ? DONE_RGB : BACKGROUND_RGB))
             << past_end;

@@ -189,8 +189,6 @@ std::uint64_t seek_percent(std::uint64_t pass, std::uint64_t goal) {
     return goal == 0 ? 100 : std::min<std::uint64_t>(100, pass * 100 / goal);
 }
 
-
-
 std::string window_title(const FaceFacts& facts, const TitleParts& parts) {
     FaceFacts lasting = facts;
     lasting.message = {};

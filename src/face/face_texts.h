@@ -48,7 +48,7 @@ struct FaceFacts {
     bool captured = false;                     // the mouse belongs to the face
     bool esc_returns = false;    // at the end, Esc goes back to the start screen (not quits)
     std::string_view message{};  // a passing message in place of the line (a screenshot saved)
-    std::span<const Chapter> chapters{};  // the run's, which name the pass's chapter
+    std::span<const Chapter> chapters{};        // the run's, which name the pass's chapter
     std::optional<std::uint64_t> hover_pass{};  // the timeline's resting pointer is at this pass
 };
 
@@ -83,7 +83,6 @@ FaceFacts player_facts();
 // How far a seek from pass 0 to `goal` has come at `pass`, 0 to 100 (100 for a
 // seek to the start).
 std::uint64_t seek_percent(std::uint64_t pass, std::uint64_t goal);
-
 
 // The window's title: "Zephyra[ - <file>][ - <position>] - <state and hint>[ -
 // <note>]" (the passing message stays in the strip). Without `with_position`

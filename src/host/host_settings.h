@@ -57,8 +57,8 @@ struct HostSettings {
     std::uint32_t passes_per_second = DEFAULT_PASSES_PER_SECOND;  // or PACE_MAX
     std::int32_t volume_percent = DEFAULT_VOLUME_PERCENT;         // 0-100
     bool mute = false;                                            // no sound device at all
-    bool loop = false;         // at the end of the run, play it again from the start
-    bool exit_at_end = false;  // close at the end of the run instead of keeping the picture
+    bool loop = false;               // at the end of the run, play it again from the start
+    bool exit_at_end = false;        // close at the end of the run instead of keeping the picture
     bool pause_on_chapters = false;  // playing holds at the start of each chapter after the first
     // Passes the replay makes before auto-draw or live input take over, reckoned
     // ahead by the shell (the timeline's length and Alt+End's goal); 0: unknown.

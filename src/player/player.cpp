@@ -24,9 +24,7 @@ AfterSeek keep_playing_or_holding() {
 
 // Passes in ten seconds of playing at the current speed (flat out: at the default
 // pace, as there is no time to speak of).
-std::uint64_t seek_step() {
-    return SEEK_SECONDS * time_pace(player_state.pace.passes_per_second);
-}
+std::uint64_t seek_step() { return SEEK_SECONDS * time_pace(player_state.pace.passes_per_second); }
 
 // The pass the person sees or is about to see: where the seek asked for or under
 // way goes, else where the run stands. Quick presses of a seek key add up.

@@ -89,7 +89,7 @@ struct PlayerState {
     // Playing holds at the first pass of each chapter after the first (a
     // presenter's walk-through); seeks run through them.
     bool pause_on_chapters = false;
-    bool exit_at_end = false;         // the end closes the face at once
+    bool exit_at_end = false;  // the end closes the face at once
 };
 
 extern PlayerState player_state;

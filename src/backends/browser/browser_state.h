@@ -58,7 +58,7 @@ struct BrowserState {
     bool sounding = false;  // the speaker as the program left it
     std::uint16_t divisor = 0;
     std::int32_t volume_percent = DEFAULT_VOLUME_PERCENT;
-    double sample_rate_hz = 0.0;  // of the page's audio; 0 until a click or key starts it
+    double sample_rate_hz = 0.0;     // of the page's audio; 0 until a click or key starts it
     bool pause_on_chapters = false;  // the page's setting, for every session it starts
 
     // What the page reads: the picture and the preview (RGBA rows), the frame as

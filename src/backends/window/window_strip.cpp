@@ -47,8 +47,8 @@ void draw_preview_label(const FaceText& label, int x, int bottom, int w, double 
     const int band = (STRIP_FONT_CELL + 4) * zoom;
     const int text_w = static_cast<int>(label.size) * STRIP_FONT_CELL * zoom;
     fill_overlay(x, bottom - band, std::max(w, text_w + 4 * zoom), band);
-    draw_text(display->texts[PREVIEW_LABEL], text_of(label), x + 2 * zoom,
-              bottom - band + 2 * zoom, zoom, false);
+    draw_text(display->texts[PREVIEW_LABEL], text_of(label), x + 2 * zoom, bottom - band + 2 * zoom,
+              zoom, false);
 }
 
 // The preview's texture holds the picture; made again only when it changes.
