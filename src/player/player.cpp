@@ -3,7 +3,6 @@
 // goes, and the seek itself.
 #include "player/player.h"
 
-#include <algorithm>
 
 #include "host/host_settings.h"
 #include "host/program_end.h"
