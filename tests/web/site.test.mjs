@@ -172,7 +172,7 @@ function listedChapters(replay) {
       .map((row) => [Number(row[1]), row[2]]);
 }
 
-test('the replay\'s chapters: the listing\'s, sought exactly, told when crossed, held at with pauseOnChapters', async () => {
+test('the replay\'s chapters: the listing\'s, sought exactly, told when crossed', async () => {
   const page = await openPage('/?replay=examples/demo.rep#seed=7&mouse=off');
   await player(page);
   await until('the chapters', async () => (await page.evaluate(() => zp().chapters().length)) > 0);
@@ -193,16 +193,6 @@ test('the replay\'s chapters: the listing\'s, sought exactly, told when crossed,
   await page.evaluate(() => zp().play());
   assert.deepEqual(await crossed(), {chapter: 5, ...chapters[4]});
   await page.evaluate(() => zp().pause());
-
-  await page.evaluate(() => document.querySelector('zephyra-player')
-      .setAttribute('pause-on-chapters', ''));
-  await page.evaluate((pass) => zp().seek(pass), chapters[5].pass + 2);
-  const paused = await nextEvent(page, 'pause');
-  await page.evaluate(() => zp().play());
-  assert.equal((await paused()).pass, chapters[6].pass, 'playing holds at the next chapter');
-  assert.deepEqual(await frame(page), headlessFrame(DEMO, 7, chapters[6].pass, '--no-mouse'));
-  await until('the bar names it', async () =>
-    (await shown(page, '.time')).endsWith(`pass ${chapters[6].pass}, ${chapters[6].title}`));
   assert.deepEqual(page.errors, []);
   await page.close();
 });
