@@ -531,7 +531,7 @@ ${RECORD(['marker', 'input'])}`));
     assert.equal(await page.evaluate((place) => zp().seek(place), place), at, JSON.stringify(place));
   }
   assert.equal(await page.evaluate(() => zp().seek('soon').catch((error) => error.message)),
-               'seek needs a pass, a time such as "1:05" or "90s", {pass} or {marker}, not \'soon\'');
+               'seek needs a pass, a time such as "1:05" or "90s", {pass}, {time}, {chapter} or {marker}, not \'soon\'');
 
   // A key typed into the program is input; the player's own keys are not.
   await page.evaluate(() => {

@@ -205,7 +205,8 @@ test('the timeline shows the picture under the pointer, computed on the side', a
   await page.mouse.move(box.x + box.width * 0.4, box.y + box.height / 2);
   await until('the preview', () => page.$eval('pierce/.preview', (found) => !found.hidden));
   const label = await shown(page, '.preview span');
-  const at = Number(label.replace(/[^0-9]/g, ''));
+  assert.match(label, /^[0-9]+:[0-9]{2}, pass [0-9,]+, [a-z -]+$/, 'time, pass and chapter');
+  const at = Number(/pass ([0-9,]+)/.exec(label)[1].replace(/,/g, ''));
   headless('--seed', '5', '--passes', String(at), '--png', 'preview.png', DEMO);
   const differing = await page.evaluate(async () => {
     const bitmap = await createImageBitmap(await (await fetch('/expected/preview.png')).blob());
@@ -271,7 +272,7 @@ test('the bar\'s buttons pause, play, loop and change the speed; Ctrl+C ends the
   await until('the first passes', async () => (await pass(page)) >= 2);
   const speed = () => shown(page, '.speed');
   await press(page, 'Pause');
-  await until('paused', async () => (await speed()) === 'paused');
+  await until('paused', async () => (await speed()) === 'paused - Pause plays');
   const pausedAt = await pass(page);
   await pause(300);
   assert.equal(await pass(page), pausedAt);
@@ -395,7 +396,8 @@ test('on a touch screen: a tap plays and pauses, the timeline drags, the key row
   await until('the first passes', async () => (await pass(page)) >= 2);
   const stage = await (await page.$('pierce/.stage')).boundingBox();
   await page.touchscreen.tap(stage.x + stage.width / 2, stage.y + stage.height / 2);
-  await until('paused by a tap', async () => (await shown(page, '.speed')) === 'paused');
+  await until('paused by a tap',
+              async () => (await shown(page, '.speed')).startsWith('paused'));
   assert.equal(await page.evaluate(() => document.pointerLockElement), null, 'no pointer lock');
 
   const timeline = await (await page.$('pierce/.timeline')).boundingBox();
@@ -423,7 +425,8 @@ test('on a touch screen: a tap plays and pauses, the timeline drags, the key row
   // The key row answers "Stop re-play?": a key, then y and Enter end the run.
   assert.ok(await page.$eval('pierce/.keys', (found) => getComputedStyle(found).display !== 'none'));
   await page.touchscreen.tap(stage.x + stage.width / 2, stage.y + stage.height / 2);
-  await until('playing again', async () => (await shown(page, '.speed')) !== 'paused');
+  await until('playing again',
+              async () => !(await shown(page, '.speed')).startsWith('paused'));
   const ended = await nextRunEnd(page);
   for (const label of ['Esc', 'y', 'Enter']) {
     const key = await page.$(`pierce/.keys button[aria-label="${label === 'Esc' ? 'Escape' : label}"]`);

@@ -245,9 +245,10 @@ export class Engine {
   }
 
   // The resting pointer is at `share` (0-1) of the timeline, or left it (null):
-  // the engine words the label of the pass under it.
-  hover(share: number | null): void {
+  // the label the engine words for the pass under it ('' for none).
+  hover(share: number | null): string {
     this.module?._zephyra_timeline_pointer(HOVER, share === null ? -1 : share);
+    return this.texts().preview;
   }
 
   setVolume(volume: number): void {
