@@ -657,5 +657,43 @@ TEST(Player, OnToTheReplaysEndNeverGoesBack) {
     }
 }
 
+// A presenter's walk-through: playing holds on the first pass of each chapter
+// after the first, and plays on from there when the face asks.
+std::vector<std::uint64_t> held_passes;
+
+void walk_through_turn() {
+    if (player_state.ended) {
+        player_ask_end(0);
+    } else if (player_state.pace.paused && !seek_under_way()) {
+        held_passes.push_back(passes_finished());
+        player_pause(false);
+    }
+}
+
+TEST(Player, PauseOnChaptersHoldsOnEachChaptersFirstPass) {
+    RunOptions options = example_run("demo.rep", 1, "walk-through.dump");
+    options.passes = 600;
+    face_turn = walk_through_turn;
+    face_settings.chapters = reckon_replay(options, {}).chapters;
+    face_settings.passes_per_second = PACE_MAX;
+    std::vector<std::uint64_t> starts;
+    for (const Chapter& chapter : face_settings.chapters) {
+        if (chapter.first_pass > 1 && chapter.first_pass <= *options.passes) {
+            starts.push_back(chapter.first_pass);
+        }
+    }
+    ASSERT_GE(starts.size(), 2U) << "the demo has chapters within its first 600 passes";
+    for (const bool pause_on_chapters : {true, false}) {
+        face_settings.pause_on_chapters = pause_on_chapters;
+        held_passes.clear();
+        player_state = PlayerState{};
+        EXPECT_EQ(play(options, face_host()).status, 0);
+        EXPECT_EQ(held_passes, pause_on_chapters ? starts : std::vector<std::uint64_t>{})
+            << pause_on_chapters;
+    }
+    player_state = PlayerState{};
+    face_settings = HostSettings{};
+}
+
 }  // namespace
 }  // namespace zephyra

@@ -386,7 +386,7 @@ int differences_from(const Picture& shot, const std::string& dump) {
 int differences_at_pass(const Child& program, const std::string& display, const std::string& window,
                         const std::filesystem::path& directory, int pass,
                         const std::string& expected) {
-    if (!title_shows(program, display, window, "pass " + std::to_string(pass) + " ")) {
+    if (!title_shows(program, display, window, "pass " + std::to_string(pass) + ",")) {
         return -1;
     }
     return differences_from(screenshot(program, display, directory), expected);
@@ -757,7 +757,7 @@ TEST(WindowEndToEnd, TheStartScreenPlaysExamplesAndChosenFilesAndRemembersThem) 
     test::run_zephyra({"--headless", "--trace", trace,
                        std::string(ZEPHYRA_SOURCE_DIR) + "/examples/converge.rep"});
     const std::string replay_over =
-        "pass " + std::to_string(test::split(test::read_file(trace), "\n").size() - 1) + " ";
+        "pass " + std::to_string(test::split(test::read_file(trace), "\n").size() - 1);
     EXPECT_TRUE(title_shows(program, display, window, replay_over)) << replay_over;
     run_tool(display, "xdotool key x");
     EXPECT_NE(wait_for_title(program, display, window, "ended").find("ended"), std::string::npos);
@@ -823,7 +823,7 @@ TEST(WindowEndToEnd, DraggingAlongTheTimelineScrubs) {
     }
     EXPECT_TRUE(title_shows(program, display, window, "paused")) << "a paused run stays paused";
     EXPECT_TRUE(
-        title_shows(program, display, window, "pass " + std::to_string(pass_at(400)) + " "));
+        title_shows(program, display, window, "pass " + std::to_string(pass_at(400)) + ","));
     kill(program.pid, SIGTERM);
     EXPECT_EQ(wait_for_exit(program), 143);
 }

@@ -11,6 +11,7 @@
 #include "host/seek.h"
 #include "player/player.h"
 #include "shared/number_text.h"
+#include "shared/play_time.h"
 
 namespace zephyra {
 
@@ -20,30 +21,57 @@ namespace {
 // table: the page leaves Esc to the browser (it lets go of the pointer).
 constexpr std::string_view WINDOW_ESC = "Esc";
 constexpr std::string_view JOIN = " - ";
+// Between the time, the pass and the chapter of a position. (Plain ASCII: the
+// window's console font has one glyph a byte.)
+constexpr std::string_view PART = ", ";
 
 void put_number(FaceText& text, std::uint64_t number, bool grouped = true) {
     NumberDigits digits{};
     put(text, number_digits(number, grouped, digits));
 }
 
-FaceText position_text(const FaceFacts& facts) {
+FaceText seek_text(std::uint64_t pass, std::uint64_t goal) {
     FaceText text;
-    if (facts.seek_goal) {
-        const std::uint64_t goal = *facts.seek_goal;
-        put(text, "seeking to ");
-        put_number(text, goal);
-        put(text, ": ");
-        put_number(text, seek_percent(facts.pass, goal), false);
-        put(text, "%");
-        return text;
+    put(text, "seeking to ");
+    put_number(text, goal);
+    put(text, ": ");
+    put_number(text, seek_percent(pass, goal), false);
+    put(text, "%");
+    return text;
+}
+
+// ", pass 780, circle": the pass and the chapter that holds it, if any.
+void put_pass_and_chapter(FaceText& text, std::uint64_t pass, const FaceFacts& facts) {
+    put(text, PART);
+    put(text, "pass ");
+    put_number(text, pass);
+    if (const auto chapter = chapter_at(facts.chapters, pass)) {
+        put(text, PART);
+        put(text, chapter_title(facts.chapters[*chapter].kind));
     }
-    // Past the replay's end (auto-draw, live input) the timeline's mark shows
-    // where it ended: the text gives the pass alone.
-    text = pass_text(facts.pass);
+}
+
+FaceText position_text(const FaceFacts& facts) {
+    if (facts.seek_goal) {
+        return seek_text(facts.pass, *facts.seek_goal);
+    }
+    const std::uint32_t pace = time_pace(facts.pace.passes_per_second);
+    FaceText text;
+    put(text, play_time_text(facts.pass, pace));
+    // Past the replay's end (auto-draw, live input) the timeline shows that it
+    // ended: the text gives the time alone.
     if (facts.replay_passes > 0 && facts.pass <= facts.replay_passes) {
         put(text, " of ");
-        put_number(text, facts.replay_passes);
+        put(text, play_time_text(facts.replay_passes, pace));
     }
+    put_pass_and_chapter(text, facts.pass, facts);
+    return text;
+}
+
+FaceText preview_label(std::uint64_t pass, const FaceFacts& facts) {
+    FaceText text;
+    put(text, play_time_text(pass, time_pace(facts.pace.passes_per_second)));
+    put_pass_and_chapter(text, pass, facts);
     return text;
 }
 
@@ -148,6 +176,9 @@ FaceTexts face_texts(const FaceFacts& facts, FaceKind face) {
     texts.state = state_text(facts);
     texts.hint = hint_text(facts, face);
     texts.line = line_text(facts, texts);
+    if (facts.hover_pass) {
+        texts.preview = preview_label(*facts.hover_pass, facts);
+    }
     return texts;
 }
 
@@ -160,18 +191,13 @@ FaceFacts player_facts() {
     facts.ended = player_state.ended;
     facts.scrubbing = timeline_dragging();
     facts.scrub_plays = face_state.pointer.drag_plays;
+    facts.chapters = player_state.chapters;
+    facts.hover_pass = timeline_hover_pass();
     return facts;
 }
 
 std::uint64_t seek_percent(std::uint64_t pass, std::uint64_t goal) {
     return goal == 0 ? 100 : std::min<std::uint64_t>(100, pass * 100 / goal);
-}
-
-FaceText pass_text(std::uint64_t pass) {
-    FaceText text;
-    put(text, "pass ");
-    put_number(text, pass);
-    return text;
 }
 
 std::string window_title(const FaceFacts& facts, const TitleParts& parts) {

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // Every text a face shows about the player, in one wording for the window and
-// the page: where the run stands ("pass 1,234 of 4,400"), its state ("12
-// passes/s", "paused", "ended"), what to press next ("Pause plays"), the two
+// the page: where the run stands, as a time at the pace, a pass and the chapter
+// ("1:05 of 3:40, pass 780, circle"), its state ("12 passes/s", "paused",
+// "ended"), what to press next ("Pause plays"), the two
 // together as one line (the window's strip, the end of its title) and the
 // window's title. They are made from plain facts, so every wording is a table
 // test; the only difference between the faces is the names of their keys,
@@ -13,11 +14,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
 #include "face/hotkeys.h"
 #include "player/pace.h"
+#include "shared/chapters.h"
 
 namespace zephyra {
 
@@ -48,12 +51,15 @@ struct FaceFacts {
     bool scrub_plays = false;    // ... and letting go of it plays on
     bool stop_prompt = false;    // the program asks "Stop re-play?" and waits for the answer
     std::string_view message{};  // a passing message in place of the line (a screenshot saved)
+    std::span<const Chapter> chapters{};        // the run's, which name the pass's chapter
+    std::optional<std::uint64_t> hover_pass{};  // the timeline's resting pointer is at this pass
 };
 
 struct FaceTexts {
-    // Where the run stands: "pass 1,234 of 4,400" within the replay, "pass
-    // 13,897,110" past its end or when its end is unknown, "seeking to
-    // 99,999,999: 25%" while a seek runs ahead.
+    // Where the run stands, as the time at the pace (time_pace), the pass and
+    // the chapter: "1:05 of 3:40, pass 780, circle" within the replay, "1:44:05,
+    // pass 74,940, auto-draw" past its end or when its end is unknown, "seeking
+    // to 99,999,999: 25%" while a seek runs ahead.
     FaceText position;
     // The player's state in a word or two: "12 passes/s", "1 pass/s", "full
     // speed", "fast forward", "paused", "seeking", "scrubbing", "ended".
@@ -65,20 +71,21 @@ struct FaceTexts {
     // runs the position speaks for the state: "Esc stops"), or the passing
     // message in their place.
     FaceText line;
+    // The label of the preview at the timeline's resting pointer, or empty:
+    // the time, the pass and the chapter there ("1:05, pass 780, circle").
+    FaceText preview;
 };
 
 FaceTexts face_texts(const FaceFacts& facts, FaceKind face);
 
-// The player's facts as they stand now (the face's own, the capture, the Esc of
-// the end and a message, left as they start).
+// The player's facts as they stand now, the timeline's resting pointer with
+// them (the face's own, the capture, the Esc of the end and a message, left as
+// they start).
 FaceFacts player_facts();
 
 // How far a seek from pass 0 to `goal` has come at `pass`, 0 to 100 (100 for a
 // seek to the start).
 std::uint64_t seek_percent(std::uint64_t pass, std::uint64_t goal);
-
-// A pass as the timeline's preview labels it: "pass 1,234".
-FaceText pass_text(std::uint64_t pass);
 
 // The window's title: "Zephyra[ - <file>][ - <position>] - <state and hint>[ -
 // <note>]" (the passing message stays in the strip). Without `with_position`

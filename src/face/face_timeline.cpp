@@ -14,31 +14,46 @@ namespace {
 
 TimelinePointer& pointer() { return face_state.pointer; }
 
-std::uint64_t bar_length() {
-    const std::uint64_t seek_to = seek_under_way() ? seek_goal.passes.value_or(0) : 0;
-    return std::max(timeline_length(), seek_to);
-}
-
 // The run follows the pointer, holding at each pass it reaches.
 void follow(double share) {
-    player_ask_seek(timeline_pass_at(share, bar_length()), AfterSeek::hold);
+    player_ask_seek(timeline_pass_at(share, timeline_length()), AfterSeek::hold);
+}
+
+void add_chapter_marks(TimelineModel& model) {
+    const std::vector<Chapter>& chapters = player_state.chapters;
+    for (std::size_t i = 0; i < chapters.size(); ++i) {
+        const std::uint64_t first = chapters[i].first_pass;
+        if (first > 1 && first <= model.length) {
+            model.marks.push_back(TimelineMark{first, TimelineMarkKind::chapter, i});
+        }
+    }
 }
 
 }  // namespace
 
+std::uint64_t timeline_length() {
+    if (player_state.replay_passes > 0) {
+        return player_state.replay_passes;
+    }
+    const std::uint64_t seek_to = seek_under_way() ? seek_goal.passes.value_or(0) : 0;
+    return std::max({player_state.furthest_pass, passes_finished(), seek_to, std::uint64_t{1}});
+}
+
 TimelineModel timeline_model() {
     TimelineModel model;
     model.passes = passes_finished();
-    model.length = bar_length();
-    // Past the replay's end the mark shows where it ended.
-    if (player_state.replay_passes > 0 && player_state.replay_passes < model.length) {
-        model.marks.push_back(
-            TimelineMark{player_state.replay_passes, TimelineMarkKind::replay_end});
-    }
-    if (pointer().hover_share) {
-        model.hover_pass = timeline_pass_at(*pointer().hover_share, model.length);
-    }
+    model.length = timeline_length();
+    model.past_end = model.passes > model.length;
+    add_chapter_marks(model);
+    model.hover_pass = timeline_hover_pass();
     return model;
+}
+
+std::optional<std::uint64_t> timeline_hover_pass() {
+    if (!pointer().hover_share) {
+        return std::nullopt;
+    }
+    return timeline_pass_at(*pointer().hover_share, timeline_length());
 }
 
 std::uint64_t timeline_pass_at(double share, std::uint64_t length) {
@@ -82,7 +97,7 @@ const PreviewPicture* timeline_preview() {
     if (!at.hover_share || at.dragging) {
         return nullptr;
     }
-    const std::uint64_t pass = timeline_pass_at(*at.hover_share, bar_length());
+    const std::uint64_t pass = timeline_pass_at(*at.hover_share, timeline_length());
     if (!at.preview || at.preview->pass != pass) {
         at.preview = picture_at(pass);
     }

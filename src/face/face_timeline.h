@@ -3,9 +3,12 @@
 // is plain values: where the run stands, the bar's length, the marks along it
 // and the pass under a resting pointer; a face draws them (the window in its
 // strip, the page in its elements) and knows nothing of how they are reckoned.
-// A mark has a kind, so that other marks (chapters) join the list without a
-// face's drawing changing; what the position reads as is the texts' (position
-// in face_texts.h), so a time reading joins there.
+// The bar is as long as the replay: however far auto-draw or live input goes on
+// past its end, every pass of the replay keeps its place along the bar, and the
+// model says that the run stands past it. Only a run whose replay's length is
+// unknown has a bar as long as the run has gone. The marks are where the
+// replay's chapters begin; what the position reads as is the texts' (position
+// in face_texts.h).
 //
 // The pointer along the bar is the same in every face: a press on the bar seeks
 // there and holds, a drag makes the run follow the pointer, holding at each pass
@@ -14,6 +17,7 @@
 // computed on the side from the nearest checkpoint.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -23,22 +27,28 @@
 namespace zephyra {
 
 enum class TimelineMarkKind : std::uint8_t {
-    replay_end,  // the replay ends here and auto-draw or live input took over
+    chapter,  // a chapter begins: a seek to it lands on this pass
 };
 
 struct TimelineMark {
     std::uint64_t pass = 0;
-    TimelineMarkKind kind = TimelineMarkKind::replay_end;
+    TimelineMarkKind kind = TimelineMarkKind::chapter;
+    std::size_t chapter = 0;  // the chapter's index in PlayerState::chapters
     bool operator==(const TimelineMark&) const = default;
 };
 
 struct TimelineModel {
-    std::uint64_t passes = 0;  // passes finished: the bar's part done
-    // The whole bar, in passes (at least 1): the replay's length or as far as
-    // the run has gone, and while a seek runs ahead, as far as it goes, so that
-    // the bar fills as the seek gets there.
+    std::uint64_t passes = 0;  // passes finished: the bar's part done (all of it past the end)
+    // The whole bar, in passes (at least 1): the replay's length; where that is
+    // unknown, as far as the run has gone, and while a seek runs ahead, as far
+    // as it goes, so that the bar fills as the seek gets there.
     std::uint64_t length = 1;
-    std::vector<TimelineMark> marks;  // in the order of their passes, each inside the bar
+    // The run stands past the bar's end: the replay is over and auto-draw or
+    // live input goes on.
+    bool past_end = false;
+    // In the order of their passes, each inside the bar and after its start
+    // (the first chapter begins with the bar).
+    std::vector<TimelineMark> marks;
     // The free pointer rests over the bar at this pass (the preview's), or nothing.
     std::optional<std::uint64_t> hover_pass;
     bool operator==(const TimelineModel&) const = default;
@@ -46,6 +56,11 @@ struct TimelineModel {
 
 // The timeline as it stands now.
 TimelineModel timeline_model();
+
+// Its length alone (TimelineModel::length), and the pass under the resting
+// pointer alone (TimelineModel::hover_pass), without making the marks.
+std::uint64_t timeline_length();
+std::optional<std::uint64_t> timeline_hover_pass();
 
 // The pass at `share` (0 to 1) of a bar `length` passes long.
 std::uint64_t timeline_pass_at(double share, std::uint64_t length);

@@ -35,6 +35,13 @@ inline constexpr std::uint32_t PACE_MAX = 0;
 // About 83 ms a pass: about 12 passes a second.
 inline constexpr std::uint32_t DEFAULT_PASSES_PER_SECOND = 12;
 
+// The passes a second that times are read at: the pace, or at full speed, where
+// there is no time to speak of, the default pace (a ten-second seek, "1:05" on
+// a face, a page's time).
+constexpr std::uint32_t time_pace(std::uint32_t passes_per_second) {
+    return passes_per_second == PACE_MAX ? DEFAULT_PASSES_PER_SECOND : passes_per_second;
+}
+
 // The tone's loudness: a square wave at full scale is harsh, so the default sits
 // well below it (about -16 dB of full scale).
 inline constexpr std::int32_t DEFAULT_VOLUME_PERCENT = 30;
@@ -50,10 +57,11 @@ struct HostSettings {
     ScaleFilter filter = ScaleFilter::sharp;
     std::uint32_t passes_per_second = DEFAULT_PASSES_PER_SECOND;  // or PACE_MAX
     std::int32_t volume_percent = DEFAULT_VOLUME_PERCENT;         // 0-100
-    bool volume_given = false;  // the command line set the volume: it wins over the kept one
-    bool mute = false;          // no sound device at all
-    bool loop = false;          // at the end of the run, play it again from the start
-    bool exit_at_end = false;   // close at the end of the run instead of keeping the picture
+    bool volume_given = false;       // the command line set the volume: it wins over the kept one
+    bool mute = false;               // no sound device at all
+    bool loop = false;               // at the end of the run, play it again from the start
+    bool exit_at_end = false;        // close at the end of the run instead of keeping the picture
+    bool pause_on_chapters = false;  // playing holds at the start of each chapter after the first
     // How long a still stretch (picture and tone unchanged) plays at the pace
     // before the player runs through the rest of it at once; none: always at the pace.
     std::optional<std::uint32_t> idle_limit_ms;

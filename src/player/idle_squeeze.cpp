@@ -45,8 +45,8 @@ bool still_pass_beyond_limit(IdleSqueeze& watch, bool changed, std::uint32_t pas
     ++watch.unchanged;
     // The still picture is shown for as many passes as the limit holds at the
     // pace, at least one.
-    const std::uint64_t most = std::max<std::uint64_t>(
-        1, std::uint64_t{*watch.limit_ms} * passes_per_second / 1000);
+    const std::uint64_t most =
+        std::max<std::uint64_t>(1, std::uint64_t{*watch.limit_ms} * passes_per_second / 1000);
     return watch.unchanged > most;
 }
 

@@ -139,6 +139,21 @@ void wait_until_due() {
     }
 }
 
+// With pause_on_chapters, playing holds once the first pass of a chapter (after
+// the one the run opens with) is done: the chapter's opening picture stays.
+void hold_at_chapter_start() {
+    const std::uint64_t pass = passes_finished();
+    if (!player_state.pause_on_chapters || player_state.pace.paused || pass <= 1) {
+        return;
+    }
+    for (const Chapter& chapter : player_state.chapters) {
+        if (chapter.first_pass == pass) {
+            player_pause(true);
+            return;
+        }
+    }
+}
+
 void keep_face_alive_while_seeking() {
     if (passes_finished() % SEEK_CLOCK_PASSES == 0 &&
         PaceClock::now() - player_state.last_turn >= face().seek_turn) {
@@ -160,6 +175,7 @@ void start_player(const Face& chosen, const HostSettings& settings) {
     player_state.chapters = settings.chapters;
     player_state.loop = settings.loop;
     player_state.exit_at_end = settings.exit_at_end;
+    player_state.pause_on_chapters = settings.pause_on_chapters;
     player_state.idle = idle_squeeze_start(settings.idle_limit_ms);
 }
 
@@ -214,6 +230,7 @@ void player_after_pass() {
             return;
         }
     }
+    hold_at_chapter_start();
     // Flat out, no pass waits for another: the clock is read only every few
     // passes, to give the face its turn once per display refresh.
     const std::optional<PaceTime> due = next_pass_time(player_state.pace);

@@ -3,8 +3,6 @@
 // goes, and the seek itself.
 #include "player/player.h"
 
-#include <algorithm>
-
 #include "host/host_settings.h"
 #include "host/program_end.h"
 #include "host/run_hook.h"
@@ -24,10 +22,7 @@ AfterSeek keep_playing_or_holding() {
 
 // Passes in ten seconds of playing at the current speed (flat out: at the default
 // pace, as there is no time to speak of).
-std::uint64_t seek_step() {
-    const std::uint32_t pace = player_state.pace.passes_per_second;
-    return SEEK_SECONDS * (pace == PACE_MAX ? DEFAULT_PASSES_PER_SECOND : pace);
-}
+std::uint64_t seek_step() { return SEEK_SECONDS * time_pace(player_state.pace.passes_per_second); }
 
 // The pass the person sees or is about to see: where the seek asked for or under
 // way goes, else where the run stands. Quick presses of a seek key add up.
@@ -161,11 +156,6 @@ void seek_to(std::uint64_t passes, AfterSeek after) {
     if (passes <= passes_finished() || (checkpoint && *checkpoint > passes_finished())) {
         throw RunRestart{};
     }
-}
-
-std::uint64_t timeline_length() {
-    return std::max({player_state.replay_passes, player_state.furthest_pass, passes_finished(),
-                     std::uint64_t{1}});
 }
 
 }  // namespace zephyra

@@ -87,8 +87,11 @@ struct PlayerState {
     std::uint64_t replay_passes = 0;  // where the replay ends, 0: unknown
     std::vector<Chapter> chapters;    // the run's chapters (shared/chapters.h), as reckoned
     bool loop = false;                // play again from the start at the end
-    bool exit_at_end = false;         // the end closes the face at once
-    IdleSqueeze idle{};               // still stretches past the idle limit (idle_squeeze.h)
+    // Playing holds at the first pass of each chapter after the first (a
+    // presenter's walk-through); seeks run through them.
+    bool pause_on_chapters = false;
+    bool exit_at_end = false;  // the end closes the face at once
+    IdleSqueeze idle{};        // still stretches past the idle limit (idle_squeeze.h)
 };
 
 extern PlayerState player_state;
@@ -142,8 +145,5 @@ SeekProgress player_check_seek();
 // Moves the run to `passes` finished passes now: back (or to a checkpoint on the
 // way) by throwing RunRestart, forward by running ahead.
 void seek_to(std::uint64_t passes, AfterSeek after);
-
-// The timeline's length in passes: the replay's, or as far as the run has gone.
-std::uint64_t timeline_length();
 
 }  // namespace zephyra

@@ -7,8 +7,9 @@ import fs from 'node:fs';
 import path from 'node:path';
 import {test} from 'node:test';
 
-import {axeViolations, differingPixels, elsewhere, frame, headless, headlessFrame, installPackage, keyWith,
-        liveWasmMemories, message, nextRunEnd, openPage, pageListeners, pass, pause, player, ROOT,
+import {axeViolations, DEMO, differingPixels, elsewhere, frame, headless, headlessFrame,
+        installPackage, keyWith, liveWasmMemories, message, nextEvent, nextRunEnd, openPage,
+        pageListeners, pass, pause, player, ROOT,
         runEnd, LIMIT_MS, screenPixel, shown, toldEvents, until, useBrowser,
         writePage} from './support.mjs';
 
@@ -520,7 +521,7 @@ ${RECORD(['marker', 'input'])}`));
     assert.equal(await page.evaluate((place) => zp().seek(place), place), at, JSON.stringify(place));
   }
   assert.equal(await page.evaluate(() => zp().seek('soon').catch((error) => error.message)),
-               'seek needs a pass, a time such as "1:05" or "90s", {pass} or {marker}, not \'soon\'');
+               'seek needs a pass, a time such as "1:05" or "90s", {pass}, {time}, {chapter} or {marker}, not \'soon\'');
 
   // A key typed into the program is input; the player's own keys are not.
   await page.evaluate(() => {
@@ -551,6 +552,26 @@ test('controls: auto shows the controls over the picture while the pointer moves
   await page.mouse.move(stage.x + stage.width / 2, stage.y + stage.height / 2);
   await page.mouse.move(stage.x + stage.width / 3, stage.y + stage.height / 3);
   await until('shown as the pointer moves', async () => (await visible()) === 'visible');
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
+test('pauseOnChapters holds on each chapter\'s opening picture, named in the bar', async () => {
+  const page = await openPage(writePage('walk-through.html', `<main>
+<zephyra-player src="/examples/demo.rep" seed="7" mouse="off" pause-on-chapters></zephyra-player>
+</main>`));
+  await player(page);
+  await until('the chapters', async () => (await page.evaluate(() => zp().chapters().length)) > 6);
+  const chapters = await page.evaluate(() => zp().chapters());
+  await page.evaluate((pass) => zp().seek(pass), chapters[5].pass + 2);
+  for (const chapter of chapters.slice(6, 8)) {
+    const paused = await nextEvent(page, 'pause');
+    await page.evaluate(() => zp().play());
+    assert.equal((await paused()).pass, chapter.pass, `playing holds at ${chapter.title}`);
+    assert.deepEqual(await frame(page), headlessFrame(DEMO, 7, chapter.pass, '--no-mouse'));
+    await until('the bar names it', async () =>
+      (await shown(page, '.time')).endsWith(`pass ${chapter.pass}, ${chapter.title}`));
+  }
   assert.deepEqual(page.errors, []);
   await page.close();
 });

@@ -10,9 +10,10 @@ import fs from 'node:fs';
 import path from 'node:path';
 import {test} from 'node:test';
 
+import {execFileSync} from 'node:child_process';
 import {DEMO, differingPixels, focused, frame, headless, headlessFrame, keyWith, message,
         nextEvent, nextRunEnd, openPage, origin, pass, pause, player, press, ROOT, runEnd,
-        scratch, shown, until, useBrowser} from './support.mjs';
+        scratch, shown, until, useBrowser, ZEPHYRA} from './support.mjs';
 
 useBrowser();
 
@@ -26,7 +27,8 @@ test('a replay named in the address plays to #passes with the headless build\'s 
   assert.deepEqual(await frame(page), fs.readFileSync(path.join(scratch, 'demo.bin')));
   assert.equal(await differingPixels(page, 'demo.png'), 0);
   assert.match(await shown(page, '.name'), /demo\.rep/);
-  assert.match(await shown(page, '.time'), /pass 2,000 of 440/);
+  assert.equal(await shown(page, '.time'), '2:46, pass 2,000, auto-draw',
+               'past the replay\'s end: the time at the default pace, the pass and the chapter');
   const firstPictureMs = await page.evaluate(
       () => performance.getEntriesByName('zephyra-first-picture')[0].startTime);
   t.diagnostic(`first picture ${Math.round(firstPictureMs)} ms after the page was opened`);
@@ -128,7 +130,9 @@ function engineTexts(page) {
       texts.push(new TextDecoder().decode(bytes.subarray(0, bytes.indexOf(0))));
     }
     const numbers = module._zephyra_timeline() / 8;
-    return {texts, timeline: Array.from(module.HEAPF64.subarray(numbers, numbers + 6))};
+    const marks = module.HEAPF64[numbers + 3];
+    return {texts, timeline: Array.from(module.HEAPF64.subarray(numbers, numbers + 6)),
+            pastEnd: module.HEAPF64[numbers + 4 + 2 * marks]};
   });
 }
 
@@ -137,24 +141,58 @@ test('the engine gives the page its texts and the timeline\'s model, and takes t
   await player(page);
   await runEnd(page);
   const ended = await engineTexts(page);
-  assert.deepEqual(ended.texts,
-                   ['pass 2,000', 'ended', 'Alt+Shift+[ again', 'ended - Alt+Shift+[ again', '']);
-  assert.deepEqual(ended.timeline, [2000, 2000, -1, 1, 440, 0], 'the replay\'s end is a mark');
+  assert.deepEqual(ended.texts, ['2:46, pass 2,000, auto-draw', 'ended', 'Alt+Shift+[ again',
+                                 'ended - Alt+Shift+[ again', '']);
+  assert.deepEqual(ended.timeline, [2000, 440, -1, 14, 31, 0],
+                   'the bar is the replay\'s, each chapter after the first a mark');
+  assert.equal(ended.pastEnd, 1, 'the run stands past the bar\'s end');
   await page.evaluate(() => zp().engine.module._zephyra_timeline_pointer(0, 0.25));
   const resting = await engineTexts(page);
-  assert.equal(resting.texts[4], 'pass 500', 'the preview\'s label');
-  assert.equal(resting.timeline[2], 500);
+  assert.equal(resting.texts[4], '0:09, pass 110, centred box', 'the preview\'s label');
+  assert.equal(resting.timeline[2], 110);
   const seeked = await nextEvent(page, 'seeked');
   await page.evaluate(() => {
     zp().engine.module._zephyra_timeline_pointer(1, 0.1);
     zp().engine.module._zephyra_timeline_pointer(3, 0.1);
     zp().engine.wakeSoon();
   });
-  assert.equal((await seeked()).pass, 200, 'a press on the bar seeks there');
-  assert.deepEqual(await frame(page), headlessFrame(DEMO, 7, 200, '--no-mouse'));
+  assert.equal((await seeked()).pass, 44, 'a press on the bar seeks there');
+  assert.deepEqual(await frame(page), headlessFrame(DEMO, 7, 44, '--no-mouse'));
   const held = await engineTexts(page);
-  assert.deepEqual(held.texts.slice(0, 4),
-                   ['pass 200 of 440', 'paused', 'Pause plays', 'paused - Pause plays']);
+  assert.deepEqual(held.texts.slice(0, 4), ['0:03 of 0:36, pass 44, line', 'paused',
+                                            'Pause plays', 'paused - Pause plays']);
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
+// The chapters as the desktop's listing gives them: [pass, title] each.
+function listedChapters(replay) {
+  const listing = execFileSync(ZEPHYRA, ['--decode', replay], {encoding: 'utf8'});
+  return [...listing.matchAll(/^ +ch[0-9]+ +([0-9]+) +[0-9:]+ +(.+)$/gm)]
+      .map((row) => [Number(row[1]), row[2]]);
+}
+
+test('the replay\'s chapters: the listing\'s, sought exactly, told when crossed', async () => {
+  const page = await openPage('/?replay=examples/demo.rep#seed=7&mouse=off');
+  await player(page);
+  await until('the chapters', async () => (await page.evaluate(() => zp().chapters().length)) > 0);
+  const chapters = await page.evaluate(() => zp().chapters());
+  assert.deepEqual(chapters.map((chapter) => [chapter.pass, chapter.title]), listedChapters(DEMO));
+  assert.deepEqual(chapters.map((chapter) => chapter.time),
+                   chapters.map((chapter) => chapter.pass / 12), 'times at 12 passes a second');
+  assert.equal(await page.evaluate(() => zp().seek({chapter: 4})), chapters[3].pass);
+  assert.deepEqual(await frame(page), headlessFrame(DEMO, 7, chapters[3].pass, '--no-mouse'),
+                   'a chapter\'s picture is a straight run\'s to its first pass');
+  assert.equal(await page.evaluate((time) => zp().seek({time: time}), chapters[6].time),
+               chapters[6].pass, 'a chapter\'s time is its first pass');
+  assert.equal(await page.evaluate(() => zp().currentTime()), chapters[6].time);
+  await assert.rejects(page.evaluate(() => zp().seek({chapter: 99})), /no such chapter/);
+
+  await page.evaluate((pass) => zp().seek(pass), chapters[3].pass + 2);
+  const crossed = await nextEvent(page, 'chapter');
+  await page.evaluate(() => zp().play());
+  assert.deepEqual(await crossed(), {chapter: 5, ...chapters[4]});
+  await page.evaluate(() => zp().pause());
   assert.deepEqual(page.errors, []);
   await page.close();
 });
@@ -167,7 +205,8 @@ test('the timeline shows the picture under the pointer, computed on the side', a
   await page.mouse.move(box.x + box.width * 0.4, box.y + box.height / 2);
   await until('the preview', () => page.$eval('pierce/.preview', (found) => !found.hidden));
   const label = await shown(page, '.preview span');
-  const at = Number(label.replace(/[^0-9]/g, ''));
+  assert.match(label, /^[0-9]+:[0-9]{2}, pass [0-9,]+, [a-z -]+$/, 'time, pass and chapter');
+  const at = Number(/pass ([0-9,]+)/.exec(label)[1].replace(/,/g, ''));
   headless('--seed', '5', '--passes', String(at), '--png', 'preview.png', DEMO);
   const differing = await page.evaluate(async () => {
     const bitmap = await createImageBitmap(await (await fetch('/expected/preview.png')).blob());
@@ -233,7 +272,7 @@ test('the bar\'s buttons pause, play, loop and change the speed; Ctrl+C ends the
   await until('the first passes', async () => (await pass(page)) >= 2);
   const speed = () => shown(page, '.speed');
   await press(page, 'Pause');
-  await until('paused', async () => (await speed()) === 'paused');
+  await until('paused', async () => (await speed()) === 'paused - Pause plays');
   const pausedAt = await pass(page);
   await pause(300);
   assert.equal(await pass(page), pausedAt);
@@ -357,7 +396,8 @@ test('on a touch screen: a tap plays and pauses, the timeline drags, the key row
   await until('the first passes', async () => (await pass(page)) >= 2);
   const stage = await (await page.$('pierce/.stage')).boundingBox();
   await page.touchscreen.tap(stage.x + stage.width / 2, stage.y + stage.height / 2);
-  await until('paused by a tap', async () => (await shown(page, '.speed')) === 'paused');
+  await until('paused by a tap',
+              async () => (await shown(page, '.speed')).startsWith('paused'));
   assert.equal(await page.evaluate(() => document.pointerLockElement), null, 'no pointer lock');
 
   const timeline = await (await page.$('pierce/.timeline')).boundingBox();
@@ -385,7 +425,8 @@ test('on a touch screen: a tap plays and pauses, the timeline drags, the key row
   // The key row answers "Stop re-play?": a key, then y and Enter end the run.
   assert.ok(await page.$eval('pierce/.keys', (found) => getComputedStyle(found).display !== 'none'));
   await page.touchscreen.tap(stage.x + stage.width / 2, stage.y + stage.height / 2);
-  await until('playing again', async () => (await shown(page, '.speed')) !== 'paused');
+  await until('playing again',
+              async () => !(await shown(page, '.speed')).startsWith('paused'));
   const ended = await nextRunEnd(page);
   for (const label of ['Esc', 'y', 'Enter']) {
     const key = await page.$(`pierce/.keys button[aria-label="${label === 'Esc' ? 'Escape' : label}"]`);

@@ -24,8 +24,13 @@ export type Place = number | string;
 export type MarkerOption = number | string | [number | string, string?] |
     {pass?: number; time?: number | string; label?: string};
 
-/** Where seek() goes: a place, {pass}, or the author's marker {marker: index, or 'next' or 'prev' among all marks}. */
-export type SeekTarget = Place | {pass: number} | {marker: number | 'next' | 'prev'};
+/**
+ * Where seek() goes: a place, {pass}, {time} (seconds at the pace, or a time
+ * such as "1:05"), a chapter {chapter: 3} (from 1, as "ch3" on the desktop), or
+ * the author's marker {marker: index, or 'next' or 'prev' among all marks}.
+ */
+export type SeekTarget = Place | {pass: number} | {time: number | string} | {chapter: number} |
+    {marker: number | 'next' | 'prev'};
 
 export interface PlayerOptions {
   /** The seed of the run's random walk, taken to 16 bits; default: the clock at each load. */
@@ -61,6 +66,8 @@ export interface PlayerOptions {
   fit?: 'width' | 'height' | 'both' | 'none' | false;
   /** The author's marks on the timeline; an attribute lists them as "100 Label; 1:05 Label". */
   markers?: MarkerOption[] | string;
+  /** Playing pauses at the start of each chapter after the first (a walk-through); default false. */
+  pauseOnChapters?: boolean | string;
   /**
    * Seconds that a stretch where neither picture nor tone changes may last while
    * playing (read and checked; the engine's pace does not squeeze yet).
@@ -84,6 +91,21 @@ export interface MarkerDetail {
   index: number;
 }
 
+/** One of the replay's chapters, as the engine finds them. */
+export interface ChapterInfo {
+  /** Its first pass: seek({chapter}) lands on the picture after it. */
+  pass: number;
+  /** Where it begins, in seconds at the run's pace. */
+  time: number;
+  /** What is drawn in it: "circle", "auto-draw", "live" ... */
+  title: string;
+}
+
+/** Playing crossed into a chapter: its number (from 1) with its place and title. */
+export interface ChapterDetail extends ChapterInfo {
+  chapter: number;
+}
+
 /** A key typed into the program, or a button of the locked mouse. */
 export type InputDetail = {code: string; key: string} | {button: number};
 
@@ -96,6 +118,7 @@ export interface PlayerEventMap {
   seeked: CustomEvent<{pass: number}>;
   pass: CustomEvent<{pass: number}>;
   marker: CustomEvent<MarkerDetail>;
+  chapter: CustomEvent<ChapterDetail>;
   input: CustomEvent<InputDetail>;
   end: CustomEvent<EndDetail>;
   /** end's other name. */
@@ -122,10 +145,16 @@ export interface Player extends EventTarget {
    * dispose() ends it, rejecting its promise with a reason that says which.
    */
   seek(target: SeekTarget): Promise<number>;
-  /** Where the run stands, in seconds at its pace. */
-  getCurrentTime(): number;
+  /** Where the run stands, in seconds at its pace (at full speed, at 12 passes a second). */
+  currentTime(): number;
   /** Where the replay ends, in seconds at the run's pace, once known. */
+  duration(): number | null;
+  /** currentTime's other name. */
+  getCurrentTime(): number;
+  /** duration's other name. */
   getDuration(): number | null;
+  /** The replay's chapters, once its first picture shows (before: none). */
+  chapters(): ChapterInfo[];
   setSpeed(speed: Speed | string): void;
   speed(): Speed;
   setLoop(loop: boolean): void;

@@ -18,7 +18,7 @@ import {Messages} from './messages.js';
 import {Engine, type EngineRequests} from './engine.js';
 import {Input} from './input.js';
 import {type Chapter, type Mark, placeMarks, targetPass} from './marks.js';
-import {PICTURE_HEIGHT, PICTURE_WIDTH, putPixels} from './picture.js';
+import {putPixels} from './picture.js';
 import {passAt} from './positions.js';
 import {readReplay, replayName} from './replay.js';
 import {needsNewRun, readSpeed, readVolume, type Settings} from './settings.js';
@@ -53,7 +53,7 @@ export class PlayerCore implements EngineRequests {
   private readonly messages: Messages;
   private shownOnce = false;
   private marks: Mark[] = [];
-  private chapters: Chapter[] = [];
+  chapters: Chapter[] = [];         // the replay's, from the engine once it shows its picture
   private marksPace = -1;           // the pace the marks were placed at
 
   constructor(container: HTMLElement, private settings: Settings, private readonly emit: Emit) {
@@ -69,6 +69,7 @@ export class PlayerCore implements EngineRequests {
       toggleFullscreen: () => this.toggleFullscreen(),
       seek: (pass, play) => this.move(pass, play).catch(() => {}),
       drawPreview: (pass, context) => this.drawPreview(pass, context),
+      hover: (share) => this.engine?.hover(share) ?? '',
       typeKey: (code, key) => this.input.typeKey(code, key),
     });
     this.input = new Input(this.listeners, this.view, this.state, settings.mouse,
@@ -150,7 +151,9 @@ export class PlayerCore implements EngineRequests {
     this.messages.newRun(replay.bytes.length === 0 ? texts.emptyReplay(replay.name) : '');
     this.endWaits(new Error(texts.ANOTHER_REPLAY));
     this.starting = new Pending<void>();
+    this.chapters = [];
     this.placeMarks();
+    engine.setPauseOnChapters(settings.pauseOnChapters);
     engine.load(replay.bytes, {seed: state.seed, passesPerSecond: state.passesPerSecond,
                                passLimit: settings.passes, mouse: settings.mouse,
                                volume: settings.volume,
@@ -253,8 +256,9 @@ export class PlayerCore implements EngineRequests {
     this.check();
     const pass = targetPass(target, this.marks, this.state.pass, this.state.passesPerSecond);
     if (pass === null) {
-      throw new Error(typeof target === 'object' && 'marker' in target ?
-                          texts.NO_SUCH_MARKER : texts.seekNeedsPlace(target));
+      throw new Error(typeof target === 'object' && 'marker' in target ? texts.NO_SUCH_MARKER :
+          typeof target === 'object' && 'chapter' in target ? texts.NO_SUCH_CHAPTER :
+          texts.seekNeedsPlace(target));
     }
     return this.move(pass, false);
   }
@@ -307,6 +311,7 @@ export class PlayerCore implements EngineRequests {
     if (settings.volume !== before.volume) {
       this.setVolume(settings.volume);
     }
+    this.engine?.setPauseOnChapters(settings.pauseOnChapters);
   }
 
   // The settings as they stand (the calls change the speed, the loop and the volume).
@@ -326,14 +331,6 @@ export class PlayerCore implements EngineRequests {
   // Where the replay ends, in passes, once known (null before).
   length(): number | null {
     return this.state.replayPasses > 0 ? this.state.replayPasses : null;
-  }
-
-  frame(): Uint8Array {
-    return this.engine ? this.engine.frame() : new Uint8Array(16384);
-  }
-
-  picture(): ImageData {
-    return this.view.picture.sourceContext.getImageData(0, 0, PICTURE_WIDTH, PICTURE_HEIGHT);
   }
 
   toggleFullscreen(): void {
@@ -408,6 +405,8 @@ export class PlayerCore implements EngineRequests {
         this.view.draw();
       }
     }
+    this.chapters = this.engine?.chapters() ?? [];
+    this.placeMarks();
     starting.resolve();
     this.teller.loaded(this.state, this.length());
   }
@@ -426,6 +425,7 @@ export class PlayerCore implements EngineRequests {
       requestAnimationFrame(() => {
         this.viewQueued = false;
         if (!this.disposed) {
+          this.state.texts = this.engine?.texts() ?? this.state.texts;
           this.view.show();
           this.tellPass();
         }

@@ -17,9 +17,19 @@ import type {EngineModule} from 'zephyra-engine';
 
 import {keyTexts} from './keys.js';
 import {PICTURE_BYTES} from './picture.js';
+import {type EngineTexts, NO_TEXTS} from './texts.js';
 
 const REPLAY_PATH = '/replay.rep';  // BROWSER_REPLAY_PATH of browser_host.h
-const FRAME_BYTES = 16384;
+export const FRAME_BYTES = 16384;
+const TEXT_BYTES = 128;  // PAGE_TEXT_BYTES of browser_state.h
+const HOVER = 0;         // zephyra_timeline_pointer's resting pointer
+
+// A NUL-terminated UTF-8 text in the engine's heap.
+function heapText(heap: Uint8Array, at: number, most: number): string {
+  const bytes = heap.subarray(at, at + most);
+  const end = bytes.indexOf(0);
+  return new TextDecoder().decode(end < 0 ? bytes : bytes.subarray(0, end));
+}
 
 // What the engine asks of its player's sound (browser_page.h).
 export interface SoundRequests {
@@ -204,6 +214,43 @@ export class Engine {
 
   setLoop(loop: boolean): void {
     this.call((module) => module._zephyra_set_loop(loop ? 1 : 0), undefined);
+  }
+
+  setPauseOnChapters(pause: boolean): void {
+    this.call((module) => module._zephyra_set_pause_on_chapters(pause ? 1 : 0), undefined);
+  }
+
+  // The texts as the engine words them now (read without waking it).
+  texts(): EngineTexts {
+    const module = this.module;
+    if (!module) {
+      return {...NO_TEXTS};
+    }
+    const at = module._zephyra_texts();
+    const [position = '', state = '', hint = '', line = '', preview = ''] =
+        [0, 1, 2, 3, 4].map((slot) => heapText(module.HEAPU8, at + slot * TEXT_BYTES, TEXT_BYTES));
+    return {position, state, hint, line, preview};
+  }
+
+  // The run's chapters as the engine reckoned them: each one's first pass and title.
+  chapters(): Array<{pass: number; title: string}> {
+    const module = this.module;
+    if (!module) {
+      return [];
+    }
+    const at = module._zephyra_chapters();
+    const text = heapText(module.HEAPU8, at, module.HEAPU8.length - at);
+    return text.split('\n').filter((line) => line !== '').map((line) => {
+      const tab = line.indexOf('\t');
+      return {pass: Number(line.slice(0, tab)), title: line.slice(tab + 1)};
+    });
+  }
+
+  // The resting pointer is at `share` (0-1) of the timeline, or left it (null):
+  // the label the engine words for the pass under it ('' for none).
+  hover(share: number | null): string {
+    this.module?._zephyra_timeline_pointer(HOVER, share === null ? -1 : share);
+    return this.texts().preview;
   }
 
   setVolume(volume: number): void {

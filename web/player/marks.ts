@@ -5,8 +5,8 @@
 // draws, `seek({marker})` moves to and the `marker` event tells of when playing
 // crosses one. An author's marker may be a time, which is read at the pace the
 // run plays at, so the list is placed again whenever the pace changes.
-import type {SeekTarget} from './api.js';
-import {passAt, type Position, readPosition} from './positions.js';
+import type {ChapterInfo, SeekTarget} from './api.js';
+import {passAt, type Position, readPosition, secondsAt} from './positions.js';
 
 /** One of the author's markers, read. */
 export interface Marker {
@@ -94,17 +94,40 @@ export function nextMark(marks: readonly Mark[], pass: number, direction: 1 | -1
   return null;
 }
 
-// The pass that seek() goes to from `pass`: a place, {pass}, or {marker} (the
-// author's marker of that index, or the next or the previous mark of all);
-// null when the target names none.
+// The chapters as chapters() gives them, each with its time at the pace.
+export function chapterList(chapters: readonly Chapter[], passesPerSecond: number): ChapterInfo[] {
+  return chapters.map((chapter) => ({
+    pass: chapter.pass, time: secondsAt(chapter.pass, passesPerSecond), title: chapter.title,
+  }));
+}
+
+// The mark a {marker} or {chapter} target names: the author's marker of that
+// index, the next or the previous mark of all, or chapter n (from 1).
+function namedMark(target: {marker: unknown} | {chapter: unknown}, marks: readonly Mark[],
+                   pass: number): Mark | undefined {
+  if ('chapter' in target) {
+    const wanted = target.chapter;
+    return marks.find((found) => found.source === 'chapter' && found.index + 1 === wanted);
+  }
+  const wanted = target.marker;
+  if (wanted === 'next' || wanted === 'prev') {
+    return nextMark(marks, pass, wanted === 'next' ? 1 : -1) ?? undefined;
+  }
+  return marks.find((found) => found.source === 'marker' && found.index === wanted);
+}
+
+// The pass that seek() goes to from `pass`: a place, {pass}, {time} (seconds, or
+// a time such as "1:05"), {chapter} or {marker}; null when the target names none.
 export function targetPass(target: SeekTarget, marks: readonly Mark[], pass: number,
                            passesPerSecond: number): number | null {
-  if (typeof target === 'object' && target !== null && 'marker' in target) {
-    const wanted = target.marker;
-    const mark = wanted === 'next' || wanted === 'prev' ?
-        nextMark(marks, pass, wanted === 'next' ? 1 : -1) :
-        marks.find((found) => found.source === 'marker' && found.index === wanted);
-    return mark ? mark.pass : null;
+  if (typeof target === 'object' && target !== null &&
+      ('marker' in target || 'chapter' in target)) {
+    return namedMark(target, marks, pass)?.pass ?? null;
+  }
+  if (typeof target === 'object' && target !== null && 'time' in target) {
+    const time = target.time;
+    const position = readPosition(typeof time === 'number' ? `${time}s` : time);
+    return position && 'seconds' in position ? passAt(position, passesPerSecond) : null;
   }
   const position = readPosition(target);
   return position && passAt(position, passesPerSecond);

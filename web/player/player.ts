@@ -4,9 +4,11 @@
 // container unless create() made that container for it. startPlayer makes one
 // in a container and starts its engine, which is looked for beside the script
 // that defined the player unless the settings name another address.
-import type {Player, PlayerEventMap, ReplaySource, SeekTarget, Speed} from './api.js';
+import type {ChapterInfo, Player, PlayerEventMap, ReplaySource, SeekTarget, Speed} from './api.js';
 import {PlayerCore} from './core.js';
-import type {Engine} from './engine.js';
+import {type Engine, FRAME_BYTES} from './engine.js';
+import {chapterList} from './marks.js';
+import {PICTURE_HEIGHT, PICTURE_WIDTH} from './picture.js';
 import {secondsAt} from './positions.js';
 import type {Settings} from './settings.js';
 import {playing} from './state.js';
@@ -86,13 +88,25 @@ export class EmbeddedPlayer extends EventTarget implements Player {
     return passesPerSecond === 0 ? 'max' : passesPerSecond;
   }
 
-  getCurrentTime(): number {
+  currentTime(): number {
     return secondsAt(this.core.state.pass, this.core.state.passesPerSecond);
   }
 
-  getDuration(): number | null {
+  duration(): number | null {
     const length = this.core.length();
     return length === null ? null : secondsAt(length, this.core.state.passesPerSecond);
+  }
+
+  getCurrentTime(): number {
+    return this.currentTime();
+  }
+
+  getDuration(): number | null {
+    return this.duration();
+  }
+
+  chapters(): ChapterInfo[] {
+    return chapterList(this.core.chapters, this.core.state.passesPerSecond);
   }
 
   setLoop(loop: boolean): void {
@@ -116,11 +130,11 @@ export class EmbeddedPlayer extends EventTarget implements Player {
   }
 
   frame(): Uint8Array {
-    return this.core.frame();
+    return this.core.engine ? this.core.engine.frame() : new Uint8Array(FRAME_BYTES);
   }
 
   picture(): ImageData {
-    return this.core.picture();
+    return this.core.view.picture.sourceContext.getImageData(0, 0, PICTURE_WIDTH, PICTURE_HEIGHT);
   }
 
   toggleFullscreen(): void {

@@ -36,6 +36,7 @@ export interface Settings {
   controls: ControlsMode; // whether the timeline and the bar show
   fit: Fit;               // how the player fits its container
   markers: Marker[];      // the author's marks on the timeline
+  pauseOnChapters: boolean;  // playing holds at the start of each chapter after the first
   idleTimeLimit: number | null;  // seconds a still stretch may last; null: no limit
   wasm: string | null;    // the engine's address; null: beside the script
 }
@@ -43,7 +44,7 @@ export interface Settings {
 export function defaultSettings(): Settings {
   return {seed: null, speed: DEFAULT_SPEED, passes: 0, mouse: true, volume: DEFAULT_VOLUME,
           autoplay: false, loop: false, startAt: {pass: 0}, poster: null, controls: 'on',
-          fit: 'width', markers: [], idleTimeLimit: null, wasm: null};
+          fit: 'width', markers: [], pauseOnChapters: false, idleTimeLimit: null, wasm: null};
 }
 
 export class SettingError extends Error {
@@ -204,6 +205,7 @@ const READERS: {readonly [Name in keyof Settings]: (value: unknown) => Settings[
   controls: readControls,
   fit: readFit,
   markers: readMarkerList,
+  pauseOnChapters: readSwitch('pauseOnChapters'),
   idleTimeLimit: readIdleLimit,
   wasm: (value) => String(value),
 };

@@ -3,7 +3,7 @@
 // engine last told of the run (page_status, its seeks and its end) and what the
 // page's calls set. The core (core.ts) keeps the one record a player has; the
 // components read it to draw themselves.
-import type {RunMode} from './texts.js';
+import {type EngineTexts, NO_TEXTS} from './texts.js';
 
 // page_status's flags (browser_page.h).
 export const RUNNING = 1;  // a run is in the graphics mode
@@ -23,18 +23,21 @@ export interface PlayerState {
   looping: boolean;        // the run plays again from its start at its end
   flags: number;           // page_status's flags, as last told
   ended: boolean;          // the run is over; its last picture stays
+  texts: EngineTexts;      // the engine's texts as of the last status shown
 }
 
 export function freshState(seed: number, passesPerSecond: number, looping: boolean): PlayerState {
   return {loaded: false, name: '', seed: seed, pass: 0, timelineLength: 1, replayPasses: 0,
-          passesPerSecond: passesPerSecond, looping: looping, flags: 0, ended: false};
+          passesPerSecond: passesPerSecond, looping: looping, flags: 0, ended: false,
+          texts: {...NO_TEXTS}};
 }
 
 // A replay is handed to the engine: the state until its first status.
 export function beginRun(state: PlayerState, name: string, seed: number,
                          passesPerSecond: number): void {
   Object.assign(state, {loaded: true, name: name, seed: seed, pass: 0, timelineLength: 1,
-                        replayPasses: 0, passesPerSecond: passesPerSecond, ended: false});
+                        replayPasses: 0, passesPerSecond: passesPerSecond, ended: false,
+                        texts: {...NO_TEXTS}});
 }
 
 // A run is in the graphics mode and not over.
@@ -48,12 +51,6 @@ export function playing(state: PlayerState): boolean {
 
 export function seeking(state: PlayerState): boolean {
   return (state.flags & SEEKING) !== 0;
-}
-
-export function runMode(state: PlayerState): RunMode {
-  return {ended: state.ended, seeking: seeking(state), paused: (state.flags & PAUSED) !== 0,
-          fastForward: (state.flags & FAST_FORWARD) !== 0,
-          passesPerSecond: state.passesPerSecond};
 }
 
 // Takes in what the engine's page_status tells.

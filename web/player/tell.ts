@@ -3,12 +3,14 @@
 // run: every start of playing sends 'play', every stop 'pause' or 'end' (with
 // 'ended', its other name); 'seeking' and 'seeked' frame every seek, and while a
 // seek is under way nothing else is told; 'marker' goes out as playing crosses
-// a mark. A seek the page asked for ends when the engine says it arrived; one
-// the engine made itself (a hotkey's, the loop's way back to the start) ends
+// a mark, and 'chapter' as well where the mark is a chapter's start (also when
+// playing holds there, as pauseOnChapters has it). A seek the page asked for
+// ends when the engine says it arrived; one the engine made itself (a hotkey's, the loop's way back to the start) ends
 // with the first state that shows no seek, or with the engine's word that it
 // arrived where it went by between two states.
 import type {PlayerEventMap} from './api.js';
 import {type Mark, marksCrossed} from './marks.js';
+import {secondsAt} from './positions.js';
 import {playing, type PlayerState, running, seeking} from './state.js';
 
 export type Emit = <Type extends keyof PlayerEventMap>(
@@ -64,14 +66,24 @@ export class Teller {
     if (this.seek !== 'none') {
       return;
     }
-    if (this.told === 'playing' && playing(state)) {
-      for (const mark of marksCrossed(this.marks(), this.passFrom, state.pass)) {
-        this.emit('marker', {pass: mark.pass, label: mark.label, source: mark.source,
-                             index: mark.index});
-      }
+    if (this.told === 'playing') {
+      this.tellCrossed(state);
     }
     this.passFrom = state.pass;
     this.decide(state);
+  }
+
+  // The marks that playing went by since the last state.
+  private tellCrossed(state: Readonly<PlayerState>): void {
+    for (const mark of marksCrossed(this.marks(), this.passFrom, state.pass)) {
+      this.emit('marker', {pass: mark.pass, label: mark.label, source: mark.source,
+                           index: mark.index});
+      if (mark.source === 'chapter') {
+        this.emit('chapter', {chapter: mark.index + 1, pass: mark.pass,
+                              time: secondsAt(mark.pass, state.passesPerSecond),
+                              title: mark.label});
+      }
+    }
   }
 
   // The engine says a seek arrived (at the state's pass): the page's, or one of

@@ -1,56 +1,25 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// Every text the player composes: the bar's name, pass, pace and seed, the
-// status its picture and timeline give assistive technology, the hints, and the
-// messages of its message line and of its errors. Each is a pure function of
-// the state it shows, so that the texts can be tested apart from the page and
-// later be taken from the engine instead.
+// Every text the player composes: the bar's name and seed, the status its
+// picture and timeline give assistive technology, the hints, and the messages
+// of its message line and of its errors. Each is a pure function of the state
+// it shows, so that the texts can be tested apart from the page. Where the run
+// stands, what it does and the timeline's labels are the engine's words, the
+// window's own (EngineTexts), read from it as they change.
 
-export function thousands(number: number): string {
-  return Math.round(number).toLocaleString('en');
+/** The texts the engine words for both faces (zephyra_texts), as they stand. */
+export interface EngineTexts {
+  position: string;  // "1:05 of 3:40, pass 780, circle"
+  state: string;     // "12 passes/s", "paused", ...
+  hint: string;      // what to press next, or ''
+  line: string;      // the state and the hint as one line
+  preview: string;   // the label at the timeline's resting pointer, or ''
 }
 
-// Passes a second; 0 is full speed.
-export function speedText(passesPerSecond: number): string {
-  if (passesPerSecond === 0) {
-    return 'full speed';
-  }
-  return passesPerSecond === 1 ? '1 pass/s' : `${passesPerSecond} passes/s`;
-}
-
-// "pass N", with " of M" once the replay's end (M passes) is known (M > 0).
-export function passText(pass: number, replayPasses: number): string {
-  const text = `pass ${thousands(pass)}`;
-  return replayPasses > 0 ? `${text} of ${thousands(replayPasses)}` : text;
-}
-
-// What the run is doing, as the bar says it.
-export interface RunMode {
-  ended: boolean;
-  seeking: boolean;
-  paused: boolean;
-  fastForward: boolean;
-  passesPerSecond: number;
-}
-
-export function modeText(mode: RunMode): string {
-  if (mode.ended) {
-    return 'ended';
-  }
-  if (mode.seeking) {
-    return 'seeking';
-  }
-  if (mode.paused) {
-    return 'paused';
-  }
-  return mode.fastForward ? 'fast forward' : speedText(mode.passesPerSecond);
-}
+export const NO_TEXTS: Readonly<EngineTexts> =
+    {position: '', state: '', hint: '', line: '', preview: ''};
 
 export function seedText(seed: number): string {
   return `seed ${seed}`;
-}
-
-export function previewText(pass: number): string {
-  return `pass ${thousands(pass)}`;
 }
 
 // How the picture takes keys and the mouse just now, which the hint tells.
@@ -119,6 +88,7 @@ export const NOTHING_LOADED = 'no replay is loaded';
 export const SEEK_PAUSED = 'pause() stopped the seek';
 export const PLAY_PAUSED = 'pause() came before the run played';
 export const NO_SUCH_MARKER = 'there is no such marker';
+export const NO_SUCH_CHAPTER = 'the replay has no such chapter';
 
 export function replaced(name: string): string {
   return `'${name}' was replaced by another replay`;
@@ -133,7 +103,7 @@ export function runFailed(status: number): string {
 }
 
 export function seekNeedsPlace(place: unknown): string {
-  return `seek needs a pass, a time such as "1:05" or "90s", {pass} or {marker}, not '${
+  return `seek needs a pass, a time such as "1:05" or "90s", {pass}, {time}, {chapter} or {marker}, not '${
       typeof place === 'object' ? JSON.stringify(place) : String(place)}'`;
 }
 

@@ -29,6 +29,10 @@ declare module 'zephyra-engine' {
     _zephyra_preview(passes: number): number;
     _zephyra_preview_pixels(): number;
     _zephyra_frame(): number;
+    _zephyra_texts(): number;
+    _zephyra_chapters(): number;
+    _zephyra_set_pause_on_chapters(pause: number): void;
+    _zephyra_timeline_pointer(what: number, share: number): void;
   }
 
   // What the instance is made with: `zephyraPlayer` is what browser_page.js

@@ -323,6 +323,30 @@ EMSCRIPTEN_KEEPALIVE void zephyra_set_idle_limit(double seconds) {
 // Whether the run plays again from its start when it ends.
 EMSCRIPTEN_KEEPALIVE void zephyra_set_loop(int loop) { zephyra::player_state.loop = loop != 0; }
 
+// Whether playing holds at the start of each chapter after the first, in this
+// run and the ones after it.
+EMSCRIPTEN_KEEPALIVE void zephyra_set_pause_on_chapters(int pause) {
+    zephyra::browser.pause_on_chapters = pause != 0;
+    zephyra::player_state.pause_on_chapters = pause != 0;
+}
+
+// The run's chapters, as the listing and the window have them: a NUL-terminated
+// text from the address returned, one chapter a line, its first pass (where a
+// seek to it lands) and its title after a tab: "80\tcircle\n". Empty before the
+// run's picture and for a run without a replay.
+EMSCRIPTEN_KEEPALIVE const char* zephyra_chapters() {
+    using namespace zephyra;
+    std::string& text = browser.chapters;
+    text.clear();
+    for (const Chapter& chapter : player_state.chapters) {
+        text += std::to_string(chapter.first_pass);
+        text += '\t';
+        text += chapter_title(chapter.kind);
+        text += '\n';
+    }
+    return text.c_str();
+}
+
 // The tone's loudness, 0-100.
 EMSCRIPTEN_KEEPALIVE void zephyra_set_volume(int volume_percent) {
     using namespace zephyra;
@@ -373,15 +397,15 @@ EMSCRIPTEN_KEEPALIVE const char* zephyra_texts() {
     put_text(PAGE_TEXT_STATE, text_of(texts.state));
     put_text(PAGE_TEXT_HINT, text_of(texts.hint));
     put_text(PAGE_TEXT_LINE, text_of(texts.line));
-    const std::optional<std::uint64_t> hover = timeline_model().hover_pass;
-    put_text(PAGE_TEXT_PREVIEW, hover ? text_of(pass_text(*hover)) : std::string_view());
+    put_text(PAGE_TEXT_PREVIEW, text_of(texts.preview));
     return browser.texts.data();
 }
 
 // The timeline's model as it stands now, as numbers from the address returned:
 // the passes done, the bar's length in passes, the pass under the resting
 // pointer (-1: none), the number of marks (at most PAGE_TIMELINE_MARKS), then
-// each mark's pass and kind (0: where the replay ends).
+// each mark's pass and kind (0: a chapter begins), then whether the run stands
+// past the bar's end (1) or not (0).
 EMSCRIPTEN_KEEPALIVE const double* zephyra_timeline() {
     using namespace zephyra;
     const TimelineModel model = timeline_model();
@@ -395,6 +419,7 @@ EMSCRIPTEN_KEEPALIVE const double* zephyra_timeline() {
         out[PAGE_TIMELINE_HEAD + 2 * i] = static_cast<double>(model.marks[i].pass);
         out[PAGE_TIMELINE_HEAD + 2 * i + 1] = static_cast<double>(model.marks[i].kind);
     }
+    out[PAGE_TIMELINE_HEAD + 2 * marks] = model.past_end ? 1.0 : 0.0;
     return out.data();
 }
 

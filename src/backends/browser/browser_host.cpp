@@ -22,6 +22,7 @@
 #include "backends/browser/browser_tone.h"
 #include "face/face_picture.h"
 #include "face/face_state.h"
+#include "face/face_timeline.h"
 #include "host/host_settings.h"
 #include "host/run_hook.h"
 #include "host/seek.h"
@@ -143,6 +144,7 @@ void enter_graphics() {
         const HostSettings& settings = host_settings();
         reset_face_state();
         start_player(PAGE_FACE, settings);
+        player_state.pause_on_chapters = browser.pause_on_chapters;
         browser.volume_percent = settings.volume_percent;
     }
     player_run_entered();

@@ -23,13 +23,13 @@ inline constexpr std::string_view BROWSER_REPLAY_PATH = "/replay.rep";
 // A run as the page asked for it (the replay is at BROWSER_REPLAY_PATH).
 struct BrowserRun {
     std::uint16_t seed = 0;
-    std::uint32_t passes_per_second = 0;  // or PACE_MAX
-    std::uint64_t pass_limit = 0;         // end right after this pass; 0: no limit
-    bool mouse = true;                    // a mouse driver answers
-    std::int32_t volume_percent = 0;      // 0-100
-    std::uint64_t start_at = 0;           // the run opens after this many passes ...
-    bool autoplay = true;                 // ... and plays on from there (or holds)
-    bool loop = false;                    // at the end the run plays again from its start
+    std::uint32_t passes_per_second = 0;         // or PACE_MAX
+    std::uint64_t pass_limit = 0;                // end right after this pass; 0: no limit
+    bool mouse = true;                           // a mouse driver answers
+    std::int32_t volume_percent = 0;             // 0-100
+    std::uint64_t start_at = 0;                  // the run opens after this many passes ...
+    bool autoplay = true;                        // ... and plays on from there (or holds)
+    bool loop = false;                           // at the end the run plays again from its start
     std::optional<std::uint32_t> idle_limit_ms;  // still stretches past it run at once
 };
 

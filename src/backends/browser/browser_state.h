@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
 
 #include "backends/browser/browser_host.h"
 #include "host/host_settings.h"
@@ -36,7 +37,8 @@ enum PageText : std::uint8_t {
 inline constexpr std::size_t PAGE_TEXT_BYTES = 128;
 
 // The timeline's numbers (zephyra_timeline): the passes done, the length, the
-// hover pass and the count of marks, then two for each mark, at most this many.
+// hover pass and the count of marks, then two for each mark, at most this many,
+// then whether the run stands past the bar's end.
 inline constexpr std::size_t PAGE_TIMELINE_HEAD = 4;
 inline constexpr std::size_t PAGE_TIMELINE_MARKS = 256;
 
@@ -56,7 +58,8 @@ struct BrowserState {
     bool sounding = false;  // the speaker as the program left it
     std::uint16_t divisor = 0;
     std::int32_t volume_percent = DEFAULT_VOLUME_PERCENT;
-    double sample_rate_hz = 0.0;  // of the page's audio; 0 until a click or key starts it
+    double sample_rate_hz = 0.0;     // of the page's audio; 0 until a click or key starts it
+    bool pause_on_chapters = false;  // the page's setting, for every session it starts
     std::optional<std::uint32_t> idle_limit_ms;  // the page's idle limit, for every run
 
     // What the page reads: the picture and the preview (RGBA rows), the frame as
@@ -67,7 +70,8 @@ struct BrowserState {
     FrameImage page_frame{};
     std::array<char, 2 * KEY_TEXT_BYTES> key_text{};
     std::array<char, PAGE_TEXTS * PAGE_TEXT_BYTES> texts{};
-    std::array<double, PAGE_TIMELINE_HEAD + 2 * PAGE_TIMELINE_MARKS> timeline{};
+    std::array<double, PAGE_TIMELINE_HEAD + 2 * PAGE_TIMELINE_MARKS + 1> timeline{};
+    std::string chapters;  // the run's chapters as zephyra_chapters gives them
 };
 
 extern BrowserState browser;

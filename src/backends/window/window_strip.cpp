@@ -40,13 +40,15 @@ int share_of(std::uint64_t pass, std::uint64_t length, int span) {
     return static_cast<int>(timeline_share_of(pass, length) * span);
 }
 
-// The pass under the pointer, on a band along the preview's bottom edge.
-void draw_preview_label(std::uint64_t pass, int x, int bottom, int w, double scale) {
+// The time, pass and chapter under the pointer, on a band along the preview's
+// bottom edge.
+void draw_preview_label(const FaceText& label, int x, int bottom, int w, double scale) {
     const int zoom = std::max(1, static_cast<int>(scale));
     const int band = (STRIP_FONT_CELL + 4) * zoom;
-    fill_overlay(x, bottom - band, w, band);
-    draw_text(display->texts[PREVIEW_LABEL], text_of(pass_text(pass)), x + 2 * zoom,
-              bottom - band + 2 * zoom, zoom, false);
+    const int text_w = static_cast<int>(label.size) * STRIP_FONT_CELL * zoom;
+    fill_overlay(x, bottom - band, std::max(w, text_w + 4 * zoom), band);
+    draw_text(display->texts[PREVIEW_LABEL], text_of(label), x + 2 * zoom, bottom - band + 2 * zoom,
+              zoom, false);
 }
 
 // The preview's texture holds the picture; made again only when it changes.
@@ -94,11 +96,21 @@ void draw_preview(const TimelineView& timeline, const BarPlace& bar, double scal
     SDL_RenderCopy(display->renderer.get(), display->preview.texture.get(), nullptr, &where);
     fill(MARK_RGB, at, bar.y - border, border,
          static_cast<int>(BAR_HEIGHT_POINTS * scale) + 2 * border);
-    draw_preview_label(*model.hover_pass, x, y + h, w, scale);
+    draw_preview_label(timeline.texts.preview, x, y + h, w, scale);
 }
 
-// The bar in pixels: the track, the passes done and each mark, standing out
-// above and below it.
+// Past the bar's end, a small arrow beyond it: the run goes on where the bar
+// does not.
+void draw_past_end(const BarPlace& bar) {
+    const int left = bar.x + bar.w + std::max(1, bar.h / 2);
+    for (int column = 0; column < bar.h; ++column) {
+        const int half = bar.h - column;
+        fill(DONE_RGB, left + column, bar.y + bar.h / 2 - half, 1, 2 * half);
+    }
+}
+
+// The bar in pixels: the track, the passes done and each chapter's mark,
+// standing out above and below it.
 void draw_bar(const TimelineModel& model, const BarPlace& bar) {
     fill(TRACK_RGB, bar.x, bar.y, bar.w, bar.h);
     fill(DONE_RGB, bar.x, bar.y, share_of(model.passes, model.length, bar.w), bar.h);
@@ -106,13 +118,17 @@ void draw_bar(const TimelineModel& model, const BarPlace& bar) {
         fill(MARK_RGB, bar.x + share_of(mark.pass, model.length, bar.w), bar.y - bar.h / 2,
              std::max(1, bar.h / 2), 2 * bar.h);
     }
+    if (model.past_end) {
+        draw_past_end(bar);
+    }
 }
 
 void draw_texts(const FaceTexts& texts, const BarPlace& bar, int text_y, double scale) {
-    const int zoom = strip_text_zoom(text_of(texts.position), text_of(texts.line), bar.w) *
+    const std::string_view right = strip_right_text(texts, bar.w);
+    const int zoom = strip_text_zoom(text_of(texts.position), right, bar.w) *
                      std::max(1, static_cast<int>(scale));
     draw_text(display->texts[STRIP_LEFT], text_of(texts.position), bar.x, text_y, zoom, false);
-    draw_text(display->texts[STRIP_RIGHT], text_of(texts.line), bar.x + bar.w, text_y, zoom, true);
+    draw_text(display->texts[STRIP_RIGHT], right, bar.x + bar.w, text_y, zoom, true);
 }
 
 }  // namespace
@@ -121,6 +137,12 @@ int strip_text_zoom(std::string_view left, std::string_view right, int width_pix
     const std::size_t characters = left.size() + GAP_CHARACTERS + right.size();
     const auto large = static_cast<std::size_t>(STRIP_FONT_CELL * LARGE_ZOOM);
     return characters * large <= static_cast<std::size_t>(width_pixels) ? LARGE_ZOOM : 1;
+}
+
+std::string_view strip_right_text(const FaceTexts& texts, int width_pixels) {
+    const std::size_t characters = texts.position.size + GAP_CHARACTERS + texts.line.size;
+    const bool fits = characters * STRIP_FONT_CELL <= static_cast<std::size_t>(width_pixels);
+    return fits ? text_of(texts.line) : text_of(texts.state);
 }
 
 int strip_band_points() { return is_fullscreen() ? 0 : TIMELINE_STRIP_POINTS; }

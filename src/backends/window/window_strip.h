@@ -11,6 +11,8 @@
 
 #include <string_view>
 
+#include "face/face_texts.h"
+
 namespace zephyra {
 
 struct TimelineView;
@@ -21,6 +23,11 @@ inline constexpr int STRIP_FONT_CELL = 8;
 // How many times the font's size the texts are drawn, for a bar `width_pixels`
 // wide: 2 where both fit with a gap of two characters between them, else 1.
 int strip_text_zoom(std::string_view left, std::string_view right, int width_pixels);
+
+// The text on the strip's right for a bar `width_pixels` wide: the line, or
+// where the position and the line do not fit even at the font's own size, the
+// state alone (the title keeps the hint).
+std::string_view strip_right_text(const FaceTexts& texts, int width_pixels);
 
 // The band kept below the picture for the strip, in window points: none in
 // fullscreen, where the strip lies over the picture when it shows.

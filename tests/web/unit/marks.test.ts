@@ -5,7 +5,7 @@
 import assert from 'node:assert/strict';
 import {test} from 'node:test';
 
-import {marksCrossed, placeMarks, readMarkers, targetPass} from '../../../web/player/marks.js';
+import {chapterList, marksCrossed, placeMarks, readMarkers, targetPass} from '../../../web/player/marks.js';
 
 test('markers are read from a list or from an attribute\'s text', () => {
   const cases: Array<[string, unknown, Array<[unknown, string]>]> = [
@@ -49,16 +49,33 @@ test('playing crosses the marks after where it stood, up to where it is', () => 
   }
 });
 
-test('seek goes to a place, {pass}, the author\'s marker by index, or the next or previous mark', () => {
+test('seek goes to a place, {pass}, {time}, {chapter}, the author\'s marker by index, or the next or previous mark', () => {
   const marks = placeMarks(readMarkers([[300, 'c'], [100, 'a']]), [{pass: 200, title: 'b'}], 12);
   const cases: Array<[Parameters<typeof targetPass>[0], number, number | null]> = [
     [700, 50, 700], ['1:05', 50, 780], ['90s', 50, 1080], [{pass: 7}, 50, 7],
     [{marker: 0}, 50, 300], [{marker: 1}, 50, 100], [{marker: 2}, 50, null],
     [{marker: 'next'}, 100, 200], [{marker: 'next'}, 300, null], [{marker: 'prev'}, 200, 100],
     [{marker: 'prev'}, 100, null], [{marker: 'prev'}, 250, 200], ['soon', 50, null],
-    [-4, 50, null],
+    [-4, 50, null], [{time: 65}, 50, 780], [{time: '1:05'}, 50, 780], [{time: 2.5}, 50, 30],
+    [{time: -1}, 50, null], [{time: 700}, 50, 8400], [{time: 'soon'}, 50, null],
+    [{chapter: 1}, 50, 200], [{chapter: 0}, 50, null], [{chapter: 2}, 50, null],
   ];
   for (const [target, pass, expected] of cases) {
     assert.equal(targetPass(target, marks, pass, 12), expected, `${JSON.stringify(target)} from ${pass}`);
   }
+});
+
+test('a chapter\'s time is its first pass at the pace, so that seeking to that time lands on it', () => {
+  const chapters = [{pass: 1, title: 'start'}, {pass: 780, title: 'circle'}];
+  const marks = placeMarks([], chapters, 24);
+  for (const passesPerSecond of [12, 24, 0]) {
+    const listed = chapterList(chapters, passesPerSecond);
+    assert.deepEqual(listed.map((chapter) => chapter.title), ['start', 'circle']);
+    for (const chapter of listed) {
+      assert.equal(targetPass({time: chapter.time}, marks, 0, passesPerSecond), chapter.pass,
+                   `${chapter.title} at ${passesPerSecond} passes a second`);
+    }
+  }
+  assert.equal(chapterList(chapters, 12)[1]?.time, 65);
+  assert.equal(chapterList(chapters, 0)[1]?.time, 65, 'full speed reads times at the default pace');
 });

@@ -94,7 +94,7 @@ test('the element\'s attributes are options in camel case, less the page\'s own'
                                                   idleTimeLimit: '2', autoPlay: ''});
   assert.deepEqual([...SETTING_ATTRIBUTES].sort(), [
     'auto-play', 'autoplay', 'controls', 'fit', 'idle-time-limit', 'loop', 'markers', 'mouse',
-    'passes', 'poster', 'seed', 'speed', 'start-at', 'volume', 'wasm']);
+    'passes', 'pause-on-chapters', 'poster', 'seed', 'speed', 'start-at', 'volume', 'wasm']);
   assert.throws(() => readSettings(attributeOptions([{name: 'colour', value: 'red'}])),
                 /unknown setting 'colour'/);
 });

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // Which events go out as the engine tells of the run: every start of playing a
 // 'play', every stop a 'pause' or an 'end', 'seeking' and 'seeked' around every
-// seek with nothing else between, 'marker' as playing crosses a mark.
+// seek with nothing else between, 'marker' as playing crosses a mark, and
+// 'chapter' too where the mark begins a chapter.
 import assert from 'node:assert/strict';
 import {test} from 'node:test';
 
@@ -21,7 +22,7 @@ const HOLDING = RUNNING | PAUSED;
 function told(steps: Step[]): string[] {
   const events: string[] = [];
   const state: PlayerState = freshState(1, 12, false);
-  const marks = placeMarks(readMarkers([[10, 'ten']]), [], 12);
+  const marks = placeMarks(readMarkers([[10, 'ten']]), [{pass: 30, title: 'circle'}], 12);
   const teller = new Teller((type, detail) => {
     const pass = (detail as {pass?: number | null}).pass;
     events.push(pass === undefined ? type : `${type} ${pass}`);
@@ -82,6 +83,12 @@ test('the player\'s events, from what the engine tells', () => {
       'seeked 30']],
     ['no mark while paused', [['status', 0, HOLDING], ['loaded'], ['status', 20, HOLDING]],
      ['load']],
+    ['a chapter crossed while playing: its marker and its chapter',
+     [['status', 25, PLAYING], ['loaded'], ['status', 31, PLAYING]],
+     ['load', 'play 25', '(play waits settle)', 'marker 30', 'chapter 30']],
+    ['playing holds at a chapter\'s start: the chapter, then the pause',
+     [['status', 25, PLAYING], ['loaded'], ['status', 30, HOLDING]],
+     ['load', 'play 25', '(play waits settle)', 'marker 30', 'chapter 30', 'pause 30']],
   ];
   for (const [name, steps, events] of cases) {
     assert.deepEqual(told(steps), events, name);

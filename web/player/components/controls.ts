@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The bar of controls: Play / Pause, Restart, Slower, Faster, Loop (pressed
-// while on) and Full screen, and the replay's name, its pass, the pace (or what
-// the run is doing) and the seed. Its buttons report to the actions it is
+// while on) and Full screen, and the replay's name, where the run stands (its
+// time, pass and chapter), what it is doing with what to press next, in the
+// engine's words, and the seed. Its buttons report to the actions it is
 // given; show() draws it from the player's state.
 import {button, Listeners, make} from '../dom.js';
-import {playing, type PlayerState, runMode} from '../state.js';
+import {playing, type PlayerState} from '../state.js';
 import * as texts from '../texts.js';
 
 export interface ControlActions {
@@ -57,8 +58,8 @@ export class Controls {
       control.disabled = !loaded;
     }
     this.nameText.textContent = loaded ? state.name : '';
-    this.timeText.textContent = loaded ? texts.passText(state.pass, state.replayPasses) : '';
-    this.speedText.textContent = loaded ? texts.modeText(runMode(state)) : '';
+    this.timeText.textContent = loaded ? state.texts.position : '';
+    this.speedText.textContent = loaded ? state.texts.line : '';
     this.seedText.textContent = loaded ? texts.seedText(state.seed) : '';
     this.playButton.textContent = playing(state) ? texts.BUTTONS.pause : texts.BUTTONS.play;
     this.loopButton.setAttribute('aria-pressed', String(state.looping));

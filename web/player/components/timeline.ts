@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// The timeline: the passes done against the timeline's length, a mark where the
-// replay ends once the run has gone past it, the marks of the author and of the
-// chapters as ticks, and, while the mouse rests over
-// it, a preview of the run's picture at the pass under the pointer (computed on
-// the side, at most once per display refresh). A click seeks there; a drag
+// The timeline: the passes done against the replay's length, a mark at its end
+// once the run has gone on past it, the marks of the author and of the
+// chapters as ticks, and, while the mouse rests over it, a preview of the run's
+// picture at the pass under the pointer (computed on the side, at most once per
+// display refresh) with the engine's label: its time, pass and chapter. A click seeks there; a drag
 // seeks as it goes and plays on at its end if the run was playing. With the
 // keyboard it is a slider: the arrows move a hundredth of it, Page Up and Page
 // Down a tenth, Home and End to its ends. It reads the player's state and
@@ -21,6 +21,9 @@ export interface TimelineActions {
   seek(pass: number, play: boolean): void;
   // Draws the run's picture at `pass` into `context`; the pass it shows, or null.
   drawPreview(pass: number, context: CanvasRenderingContext2D): number | null;
+  // The pointer rests at `share` (0-1) of the timeline, or left it (null): the
+  // preview's label.
+  hover(share: number | null): string;
 }
 
 // The pass at `share` (0-1) of a timeline `length` passes long, as the window's
@@ -53,6 +56,7 @@ export class Timeline {
   private readonly previewText = make('span');
   private dragging: {pointerId: number; wasPlaying: boolean} | null = null;
   private hoverPass: number | null = null;  // the pass under the resting mouse
+  private hoverShare: number | null = null; // ... at this share of the timeline
   private previewQueued = false;
 
   constructor(listeners: Listeners, private readonly state: Readonly<PlayerState>,
@@ -81,15 +85,19 @@ export class Timeline {
     listeners.on(timeline, 'pointercancel', (event) => this.drop(event));
     listeners.on(timeline, 'pointerleave', () => {
       this.hoverPass = null;
+      this.hoverShare = null;
       this.showPreview();
     });
     listeners.on(timeline, 'keydown', (event) => this.key(event));
   }
 
-  private passAt(event: PointerEvent): number {
+  private shareAt(event: PointerEvent): number {
     const box = this.element.getBoundingClientRect();
-    return passAtShare((event.clientX - box.left) / Math.max(1, box.width),
-                       this.state.timelineLength);
+    return Math.min(1, Math.max(0, (event.clientX - box.left) / Math.max(1, box.width)));
+  }
+
+  private passAt(event: PointerEvent): number {
+    return passAtShare(this.shareAt(event), this.state.timelineLength);
   }
 
   private press(event: PointerEvent): void {
@@ -110,7 +118,8 @@ export class Timeline {
     if (this.dragging && event.pointerId === this.dragging.pointerId) {
       this.actions.seek(this.passAt(event), false);
     } else if (event.pointerType === 'mouse' && this.state.loaded) {
-      this.hoverPass = this.passAt(event);
+      this.hoverShare = this.shareAt(event);
+      this.hoverPass = passAtShare(this.hoverShare, this.state.timelineLength);
       this.queuePreview(event.clientX);
     }
   }
@@ -154,8 +163,9 @@ export class Timeline {
     const shown =
         this.hoverPass === null ? null : this.actions.drawPreview(this.hoverPass, this.previewContext);
     this.preview.hidden = shown === null;
+    const label = this.actions.hover(shown === null ? null : this.hoverShare);
     if (shown !== null) {
-      this.previewText.textContent = texts.previewText(shown);
+      this.previewText.textContent = label;
     }
   }
 
@@ -185,9 +195,10 @@ export class Timeline {
     timeline.setAttribute('aria-valuemax', String(length));
     timeline.setAttribute('aria-valuenow', String(Math.min(state.pass, length)));
     timeline.setAttribute('aria-valuetext', state.loaded ?
-        texts.passText(state.pass, state.replayPasses) : texts.NO_REPLAY_VALUE);
+        state.texts.position : texts.NO_REPLAY_VALUE);
     this.done.style.width = `${Math.min(100, (100 * state.pass) / length)}%`;
-    this.mark.hidden = !(state.replayPasses > 0 && state.replayPasses < length);
-    this.mark.style.left = `${(100 * state.replayPasses) / length}%`;
+    // Past the replay's end the bar is full, and a mark at its end says so.
+    this.mark.hidden = !(state.replayPasses > 0 && state.pass > length);
+    this.mark.style.left = '100%';
   }
 }
