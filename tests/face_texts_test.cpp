@@ -151,6 +151,7 @@ TEST(FaceTexts, OneWordingForBothFacesWithEachFacesKeys) {
 }
 
 TEST(FaceTexts, TheTitleShowsTheFileThePositionTheLineAndTheNote) {
+    const std::vector<Chapter> chapters = demo_chapters();  // the facts hold a view of them
     struct Case {
         const char* name;
         FaceFacts facts;
@@ -183,7 +184,7 @@ TEST(FaceTexts, TheTitleShowsTheFileThePositionTheLineAndTheNote) {
          {},
          "Zephyra - 0:00, pass 7 - 12 passes/s"},
         {"the chapter in view",
-         {.pass = 780, .replay_passes = 2640, .pace = playing(12), .chapters = demo_chapters()},
+         {.pass = 780, .replay_passes = 2640, .pace = playing(12), .chapters = chapters},
          {.file_name = "demo.rep"},
          "Zephyra - demo.rep - 1:05 of 3:40, pass 780, circle - 12 passes/s"},
         {"without the position: the part that changes with the state",

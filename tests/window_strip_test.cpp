@@ -79,8 +79,10 @@ protected:
     static constexpr int BAR_Y = HEIGHT - TIMELINE_STRIP_POINTS + 4;
 
     void SetUp() override {
+        // No GL driver is loaded (Mesa's leave allocations behind for LeakSanitizer).
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
         setenv("SDL_RENDER_DRIVER", "software", 1);
+        setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 1);
         ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
         HostSettings settings;
         settings.window_width = WIDTH;
