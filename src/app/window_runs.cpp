@@ -130,22 +130,28 @@ std::optional<RunOptions> run_for(const RunOptions& options, const StartChoice& 
     return run;
 }
 
-int start_screen_session(const RunOptions& options) {
+// Why the command line's replay brought the start screen, or empty.
+std::string start_note(const RunOptions& options) {
+    if (!options.has_replay) {
+        return "";
+    }
+    return options.replay_bytes ? why_not_played(options.replay_path, *options.replay_bytes)
+                                : why_not_loaded(options.replay_path);
+}
+
+// The start screen, and the replays played from it, until the person quits.
+int start_screen_session(const RunOptions& options, std::string note, bool open_at_once) {
     window_keep_between_runs(true);
     // The start screen opens the window that its replays then play in: with the
     // command line's size, fullscreen and filter.
     set_host_settings(options.host);
-    std::string note;
-    if (options.has_replay) {
-        note = options.replay_bytes ? why_not_played(options.replay_path, *options.replay_bytes)
-                                    : why_not_loaded(options.replay_path);
-    }
     int status = EXIT_NORMAL;
     for (;;) {
         // A stop signal closes the start screen as a run's end: with its status.
-        const StartChoice choice =
-            window_start_screen(StartScreen{bundled_examples(), read_recent_replays(), note});
+        const StartChoice choice = window_start_screen(
+            StartScreen{bundled_examples(), read_recent_replays(), note, open_at_once});
         note.clear();
+        open_at_once = false;
         if (choice.kind == StartChoice::Kind::quit || stop_signal_status() != 0) {
             status = stop_signal_status() != 0 ? stop_signal_status() : EXIT_NORMAL;
             break;
@@ -169,6 +175,7 @@ int start_screen_session(const RunOptions& options) {
         if (stopped()) {
             break;
         }
+        open_at_once = window_take_after_run() == AfterRun::open_replay;
     }
     window_close();
     return status;
@@ -187,13 +194,19 @@ bool leaves_the_replay_to_the_person(const RunOptions& options) {
 
 int play_in_window(const RunOptions& options, const std::vector<ScriptEntry>& script) {
     if (leaves_the_replay_to_the_person(options) && window_host().has_display()) {
-        return start_screen_session(options);
+        return start_screen_session(options, start_note(options), false);
     }
     int status = run_in_window(options, script);
     if (options.has_replay && options.replay_bytes && options.replay_bytes->readable) {
         remember_replay(options.replay_path);
     }
     status = play_dropped(options, status);
+    // Asked for during the run: the start screen, whose replays write none of
+    // the command line's outputs.
+    if (const AfterRun after = window_take_after_run();
+        after != AfterRun::replay_end && !stopped()) {
+        return start_screen_session(window_run(options), "", after == AfterRun::open_replay);
+    }
     window_close();
     return status;
 }

@@ -37,6 +37,12 @@ constexpr std::array HOTKEYS = {
     HotkeyRow{"Alt+Up", "", "louder (kept for the next session)", PlayerAction::volume_up},
     HotkeyRow{"Alt+Down", "", "softer", PlayerAction::volume_down},
     HotkeyRow{"Alt+F11", "", "sound off and on again", PlayerAction::mute},
+    HotkeyRow{"Ctrl+O", "", "open another replay (this one ends, as when the window is closed)",
+              PlayerAction::open_replay},
+    HotkeyRow{"Ctrl+F4", "", "this replay ends and the start screen shows",
+              PlayerAction::start_screen},
+    HotkeyRow{"F12", "", "this list of keys over the picture (any key or click closes it)",
+              PlayerAction::help},
 };
 
 }  // namespace

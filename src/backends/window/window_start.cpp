@@ -11,8 +11,10 @@
 #include <optional>
 
 #include "backends/window/window_chooser.h"
+#include "backends/window/window_help.h"
 #include "backends/window/window_keys.h"
 #include "backends/window/window_session.h"
+#include "face/hotkeys.h"
 #include "host/signals.h"
 #include "shared/printable.h"
 
@@ -53,7 +55,7 @@ std::string recent_text(const std::string& path) {
 }
 
 // What the person is doing on the start screen.
-enum class Mode : std::uint8_t { menu, typing, choosing };
+enum class Mode : std::uint8_t { menu, typing, choosing, help };
 
 struct Screen {
     StartMenu menu;
@@ -64,6 +66,9 @@ struct Screen {
 };
 
 std::vector<MenuRow> rows_of(const Screen& screen) {
+    if (screen.mode == Mode::help) {
+        return help_rows();
+    }
     std::vector<MenuRow> rows = start_menu_rows(screen.menu);
     if (screen.mode == Mode::typing) {
         rows.push_back(MenuRow{MenuRow::Kind::heading,
@@ -134,8 +139,23 @@ std::optional<StartChoice> on_key_typing(Screen& screen, SDL_Keycode key) {
 
 std::optional<StartChoice> on_key(Screen& screen, const SDL_KeyboardEvent& event) {
     const SDL_Keycode key = event.keysym.sym;
-    if (window_hotkey_for(WindowKey{key, event.keysym.mod}) == PlayerAction::fullscreen) {
+    const PlayerAction action = window_hotkey_for(WindowKey{key, event.keysym.mod});
+    if (screen.mode == Mode::help) {
+        if (event.repeat == 0) {
+            screen.mode = Mode::menu;
+        }
+        return std::nullopt;
+    }
+    if (action == PlayerAction::fullscreen) {
         display_toggle_fullscreen();
+        return std::nullopt;
+    }
+    if (action == PlayerAction::help && screen.mode == Mode::menu) {
+        screen.mode = Mode::help;
+        return std::nullopt;
+    }
+    if (action == PlayerAction::open_replay && screen.mode == Mode::menu) {
+        ask_for_file(screen, ChooserPurpose::open);
         return std::nullopt;
     }
     switch (screen.mode) {
@@ -145,6 +165,7 @@ std::optional<StartChoice> on_key(Screen& screen, const SDL_KeyboardEvent& event
                 back_to_menu(screen);
             }
             return std::nullopt;
+        case Mode::help:
         case Mode::menu: break;
     }
     switch (key) {
@@ -160,6 +181,10 @@ std::optional<StartChoice> on_key(Screen& screen, const SDL_KeyboardEvent& event
 }
 
 std::optional<StartChoice> on_mouse(Screen& screen, const SDL_Event& event) {
+    if (screen.mode == Mode::help && event.type == SDL_MOUSEBUTTONUP) {
+        screen.mode = Mode::menu;
+        return std::nullopt;
+    }
     if (screen.mode != Mode::menu) {
         return std::nullopt;
     }
@@ -279,7 +304,10 @@ StartMenu start_menu(const StartScreen& screen) {
     }
     entries.push_back(row_of(MenuRow::Kind::text, ""));
     entries.push_back(
-        row_of(MenuRow::Kind::text, "Drop a replay file here. Enter takes, Esc quits."));
+        row_of(MenuRow::Kind::text,
+               "Drop a replay file here. Enter takes, Esc quits, " +
+                   std::string(first_hotkey_for(PlayerAction::help, FaceKind::window)) +
+                   " lists the player's keys."));
     if (!screen.note.empty()) {
         entries.push_back(row_of(MenuRow::Kind::note, screen.note));
     }
@@ -335,6 +363,9 @@ StartChoice window_start_screen(const StartScreen& start) {
         if (stale.type == SDL_DROPFILE) {
             SDL_free(stale.drop.file);
         }
+    }
+    if (start.open_at_once) {
+        ask_for_file(screen, ChooserPurpose::open);
     }
     const std::optional<StartChoice> made = run_screen(screen);
     chooser_cancel();

@@ -5,7 +5,8 @@
 // or a path typed in), to draw a new one (a recording), the bundled examples and
 // the replays played lately; a replay file dropped on the window plays too.
 // Keys (Up, Down, Enter, Esc) and the mouse choose; closing the window or Esc
-// quits.
+// quits. The player's key for its list of keys shows them here too, and its key
+// for another replay takes "Open a replay...".
 #pragma once
 
 #include <cstddef>
@@ -21,6 +22,7 @@ struct StartScreen {
     std::vector<std::string> examples;  // paths of the bundled examples
     std::vector<std::string> recent;    // paths played lately, the latest first
     std::string note;                   // why the start screen shows (a file not loaded), or empty
+    bool open_at_once = false;          // "Open a replay..." is taken as the screen shows
 };
 
 struct StartChoice {
