@@ -332,6 +332,8 @@ TEST(WindowFeedback, EveryControlShowsItsEffectInTheStripAndTheTitle) {
     const std::string folder = std::filesystem::current_path().string();
     const std::string shots = test::fresh_folder("feedback-shots");
     std::filesystem::current_path(shots);
+    // No pictures folder: the screenshot goes to the current folder.
+    setenv("XDG_CONFIG_HOME", shots.c_str(), 1);
     push_button(SDL_BUTTON_LEFT, true);
     push_button(SDL_BUTTON_LEFT, false);
     let_host_run();
@@ -360,7 +362,7 @@ TEST(WindowFeedback, EveryControlShowsItsEffectInTheStripAndTheTitle) {
         {"Alt+Pause resumes", SDLK_PAUSE, KMOD_LALT, false, true,
          "20 passes/s - Ctrl+F10 frees the mouse"},
         {"screenshot: the strip says so, the title keeps the state", SDLK_F5, KMOD_LCTRL, false,
-         true, "20 passes/s - Ctrl+F10 frees the mouse", "saved zephyra-0001.png"},
+         true, "20 passes/s - Ctrl+F10 frees the mouse", "saved zephyra-pass-0.png"},
     };
     for (const Case& c : cases) {
         window_session.timeline_until = {};
@@ -374,7 +376,7 @@ TEST(WindowFeedback, EveryControlShowsItsEffectInTheStripAndTheTitle) {
         EXPECT_EQ(text_of(window_session.shown.timeline.texts.line), c.message ? c.message : c.line)
             << c.name;
     }
-    EXPECT_TRUE(std::filesystem::exists(shots + "/zephyra-0001.png"));
+    EXPECT_TRUE(std::filesystem::exists(shots + "/zephyra-pass-0.png"));
     EXPECT_FALSE(key_ready()) << "the program saw a hotkey";
     std::filesystem::current_path(folder);
     close_window();

@@ -19,9 +19,12 @@
 #include "backends/window/window_present.h"
 #include "backends/window/window_screenshot.h"
 #include "backends/window/window_session.h"
+#include "backends/window/window_start.h"
 #include "backends/window/window_volume.h"
 #include "face/face_keys.h"
+#include "face/face_texts.h"
 #include "face/face_timeline.h"
+#include "host/host_settings.h"
 #include "host/program_end.h"
 #include "host/signals.h"
 #include "platform/keyboard.h"
@@ -59,9 +62,9 @@ void capture_mouse() {
 void take_screenshot() {
     std::string name;
     std::string reason;
-    if (save_screenshot(name, reason)) {
+    if (save_screenshot(host_settings().replay_name, player_facts().pass, name, reason)) {
         std::fprintf(stderr, "zephyra: screenshot saved as %s\n", name.c_str());
-        show_message("saved " + name);
+        show_message("saved " + shown_path(name));
     } else {
         std::fprintf(stderr, "zephyra: screenshot not saved: %s\n", reason.c_str());
         show_message("screenshot not saved: " + reason);

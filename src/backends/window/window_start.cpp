@@ -34,19 +34,6 @@ StartMenu::Entry choice(std::string text, StartMenu::Action action, std::string 
                             std::move(path)};
 }
 
-// A path as people read it: the home folder as ~, a name with bytes to escape
-// as the shell writes it.
-std::string shown_path(const std::string& path) {
-    const char* home = std::getenv("HOME");
-    if (home != nullptr && *home != '\0') {
-        const std::string folder = std::string(home) + "/";
-        if (path.starts_with(folder)) {
-            return "~/" + shown_name(path.substr(folder.size()));
-        }
-    }
-    return shown_name(path);
-}
-
 // A replay played lately as its row reads: its name first, for the person
 // looks for that, then its folder.
 std::string recent_text(const std::string& path) {
@@ -272,6 +259,17 @@ std::optional<StartChoice> run_screen(Screen& screen) {
 }
 
 }  // namespace
+
+std::string shown_path(const std::string& path) {
+    const char* home = std::getenv("HOME");
+    if (home != nullptr && *home != '\0') {
+        const std::string folder = std::string(home) + "/";
+        if (path.starts_with(folder)) {
+            return "~/" + shown_name(path.substr(folder.size()));
+        }
+    }
+    return shown_name(path);
+}
 
 std::string typed_path(const std::string& typed) {
     const char* home = std::getenv("HOME");

@@ -54,6 +54,10 @@ StartMenu start_menu(const StartScreen& screen);
 // The rows to show, the selected choice highlighted.
 std::vector<MenuRow> start_menu_rows(const StartMenu& menu);
 
+// A path as people read it: the home folder as ~, a name with bytes to escape
+// as the shell writes it.
+std::string shown_path(const std::string& path);
+
 // A path as typed, with a leading "~" for the home folder as a shell reads it.
 std::string typed_path(const std::string& typed);
 
