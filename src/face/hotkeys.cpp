@@ -18,8 +18,10 @@ constexpr std::array HOTKEYS = {
     HotkeyRow{"Pause or Alt+Pause", "Pause or Alt+Pause",
               "pause and resume (the tone is silent while paused)", PlayerAction::pause},
     HotkeyRow{"Alt+Enter", "Alt+Enter", "fullscreen on and off", PlayerAction::fullscreen},
-    HotkeyRow{"Ctrl+F5", "", "screenshot: demo-pass-1234.png (the replay's name and the pass) in the Pictures folder",
-              PlayerAction::screenshot},
+    HotkeyRow{
+        "Ctrl+F5", "",
+        "screenshot: demo-pass-1234.png (the replay's name and the pass) in the Pictures folder",
+        PlayerAction::screenshot},
     HotkeyRow{"Ctrl+F10", "Ctrl+F10", "release the mouse", PlayerAction::release_mouse},
     HotkeyRow{"Alt+Left", "Alt+[", "seek back ten seconds of playing at the current speed",
               PlayerAction::seek_back},
