@@ -261,7 +261,8 @@ std::string files_section(const ManualSettings& settings) {
            tagged(italic(std::string(settings.examples_dir) + "/"),
                   "example replays; demo.rep shows every tool") +
            tagged(italic("$XDG_STATE_HOME/zephyra/recent"),
-                  "the replays played lately, one path a line, for the start screen (without "
+                  "the replays played lately, one path a line (after the pass it was left at and a "
+                  "tab), for the start screen (without "
                   "XDG_STATE_HOME: ~/.local/state/zephyra/recent)") +
            tagged(italic(readme),
                   "the replay codes, input scripts (--input), the trace (--trace) and what "

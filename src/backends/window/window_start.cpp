@@ -16,6 +16,7 @@
 #include "backends/window/window_session.h"
 #include "face/hotkeys.h"
 #include "host/signals.h"
+#include "shared/number_text.h"
 #include "shared/printable.h"
 
 namespace zephyra {
@@ -105,7 +106,11 @@ std::optional<StartChoice> take_selected(Screen& screen) {
     switch (entry.action) {
         case StartMenu::Action::open: ask_for_file(screen, ChooserPurpose::open); break;
         case StartMenu::Action::draw: ask_for_file(screen, ChooserPurpose::save); break;
-        case StartMenu::Action::play: return chosen_file(ChooserPurpose::open, entry.path, false);
+        case StartMenu::Action::play: {
+            StartChoice made = chosen_file(ChooserPurpose::open, entry.path, false);
+            made.start_at = entry.start_at;
+            return made;
+        }
         case StartMenu::Action::none: break;
     }
     return std::nullopt;
@@ -296,8 +301,14 @@ StartMenu start_menu(const StartScreen& screen) {
     }
     if (!screen.recent.empty()) {
         entries.push_back(row_of(MenuRow::Kind::heading, "Played lately"));
-        for (const std::string& path : screen.recent) {
-            entries.push_back(choice(recent_text(path), StartMenu::Action::play, path));
+        for (const StartScreen::Recent& recent : screen.recent) {
+            entries.push_back(
+                choice(recent_text(recent.path), StartMenu::Action::play, recent.path));
+            if (recent.left_at != 0) {
+                entries.push_back(choice("  go on from pass " + with_thousands(recent.left_at),
+                                         StartMenu::Action::play, recent.path));
+                entries.back().start_at = recent.left_at;
+            }
         }
     }
     entries.push_back(row_of(MenuRow::Kind::text, ""));
