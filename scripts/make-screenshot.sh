@@ -32,14 +32,15 @@ done
 export DISPLAY=":$(cat "$work/display")"
 
 cd "$work"
-SDL_AUDIODRIVER=dummy "$zephyra" "$root/examples/rubber-band.rep" >zephyra.log 2>&1 &
+# No pictures folder: the screenshot stays in the work folder.
+SDL_AUDIODRIVER=dummy XDG_CONFIG_HOME="$work" "$zephyra" "$root/examples/rubber-band.rep" >zephyra.log 2>&1 &
 zephyra_pid=$!
 sleep 8
 xdotool key ctrl+F5
 # The window says on standard error when the screenshot is written whole.
 for _ in $(seq 100); do
-    grep -q "saved as zephyra-0001.png" zephyra.log && break
+    grep -q "saved as rubber-band-pass-" zephyra.log && break
     sleep 0.1
 done
-cp zephyra-0001.png "$root/docs/screenshot.png"
+cp rubber-band-pass-*.png "$root/docs/screenshot.png"
 echo "docs/screenshot.png written"

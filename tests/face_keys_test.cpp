@@ -38,6 +38,7 @@ TEST(FaceKeys, TheTablesKeyNamesAreKeyStrokes) {
         {"Alt+,", stroke(PcKey::character, ',', ALT)},
         {"Alt++", stroke(PcKey::character, '+', ALT)},
         {"F1", stroke(PcKey::function, 1, NONE)},
+        {"Ctrl+O", stroke(PcKey::character, 'o', CTRL)},
         {"F13", std::nullopt},
         {"F01", std::nullopt},
         {"Hyper+F1", std::nullopt},
@@ -92,6 +93,10 @@ TEST(FaceKeys, ModifiersMatchAsTheTableNamesThem) {
          PlayerAction::screenshot, PlayerAction::none},
         {"plain keys are the program's", stroke(PcKey::character, 'a', NONE), PlayerAction::none,
          PlayerAction::none},
+        {"a letter's key, unshifted: Ctrl+O", stroke(PcKey::character, 'o', CTRL),
+         PlayerAction::open_replay, PlayerAction::none},
+        {"Ctrl+Shift+O is the program's", stroke(PcKey::character, 'o', CTRL_SHIFT),
+         PlayerAction::none, PlayerAction::none},
         {"Shift+Enter is the program's", stroke(PcKey::enter, 0, SHIFT), PlayerAction::none,
          PlayerAction::none},
     };

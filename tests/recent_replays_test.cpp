@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 
 #include "app/recent_replays.h"
+#include "outputs/state_files.h"
 #include "test_support.h"
 
 namespace zephyra {
@@ -65,6 +66,27 @@ TEST(RecentReplays, AreKeptInTheStateFolderAndReadBackWhileTheyExist) {
     EXPECT_EQ(recent_replays_file(), "/home/someone/.local/state/zephyra/recent");
     setenv("HOME", kept.c_str(), 1);
     setenv("XDG_STATE_HOME", kept_state.c_str(), 1);
+}
+
+// Each replay keeps the pass it was left at, through other replays played; an
+// older list of paths alone reads as replays with nothing to go on from, and a
+// line that only looks like a pass is a path.
+TEST(RecentReplays, KeepThePassEachWasLeftAt) {
+    const std::filesystem::path folder = test::fresh_folder("recent-left");
+    const std::string first = test::write_temp_file("recent-left/first.rep", "F%");
+    const std::string second = test::write_temp_file("recent-left/1234\tsecond.rep", "F%");
+    setenv("XDG_STATE_HOME", (folder / "state").c_str(), 1);
+    ASSERT_TRUE(write_state_file("recent", first + "\n"));
+    EXPECT_EQ(read_recent_entries(), (std::vector<RecentReplay>{{first, 0}}));
+    remember_replay(first, 1234);
+    remember_replay(second, 99);
+    EXPECT_EQ(read_recent_entries(), (std::vector<RecentReplay>{{second, 99}, {first, 1234}}));
+    remember_replay(second);
+    EXPECT_EQ(read_recent_entries(), (std::vector<RecentReplay>{{second, 0}, {first, 1234}}))
+        << "played to its end";
+    ASSERT_TRUE(write_state_file("recent", "12x\t" + first + "\n"));
+    EXPECT_TRUE(read_recent_entries().empty()) << "no such file";
+    unsetenv("XDG_STATE_HOME");
 }
 
 // Only a file can be played again from the list: a pipe, standard input, a

@@ -332,6 +332,8 @@ TEST(WindowFeedback, EveryControlShowsItsEffectInTheStripAndTheTitle) {
     const std::string folder = std::filesystem::current_path().string();
     const std::string shots = test::fresh_folder("feedback-shots");
     std::filesystem::current_path(shots);
+    // No pictures folder: the screenshot goes to the current folder.
+    setenv("XDG_CONFIG_HOME", shots.c_str(), 1);
     push_button(SDL_BUTTON_LEFT, true);
     push_button(SDL_BUTTON_LEFT, false);
     let_host_run();
@@ -360,7 +362,7 @@ TEST(WindowFeedback, EveryControlShowsItsEffectInTheStripAndTheTitle) {
         {"Alt+Pause resumes", SDLK_PAUSE, KMOD_LALT, false, true,
          "20 passes/s - Ctrl+F10 frees the mouse"},
         {"screenshot: the strip says so, the title keeps the state", SDLK_F5, KMOD_LCTRL, false,
-         true, "20 passes/s - Ctrl+F10 frees the mouse", "saved zephyra-0001.png"},
+         true, "20 passes/s - Ctrl+F10 frees the mouse", "saved zephyra-pass-0.png"},
     };
     for (const Case& c : cases) {
         window_session.timeline_until = {};
@@ -374,10 +376,58 @@ TEST(WindowFeedback, EveryControlShowsItsEffectInTheStripAndTheTitle) {
         EXPECT_EQ(text_of(window_session.shown.timeline.texts.line), c.message ? c.message : c.line)
             << c.name;
     }
-    EXPECT_TRUE(std::filesystem::exists(shots + "/zephyra-0001.png"));
+    EXPECT_TRUE(std::filesystem::exists(shots + "/zephyra-pass-0.png"));
     EXPECT_FALSE(key_ready()) << "the program saw a hotkey";
     std::filesystem::current_path(folder);
     close_window();
+}
+
+int pixels_differing(const Screen& one, const Screen& other) {
+    int differing = 0;
+    for (std::size_t i = 0; i < one.pixels.size() && i < other.pixels.size(); ++i) {
+        differing += one.pixels[i] == other.pixels[i] ? 0 : 1;
+    }
+    return differing;
+}
+
+// The list of keys lies over the picture, darkening it, until any key or click,
+// which only closes it: neither reaches the program. The repeats of the key that
+// opened it leave it open.
+TEST_F(WindowHost, TheListOfKeysShowsUntilAnyKeyOrClick) {
+    platform.adapter.stored.fill(0xFF);
+    let_host_run();
+    const Screen plain = presented();
+    push_key(SDLK_F12, 0);
+    push_key(SDLK_F12, 0, true, true);
+    let_host_run();
+    let_host_run();
+    ASSERT_TRUE(window_session.help_shown);
+    const Screen listed = presented();
+    EXPECT_NE(listed.at(WINDOW_W / 2, PICTURE_H - 8), plain.at(WINDOW_W / 2, PICTURE_H - 8))
+        << "the picture is not darkened under the list";
+    struct Case {
+        const char* name;
+        void (*close)();
+    };
+    const std::vector<Case> cases = {
+        {"a key", [] { push_key(SDLK_a, 0); }},
+        {"a click", [] { push_button(SDL_BUTTON_LEFT, true); }},
+    };
+    for (const Case& c : cases) {
+        window_session.help_shown = true;
+        forget_shown();
+        c.close();
+        let_host_run();
+        let_host_run();
+        EXPECT_FALSE(window_session.help_shown) << c.name;
+        EXPECT_FALSE(key_ready()) << c.name << " reached the program";
+        EXPECT_FALSE(window_session.captured) << c.name << " captured the mouse";
+        push_button(SDL_BUTTON_LEFT, false);
+        let_host_run();
+    }
+    window_session.timeline_until = {};
+    let_host_run();
+    EXPECT_EQ(pixels_differing(presented(), plain), 0) << "the list left something behind";
 }
 
 // In fullscreen the pointer rests over the window all the time: the strip comes

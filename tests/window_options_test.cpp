@@ -4,7 +4,9 @@
 
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -97,29 +99,59 @@ TEST(WindowOptions, BadValueEndsWithStatusTwoBeforeAnythingElse) {
     EXPECT_NE(result.err.find("--speed needs max or a number"), std::string::npos) << result.err;
 }
 
-// Screenshots go into the current directory under the first free name.
-TEST(WindowScreenshot, NeverReplacesAFile) {
-    const auto directory =
-        std::filesystem::path(test::write_temp_file("screenshot-marker", "")).parent_path();
+// Screenshots go into the desktop's pictures folder, or where there is none
+// into the current folder, named after the replay and the pass, under the first
+// free name.
+TEST(WindowScreenshot, GoesToThePicturesFolderAndNeverReplacesAFile) {
+    const std::string home = test::fresh_folder("screenshot-home");
+    const std::string here = test::fresh_folder("screenshot-here");
+    std::filesystem::create_directories(home + "/.config");
+    std::filesystem::create_directories(home + "/Bilder");
     const auto previous = std::filesystem::current_path();
-    std::filesystem::current_path(directory);
+    std::filesystem::current_path(here);
+    const char* home_before = std::getenv("HOME");
+    const std::string kept_home = home_before != nullptr ? home_before : "";
+    setenv("HOME", home.c_str(), 1);
+    unsetenv("XDG_CONFIG_HOME");
     test::reset_world();
-    std::filesystem::remove("zephyra-0001.png");
-    std::filesystem::remove("zephyra-0003.png");
-    test::write_temp_file("zephyra-0002.png", "someone else's");
     struct Case {
-        const char* expected;
+        const char* name;
+        const char* user_dirs;  // nullptr: no user-dirs.dirs
+        std::string folder;
     };
-    const std::vector<Case> cases = {{"zephyra-0001.png"}, {"zephyra-0003.png"}};
+    const std::vector<Case> cases = {
+        {"no user-dirs.dirs", nullptr, here},
+        {"a pictures folder", "XDG_PICTURES_DIR=\"$HOME/Bilder\"\n", home + "/Bilder"},
+        {"a pictures folder that is missing", "XDG_PICTURES_DIR=\"$HOME/Fotos\"\n", here},
+    };
     for (const Case& c : cases) {
-        std::string name;
-        std::string reason;
-        ASSERT_TRUE(save_screenshot(name, reason)) << reason;
-        EXPECT_EQ(name, c.expected);
-        EXPECT_EQ(test::read_file(name).substr(1, 3), "PNG") << name;
+        std::filesystem::remove(home + "/.config/user-dirs.dirs");
+        if (c.user_dirs != nullptr) {
+            std::ofstream(home + "/.config/user-dirs.dirs") << c.user_dirs;
+        }
+        std::ofstream(c.folder + "/demo-pass-7-2.png") << "someone else's";
+        for (const char* expected : {"demo-pass-7.png", "demo-pass-7-3.png"}) {
+            std::string path;
+            std::string reason;
+            ASSERT_TRUE(save_screenshot("demo.rep", 7, path, reason)) << c.name << ": " << reason;
+            EXPECT_EQ(std::filesystem::absolute(path), std::filesystem::path(c.folder) / expected)
+                << c.name;
+            EXPECT_EQ(test::read_file(path).substr(1, 3), "PNG") << path;
+        }
+        EXPECT_EQ(test::read_file(c.folder + "/demo-pass-7-2.png"), "someone else's") << c.name;
+        for (const char* name : {"demo-pass-7.png", "demo-pass-7-2.png", "demo-pass-7-3.png"}) {
+            std::filesystem::remove(c.folder + "/" + name);
+        }
     }
-    EXPECT_EQ(test::read_file("zephyra-0002.png"), "someone else's");
     std::filesystem::current_path(previous);
+    setenv("HOME", kept_home.c_str(), 1);
+}
+
+TEST(WindowScreenshot, NamesTellTheReplayAndThePass) {
+    EXPECT_EQ(screenshot_name("demo.rep", 1234, 1), "demo-pass-1234.png");
+    EXPECT_EQ(screenshot_name("demo.rep", 0, 2), "demo-pass-0-2.png");
+    EXPECT_EQ(screenshot_name("two.dots.rep", 5, 1), "two.dots-pass-5.png");
+    EXPECT_EQ(screenshot_name("", 5, 1), "zephyra-pass-5.png");
 }
 
 }  // namespace

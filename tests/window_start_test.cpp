@@ -29,7 +29,7 @@ TEST(WindowStart, TheMenuOffersItsChoicesAndMovesOnlyOverThem) {
     setenv("HOME", "/home/someone", 1);
     const StartScreen screen{
         {"/usr/share/zephyra/examples/demo.rep", "/usr/share/zephyra/examples/ribbon.rep"},
-        {"/home/someone/drawings/cat.rep"},
+        {{"/home/someone/drawings/cat.rep", 0}, {"/home/someone/drawings/dog.rep", 1234}},
         "Cannot open 'x.rep': No such file or directory"};
     StartMenu menu = start_menu(screen);
     setenv("HOME", kept.c_str(), 1);
@@ -37,9 +37,10 @@ TEST(WindowStart, TheMenuOffersItsChoicesAndMovesOnlyOverThem) {
     for (const MenuRow& row : start_menu_rows(menu)) {
         texts.push_back(row.text);
     }
-    for (const char* expected : {"Open a replay...", "Draw a new replay...", "Examples", "demo.rep",
-                                 "ribbon.rep", "Played lately", "cat.rep  ~/drawings",
-                                 "Cannot open 'x.rep': No such file or directory"}) {
+    for (const char* expected :
+         {"Open a replay...", "Draw a new replay...", "Examples", "demo.rep", "ribbon.rep",
+          "Played lately", "cat.rep  ~/drawings", "dog.rep  ~/drawings", "  go on from pass 1,234",
+          "Cannot open 'x.rep': No such file or directory"}) {
         EXPECT_NE(std::find(texts.begin(), texts.end(), expected), texts.end()) << expected;
     }
     struct Step {
@@ -53,8 +54,10 @@ TEST(WindowStart, TheMenuOffersItsChoicesAndMovesOnlyOverThem) {
         {"down past the heading", 1, "demo.rep"},
         {"down", 1, "ribbon.rep"},
         {"down past the heading", 1, "cat.rep  ~/drawings"},
+        {"down: left at its start, nothing to go on from", 1, "dog.rep  ~/drawings"},
+        {"down: where it was left", 1, "  go on from pass 1,234"},
         {"down round the end", 1, "Open a replay..."},
-        {"up round the start", -1, "cat.rep  ~/drawings"},
+        {"up round the start", -1, "  go on from pass 1,234"},
     };
     for (const Step& step : steps) {
         if (step.move != 0) {
@@ -68,6 +71,12 @@ TEST(WindowStart, TheMenuOffersItsChoicesAndMovesOnlyOverThem) {
     EXPECT_TRUE(start_menu_select(menu, heading + 1));
     EXPECT_EQ(selected_text(menu), "demo.rep");
     EXPECT_EQ(menu.entries[menu.selected].path, "/usr/share/zephyra/examples/demo.rep");
+    EXPECT_EQ(menu.entries[menu.selected].start_at, 0U) << "an example plays from its start";
+    const auto go_on = static_cast<std::size_t>(
+        std::find(texts.begin(), texts.end(), "  go on from pass 1,234") - texts.begin());
+    ASSERT_TRUE(start_menu_select(menu, go_on));
+    EXPECT_EQ(menu.entries[menu.selected].path, "/home/someone/drawings/dog.rep");
+    EXPECT_EQ(menu.entries[menu.selected].start_at, 1234U);
 }
 
 // Lines as the screen shows them: a message wraps at its spaces and keeps all

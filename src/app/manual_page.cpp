@@ -253,13 +253,16 @@ std::string files_section(const ManualSettings& settings) {
                   "a replay file (*.rep): text of one- and two-byte codes, each one event, as "
                   "typed or clicked; " +
                       readme + " lists the codes") +
-           tagged(italic("zephyra-0001.png") + ", ...",
-                  "screenshots taken with Ctrl+F5, in the current directory, never replacing "
-                  "a file; each 3200 x 2400 pixels, every pixel of the picture a 5 x 12 block") +
+           tagged(italic("$XDG_PICTURES_DIR/REPLAY-pass-N.png"),
+                  "screenshots taken with Ctrl+F5, in the Pictures folder that "
+                  "~/.config/user-dirs.dirs names (else in the current directory), never "
+                  "replacing a file; each 3200 x 2400 pixels, every pixel of the picture a 5 x 12 "
+                  "block") +
            tagged(italic(std::string(settings.examples_dir) + "/"),
                   "example replays; demo.rep shows every tool") +
            tagged(italic("$XDG_STATE_HOME/zephyra/recent"),
-                  "the replays played lately, one path a line, for the start screen (without "
+                  "the replays played lately, one path a line (after the pass it was left at and a "
+                  "tab), for the start screen (without "
                   "XDG_STATE_HOME: ~/.local/state/zephyra/recent)") +
            tagged(italic(readme),
                   "the replay codes, input scripts (--input), the trace (--trace) and what "

@@ -3,12 +3,16 @@
 
 #include <algorithm>
 #include <fstream>
+#include <utility>
 
 #include "outputs/state_files.h"
 
 namespace zephyra {
 
 namespace {
+
+// A pass count has at most 19 digits (it fits 64 bits).
+constexpr std::size_t MOST_PASS_DIGITS = 19;
 
 std::filesystem::path executable_folder() {
     std::error_code error;
@@ -18,11 +22,26 @@ std::filesystem::path executable_folder() {
 
 // One file reached by two paths (a link, a folder named twice) is listed once:
 // a list written before paths were made canonical may hold both.
-bool listed_already(const std::vector<std::string>& recent, const std::string& path) {
-    return std::any_of(recent.begin(), recent.end(), [&](const std::string& listed) {
+bool listed_already(const std::vector<RecentReplay>& recent, const std::string& path) {
+    return std::any_of(recent.begin(), recent.end(), [&](const RecentReplay& listed) {
         std::error_code error;
-        return std::filesystem::equivalent(listed, path, error);
+        return std::filesystem::equivalent(listed.path, path, error);
     });
+}
+
+// "1234\t/path", or an older list's "/path": every path kept is absolute, so a
+// line that starts with digits and a tab holds a pass.
+RecentReplay entry_of(const std::string& line) {
+    const std::size_t tab = line.find('\t');
+    if (tab == std::string::npos || tab == 0 || tab > MOST_PASS_DIGITS ||
+        line.find_first_not_of("0123456789") != tab) {
+        return RecentReplay{line, 0};
+    }
+    return RecentReplay{line.substr(tab + 1), std::stoull(line.substr(0, tab))};
+}
+
+std::string line_of(const RecentReplay& entry) {
+    return entry.left_at == 0 ? entry.path : std::to_string(entry.left_at) + "\t" + entry.path;
 }
 
 }  // namespace
@@ -38,8 +57,8 @@ std::vector<std::string> recent_after(std::vector<std::string> recent, const std
 
 std::filesystem::path recent_replays_file() { return state_file("recent"); }
 
-std::vector<std::string> read_recent_replays() {
-    std::vector<std::string> recent;
+std::vector<RecentReplay> read_recent_entries() {
+    std::vector<RecentReplay> recent;
     const std::filesystem::path file = recent_replays_file();
     if (file.empty()) {
         return recent;
@@ -47,18 +66,27 @@ std::vector<std::string> read_recent_replays() {
     std::ifstream in(file);
     std::string line;
     while (std::getline(in, line) && recent.size() < MOST_RECENT_REPLAYS) {
+        const RecentReplay entry = entry_of(line);
         std::error_code error;
-        if (!line.empty() && std::filesystem::is_regular_file(line, error) &&
-            !listed_already(recent, line)) {
-            recent.push_back(line);
+        if (!entry.path.empty() && std::filesystem::is_regular_file(entry.path, error) &&
+            !listed_already(recent, entry.path)) {
+            recent.push_back(entry);
         }
     }
     return recent;
 }
 
+std::vector<std::string> read_recent_replays() {
+    std::vector<std::string> paths;
+    for (RecentReplay& entry : read_recent_entries()) {
+        paths.push_back(std::move(entry.path));
+    }
+    return paths;
+}
+
 // A pipe, standard input or a device plays once: only a file can be played
 // again from the list.
-void remember_replay(const std::string& path) {
+void remember_replay(const std::string& path, std::uint64_t left_at) {
     const std::filesystem::path file = recent_replays_file();
     std::error_code error;
     // Links and dots resolved: the same file reached by another path is the same entry.
@@ -67,9 +95,17 @@ void remember_replay(const std::string& path) {
         !std::filesystem::is_regular_file(absolute, error)) {
         return;
     }
+    // The order of the paths is recent_after's; each other entry keeps its pass.
+    const std::vector<RecentReplay> before = read_recent_entries();
     std::string text;
-    for (const std::string& line : recent_after(read_recent_replays(), absolute.string())) {
-        text += line + "\n";
+    for (const std::string& listed : recent_after(read_recent_replays(), absolute.string())) {
+        RecentReplay entry{listed, left_at};
+        if (listed != absolute.string()) {
+            const auto kept = std::find_if(before.begin(), before.end(),
+                                           [&](const RecentReplay& e) { return e.path == listed; });
+            entry.left_at = kept != before.end() ? kept->left_at : 0;
+        }
+        text += line_of(entry) + "\n";
     }
     write_state_file("recent", text);
 }

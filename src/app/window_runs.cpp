@@ -14,10 +14,12 @@
 #include "backends/window/window_host.h"
 #include "backends/window/window_start.h"
 #include "host/host_settings.h"
+#include "host/run_hook.h"
 #include "host/signals.h"
 #include "outputs/export/run_export.h"
 #include "outputs/replay_recorder.h"
 #include "outputs/run_outputs.h"
+#include "player/player.h"
 #include "shared/file_handle.h"
 #include "shared/printable.h"
 #include "shell/reckoning.h"
@@ -85,6 +87,19 @@ RunOptions chosen_replay(const RunOptions& options, const std::string& path) {
     return run;
 }
 
+// Where the run just over was left, to go on from there later: nothing (0) when
+// it was over (at its end, or at its start).
+std::uint64_t left_at() { return player_state.ended ? 0 : passes_finished(); }
+
+// The replays played lately, as the start screen offers them.
+std::vector<StartScreen::Recent> recent_for_screen() {
+    std::vector<StartScreen::Recent> recent;
+    for (RecentReplay& entry : read_recent_entries()) {
+        recent.push_back(StartScreen::Recent{std::move(entry.path), entry.left_at});
+    }
+    return recent;
+}
+
 // The person closed the window, or a stop signal ended the run.
 bool stopped() { return window_was_closed() || stop_signal_status() != 0; }
 
@@ -100,8 +115,8 @@ int play_dropped(const RunOptions& options, int status) {
             std::fprintf(stderr, "zephyra: %s\n", why.c_str());
             continue;
         }
-        remember_replay(*dropped);
         status = run_in_window(run, {});
+        remember_replay(*dropped, left_at());
     }
     return status;
 }
@@ -122,6 +137,9 @@ std::optional<RunOptions> run_for(const RunOptions& options, const StartChoice& 
         return run;
     }
     RunOptions run = chosen_replay(options, choice.path);
+    if (choice.start_at != 0) {
+        run.start_at = choice.start_at;
+    }
     run.replay_bytes = replay_read_once(run);
     note = why_not_played(choice.path, *run.replay_bytes);
     if (!note.empty()) {
@@ -130,22 +148,28 @@ std::optional<RunOptions> run_for(const RunOptions& options, const StartChoice& 
     return run;
 }
 
-int start_screen_session(const RunOptions& options) {
+// Why the command line's replay brought the start screen, or empty.
+std::string start_note(const RunOptions& options) {
+    if (!options.has_replay) {
+        return "";
+    }
+    return options.replay_bytes ? why_not_played(options.replay_path, *options.replay_bytes)
+                                : why_not_loaded(options.replay_path);
+}
+
+// The start screen, and the replays played from it, until the person quits.
+int start_screen_session(const RunOptions& options, std::string note, bool open_at_once) {
     window_keep_between_runs(true);
     // The start screen opens the window that its replays then play in: with the
     // command line's size, fullscreen and filter.
     set_host_settings(options.host);
-    std::string note;
-    if (options.has_replay) {
-        note = options.replay_bytes ? why_not_played(options.replay_path, *options.replay_bytes)
-                                    : why_not_loaded(options.replay_path);
-    }
     int status = EXIT_NORMAL;
     for (;;) {
         // A stop signal closes the start screen as a run's end: with its status.
-        const StartChoice choice =
-            window_start_screen(StartScreen{bundled_examples(), read_recent_replays(), note});
+        const StartChoice choice = window_start_screen(
+            StartScreen{bundled_examples(), recent_for_screen(), note, open_at_once});
         note.clear();
+        open_at_once = false;
         if (choice.kind == StartChoice::Kind::quit || stop_signal_status() != 0) {
             status = stop_signal_status() != 0 ? stop_signal_status() : EXIT_NORMAL;
             break;
@@ -158,7 +182,7 @@ int start_screen_session(const RunOptions& options) {
         // A replay played is one played lately, however its run ended (a stop
         // signal, the window closed or lost).
         if (choice.kind == StartChoice::Kind::play || status == EXIT_NORMAL) {
-            remember_replay(choice.path);
+            remember_replay(choice.path, choice.kind == StartChoice::Kind::play ? left_at() : 0);
         } else if (choice.kind == StartChoice::Kind::draw) {
             note = "The drawing could not be recorded into " + quoted_name(choice.path);
         }
@@ -169,6 +193,7 @@ int start_screen_session(const RunOptions& options) {
         if (stopped()) {
             break;
         }
+        open_at_once = window_take_after_run() == AfterRun::open_replay;
     }
     window_close();
     return status;
@@ -187,13 +212,19 @@ bool leaves_the_replay_to_the_person(const RunOptions& options) {
 
 int play_in_window(const RunOptions& options, const std::vector<ScriptEntry>& script) {
     if (leaves_the_replay_to_the_person(options) && window_host().has_display()) {
-        return start_screen_session(options);
+        return start_screen_session(options, start_note(options), false);
     }
     int status = run_in_window(options, script);
     if (options.has_replay && options.replay_bytes && options.replay_bytes->readable) {
-        remember_replay(options.replay_path);
+        remember_replay(options.replay_path, left_at());
     }
     status = play_dropped(options, status);
+    // Asked for during the run: the start screen, whose replays write none of
+    // the command line's outputs.
+    if (const AfterRun after = window_take_after_run();
+        after != AfterRun::replay_end && !stopped()) {
+        return start_screen_session(window_run(options), "", after == AfterRun::open_replay);
+    }
     window_close();
     return status;
 }

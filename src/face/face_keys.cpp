@@ -14,7 +14,8 @@ struct NamedKey {
 };
 
 // The names the table gives keys that are neither characters nor function keys
-// ("F1" to "F12"); a character key is named by the character it types unshifted.
+// ("F1" to "F12"); a character key is named by the character it types unshifted,
+// a letter key by its capital, as printed on it.
 constexpr std::array<NamedKey, 10> NAMED_KEYS = {{
     {"Enter", PcKey::enter, 0},
     {"Pause", PcKey::pause, 0},
@@ -76,8 +77,11 @@ bool set_key(std::string_view name, PcKeyStroke& stroke) {
         }
     }
     if (name.size() == 1 && name[0] > ' ' && name[0] <= '~') {
+        // A letter is named as its key is labelled ("Ctrl+O"), and types its
+        // small letter unshifted.
+        const bool capital = name[0] >= 'A' && name[0] <= 'Z';
         stroke.key = PcKey::character;
-        stroke.value = static_cast<std::uint8_t>(name[0]);
+        stroke.value = static_cast<std::uint8_t>(capital ? name[0] - 'A' + 'a' : name[0]);
         return true;
     }
     return false;

@@ -18,8 +18,10 @@ constexpr std::array HOTKEYS = {
     HotkeyRow{"Pause or Alt+Pause", "Pause or Alt+Pause",
               "pause and resume (the tone is silent while paused)", PlayerAction::pause},
     HotkeyRow{"Alt+Enter", "Alt+Enter", "fullscreen on and off", PlayerAction::fullscreen},
-    HotkeyRow{"Ctrl+F5", "", "screenshot: zephyra-0001.png, ... in the current directory",
-              PlayerAction::screenshot},
+    HotkeyRow{
+        "Ctrl+F5", "",
+        "screenshot: demo-pass-1234.png (the replay's name and the pass) in the Pictures folder",
+        PlayerAction::screenshot},
     HotkeyRow{"Ctrl+F10", "Ctrl+F10", "release the mouse", PlayerAction::release_mouse},
     HotkeyRow{"Alt+Left", "Alt+[", "seek back ten seconds of playing at the current speed",
               PlayerAction::seek_back},
@@ -37,6 +39,12 @@ constexpr std::array HOTKEYS = {
     HotkeyRow{"Alt+Up", "", "louder (kept for the next session)", PlayerAction::volume_up},
     HotkeyRow{"Alt+Down", "", "softer", PlayerAction::volume_down},
     HotkeyRow{"Alt+F11", "", "sound off and on again", PlayerAction::mute},
+    HotkeyRow{"Ctrl+O", "", "open another replay (this one ends, as when the window is closed)",
+              PlayerAction::open_replay},
+    HotkeyRow{"Ctrl+F4", "", "this replay ends and the start screen shows",
+              PlayerAction::start_screen},
+    HotkeyRow{"F12", "", "this list of keys over the picture (any key or click closes it)",
+              PlayerAction::help},
 };
 
 }  // namespace

@@ -29,9 +29,12 @@ enum class PlayerAction : std::uint8_t {
     previous_chapter,
     // To the start of the next chapter.
     next_chapter,
-    volume_up,    // the face's: the tone louder
-    volume_down,  // the face's: softer
-    mute,         // the face's: the tone silent, or heard again
+    volume_up,     // the face's: the tone louder
+    volume_down,   // the face's: softer
+    mute,          // the face's: the tone silent, or heard again
+    help,          // the face's: the list of its keys shown over the picture
+    open_replay,   // the face's: the run ends and another replay is chosen
+    start_screen,  // the face's: the run ends and the start screen shows
 };
 
 }  // namespace zephyra

@@ -102,7 +102,10 @@ void player_act(PlayerAction action) {
         case PlayerAction::release_mouse:
         case PlayerAction::volume_up:
         case PlayerAction::volume_down:
-        case PlayerAction::mute: player_state.face->act(action); return;
+        case PlayerAction::mute:
+        case PlayerAction::help:
+        case PlayerAction::open_replay:
+        case PlayerAction::start_screen: player_state.face->act(action); return;
         case PlayerAction::seek_back:
             player_ask_seek(now > seek_step() ? now - seek_step() : 0, keep_playing_or_holding());
             return;

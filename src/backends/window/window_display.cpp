@@ -264,7 +264,8 @@ void display_abandon() {
 
 bool display_is_open() { return display != nullptr; }
 
-void display_draw(const PictureView* picture, const TimelineView& timeline) {
+void display_draw(const PictureView* picture, const TimelineView& timeline,
+                  std::span<const MenuRow> over) {
     if (!display) {
         return;
     }
@@ -283,6 +284,9 @@ void display_draw(const PictureView* picture, const TimelineView& timeline) {
     draw_picture(rect);
     draw_strip(timeline, width);
     display->strip_shown = timeline.shown;
+    if (!over.empty()) {
+        display_draw_menu_over(over);
+    }
     SDL_RenderPresent(display->renderer.get());
 }
 

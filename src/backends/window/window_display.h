@@ -27,6 +27,15 @@ void display_close();
 void display_abandon();
 bool display_is_open();
 
+// The start screen: rows of text from the top of the window, each a title, a
+// heading, a choice (highlighted when selected), plain text or a note.
+struct MenuRow {
+    enum class Kind : std::uint8_t { title, heading, choice, text, note };
+    Kind kind = Kind::text;
+    std::string text;
+    bool selected = false;
+};
+
 // The player's timeline in the strip below the picture: the bar of the run's
 // passes with the passes done and its marks, the texts, and the picture of the
 // run at the pass under a resting pointer.
@@ -57,9 +66,11 @@ inline constexpr int PREVIEW_HEIGHT_POINTS = 144;
 // or in fullscreen the picture's bottom, over which it lies while it shows.
 inline constexpr int TIMELINE_STRIP_POINTS = 32;
 
-// Draws the picture (when it changed, or the window's size did) and the
-// timeline's strip, and shows them; without a picture, the picture as last drawn.
-void display_draw(const PictureView* picture, const TimelineView& timeline);
+// Draws the picture (when it changed, or the window's size did), the
+// timeline's strip and the rows `over` them (none: nothing over them), and shows
+// them; without a picture, the picture as last drawn.
+void display_draw(const PictureView* picture, const TimelineView& timeline,
+                  std::span<const MenuRow> over = {});
 
 // Where a click at (x, y) in window points falls on the timeline's bar, as a
 // share of its length from 0 to 1; nothing when it falls elsewhere, or when the
@@ -74,15 +85,10 @@ bool display_strip_at(std::int32_t x, std::int32_t y);
 // a drag along the bar has got, wherever the pointer is up or down.
 double display_timeline_share(std::int32_t x);
 
-// The start screen: rows of text from the top of the window, each a title, a
-// heading, a choice (highlighted when selected), plain text or a note.
-struct MenuRow {
-    enum class Kind : std::uint8_t { title, heading, choice, text, note };
-    Kind kind = Kind::text;
-    std::string text;
-    bool selected = false;
-};
 void display_draw_menu(std::span<const MenuRow> rows);
+// The same rows over what is drawn (the picture, the strip), on a dark band, to
+// be shown with it: the list of keys.
+void display_draw_menu_over(std::span<const MenuRow> rows);
 // The row of `rows` shown at y (window points), or nothing.
 std::optional<std::size_t> display_menu_row_at(std::int32_t y, std::span<const MenuRow> rows);
 

@@ -14,13 +14,17 @@
 
 #include "backends/window/window_display.h"
 #include "backends/window/window_display_loss.h"
+#include "backends/window/window_host.h"
 #include "backends/window/window_keys.h"
 #include "backends/window/window_present.h"
 #include "backends/window/window_screenshot.h"
 #include "backends/window/window_session.h"
+#include "backends/window/window_start.h"
 #include "backends/window/window_volume.h"
 #include "face/face_keys.h"
+#include "face/face_texts.h"
 #include "face/face_timeline.h"
+#include "host/host_settings.h"
 #include "host/program_end.h"
 #include "host/signals.h"
 #include "platform/keyboard.h"
@@ -58,9 +62,9 @@ void capture_mouse() {
 void take_screenshot() {
     std::string name;
     std::string reason;
-    if (save_screenshot(name, reason)) {
+    if (save_screenshot(host_settings().replay_name, player_facts().pass, name, reason)) {
         std::fprintf(stderr, "zephyra: screenshot saved as %s\n", name.c_str());
-        show_message("saved " + name);
+        show_message("saved " + shown_path(name));
     } else {
         std::fprintf(stderr, "zephyra: screenshot not saved: %s\n", reason.c_str());
         show_message("screenshot not saved: " + reason);
@@ -77,9 +81,17 @@ void on_key_at_end(const SDL_KeyboardEvent& event) {
     }
 }
 
-// A held hotkey repeats where a media player's does (hotkey_repeats); Esc stops
-// a seek under way, which otherwise the program would never see.
+// While the list of keys shows, any key only closes it. A held hotkey repeats
+// where a media player's does (hotkey_repeats); Esc stops a seek under way,
+// which otherwise the program would never see.
 void on_key_down(const SDL_KeyboardEvent& event) {
+    if (window_session.help_shown) {
+        // The repeats of the key that opened it do not close it.
+        if (event.repeat == 0) {
+            show_help(false);
+        }
+        return;
+    }
     const WindowKey key{event.keysym.sym, event.keysym.mod};
     if (const PlayerAction action = window_hotkey_for(key); action != PlayerAction::none) {
         if (event.repeat == 0 || hotkey_repeats(action)) {
@@ -154,6 +166,11 @@ void on_button(const SDL_MouseButtonEvent& event) {
         return;
     }
     if (event.type == SDL_MOUSEBUTTONDOWN) {
+        if (window_session.help_shown) {
+            show_help(false);
+            window_session.swallowed = static_cast<std::uint16_t>(window_session.swallowed | bit);
+            return;
+        }
         if (!window_session.captured) {
             click_uncaptured(event, bit);
             return;
@@ -237,6 +254,13 @@ void on_drop(char* file) {
     player_ask_end(0);
 }
 
+// Another replay, or the start screen, follows: the run ends as when the
+// window is closed, its outputs written.
+void end_run_for(AfterRun after) {
+    window_runs.after = after;
+    player_ask_end(0);
+}
+
 void on_window_event(const SDL_WindowEvent& event) {
     switch (event.event) {
         case SDL_WINDOWEVENT_CLOSE: close_window(); break;
@@ -316,6 +340,9 @@ void act_on_window_action(PlayerAction action) {
         case PlayerAction::volume_up:
         case PlayerAction::volume_down:
         case PlayerAction::mute: change_volume(action); break;
+        case PlayerAction::help: show_help(true); break;
+        case PlayerAction::open_replay: end_run_for(AfterRun::open_replay); break;
+        case PlayerAction::start_screen: end_run_for(AfterRun::start_screen); break;
         default: break;
     }
 }

@@ -227,7 +227,8 @@ void leave_graphics() {
         SDL_SetRelativeMouseMode(SDL_FALSE);
     }
     window_session.captured = false;
-    if (display_is_open() && (window_runs.keep_between_runs || window_runs.dropped)) {
+    if (display_is_open() && (window_runs.keep_between_runs || window_runs.dropped ||
+                              window_runs.after != AfterRun::replay_end)) {
         audio_tone(false, 0);
         window_runs.kept_open = true;
         return;
@@ -338,6 +339,8 @@ bool window_open_between_runs() {
 }
 
 bool window_was_closed() { return window_runs.closed; }
+
+AfterRun window_take_after_run() { return std::exchange(window_runs.after, AfterRun::replay_end); }
 
 std::optional<std::string> window_take_dropped_replay() {
     return std::exchange(window_runs.dropped, std::nullopt);

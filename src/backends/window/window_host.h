@@ -3,6 +3,7 @@
 // own library, which only the executable and the window's tests link.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -20,6 +21,12 @@ void window_close();
 // A replay file dropped on the window during a run, which ended that run to play
 // it next; taken once.
 std::optional<std::string> window_take_dropped_replay();
+
+// What the person asked to follow a run: its end as the run has it, the start
+// screen (Ctrl+F4), or the start screen's "Open a replay..." at once (Ctrl+O).
+enum class AfterRun : std::uint8_t { replay_end, start_screen, open_replay };
+// What was asked to follow the last run; taken once.
+AfterRun window_take_after_run();
 
 // The person closed the window (during a run or at its end).
 bool window_was_closed();

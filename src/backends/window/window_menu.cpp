@@ -67,14 +67,9 @@ Rgb menu_colour(const MenuRow& row) {
     return TEXT_RGB;
 }
 
-}  // namespace
-
-void display_draw_menu(std::span<const MenuRow> rows) {
-    if (!display) {
-        return;
-    }
-    const auto [width, height] = output_size();
-    fill(BACKGROUND_RGB, 0, 0, width, height);
+// The rows' lines from the top of the window, over what is drawn there.
+void draw_menu_rows(std::span<const MenuRow> rows) {
+    const int width = output_size().width;
     const double scale = pixels_per_point();
     const MenuLayout layout = menu_layout(rows);
     display->menu_texts.resize(layout.lines.size());
@@ -93,7 +88,27 @@ void display_draw_menu(std::span<const MenuRow> rows) {
                   static_cast<int>(MENU_MARGIN_POINTS * scale), static_cast<int>(text_top * scale),
                   zoom, false, menu_colour(row));
     }
+}
+
+}  // namespace
+
+void display_draw_menu(std::span<const MenuRow> rows) {
+    if (!display) {
+        return;
+    }
+    const auto [width, height] = output_size();
+    fill(BACKGROUND_RGB, 0, 0, width, height);
+    draw_menu_rows(rows);
     SDL_RenderPresent(display->renderer.get());
+}
+
+void display_draw_menu_over(std::span<const MenuRow> rows) {
+    if (!display) {
+        return;
+    }
+    const auto [width, height] = output_size();
+    fill_overlay(0, 0, width, height);
+    draw_menu_rows(rows);
 }
 
 std::optional<std::size_t> display_menu_row_at(std::int32_t y, std::span<const MenuRow> rows) {

@@ -14,6 +14,7 @@
 
 #include "backends/window/window_audio.h"
 #include "backends/window/window_display.h"
+#include "backends/window/window_help.h"
 #include "backends/window/window_session.h"
 #include "face/face_picture.h"
 #include "face/face_state.h"
@@ -115,6 +116,11 @@ void update_title() {
     display_set_title(window_session.title);
 }
 
+// The list of keys while it shows, else nothing over the picture.
+std::vector<MenuRow> rows_over() {
+    return window_session.help_shown ? help_rows() : std::vector<MenuRow>{};
+}
+
 // The strip over the picture last shown (none yet when the run opens with a
 // seek), with how far the seek has got.
 void show_seek_progress() {
@@ -124,7 +130,7 @@ void show_seek_progress() {
     }
     window_session.progress_shown = now;
     TimelineView timeline = timeline_now();
-    display_draw(nullptr, timeline);
+    display_draw(nullptr, timeline, rows_over());
     window_session.shown.timeline = std::move(timeline);
 }
 
@@ -147,7 +153,7 @@ void show_window() {
                               .frame = face_picture_pixels,
                               .foreground = foreground_rgb(face_picture().colour),
                               .shades = &face_shades()};
-    display_draw(&picture, shown.made);
+    display_draw(&picture, shown.made, rows_over());
     face_picture_shown();
     shown.timeline = std::move(shown.made);
     shown.valid = true;
@@ -162,6 +168,11 @@ void forget_shown() {
 PaceClock::duration frame_interval() {
     return std::chrono::duration_cast<PaceClock::duration>(
         std::chrono::duration<double>(1.0 / display_refresh_hz()));
+}
+
+void show_help(bool shown) {
+    window_session.help_shown = shown;
+    forget_shown();
 }
 
 void show_controls() { window_session.timeline_until = PaceClock::now() + TIMELINE_LINGER; }

@@ -20,6 +20,8 @@ PaceClock::duration frame_interval();
 // The pace, the pause, a seek or the end changed: the title, the strip and the
 // sound follow.
 void show_player_state();
+// Shows the list of keys over the picture, or no longer.
+void show_help(bool shown);
 // Shows the timeline for a while (after any control).
 void show_controls();
 // Shows a passing message in the strip (a screenshot saved), with the timeline.

@@ -8,13 +8,14 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 
 #include "outputs/output_file.h"
 #include "outputs/png_file.h"
+#include "outputs/user_dirs.h"
 #include "platform/adapter_memory.h"
 #include "platform/palette.h"
 #include "platform/video.h"
@@ -26,13 +27,16 @@ namespace {
 
 constexpr std::uint32_t MOST_SCREENSHOTS = 9999;
 
-bool claim_name(std::string& name, std::string& reason) {
-    for (std::uint32_t number = 1; number <= MOST_SCREENSHOTS; ++number) {
-        const std::string candidate = screenshot_name(number);
+bool claim_name(std::string_view replay_name, std::uint64_t pass, std::string& path,
+                std::string& reason) {
+    const std::filesystem::path folder = pictures_folder().value_or(std::filesystem::path());
+    for (std::uint32_t attempt = 1; attempt <= MOST_SCREENSHOTS; ++attempt) {
+        const std::string candidate =
+            (folder / screenshot_name(replay_name, pass, attempt)).string();
         const int fd = open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
         if (fd >= 0) {
             close(fd);
-            name = candidate;
+            path = candidate;
             return true;
         }
         if (errno != EEXIST) {
@@ -46,14 +50,22 @@ bool claim_name(std::string& name, std::string& reason) {
 
 }  // namespace
 
-std::string screenshot_name(std::uint32_t number) {
-    std::array<char, 32> name{};
-    std::snprintf(name.data(), name.size(), "zephyra-%04u.png", number);
-    return name.data();
+std::string screenshot_name(std::string_view replay_name, std::uint64_t pass,
+                            std::uint32_t attempt) {
+    std::string stem = std::filesystem::path(replay_name).stem().string();
+    if (stem.empty()) {
+        stem = "zephyra";
+    }
+    std::string name = stem + "-pass-" + std::to_string(pass);
+    if (attempt > 1) {
+        name += "-" + std::to_string(attempt);
+    }
+    return name + ".png";
 }
 
-bool save_screenshot(std::string& name, std::string& reason) {
-    if (!claim_name(name, reason)) {
+bool save_screenshot(std::string_view replay_name, std::uint64_t pass, std::string& name,
+                     std::string& reason) {
+    if (!claim_name(replay_name, pass, name, reason)) {
         return false;
     }
     OutputFile output;

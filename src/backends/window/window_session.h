@@ -12,6 +12,7 @@
 #include <string>
 
 #include "backends/window/window_display.h"
+#include "backends/window/window_host.h"
 #include "player/pace.h"
 #include "view/pointer_motion.h"
 
@@ -47,6 +48,8 @@ struct WindowSession {
     bool stop_prompt = false;
     // While a seek runs, when the strip last showed how far it had got.
     PaceTime progress_shown{};
+    // The list of keys lies over the picture until any key or click.
+    bool help_shown = false;
 };
 
 extern WindowSession window_session;
@@ -54,10 +57,11 @@ extern WindowSession window_session;
 // What outlasts a run in the window: several runs can follow one another in one
 // open window (the start screen's, a replay dropped on the window).
 struct WindowRuns {
-    bool keep_between_runs = false;      // more runs may follow: a run's end keeps the window
-    bool kept_open = false;              // the window was kept open at the end of the last run
-    std::optional<std::string> dropped;  // a replay dropped on the window, to play next
-    bool closed = false;                 // the person closed the window (or the desktop quit)
+    bool keep_between_runs = false;         // more runs may follow: a run's end keeps the window
+    bool kept_open = false;                 // the window was kept open at the end of the last run
+    std::optional<std::string> dropped;     // a replay dropped on the window, to play next
+    AfterRun after = AfterRun::replay_end;  // what the person asked to follow the run
+    bool closed = false;                    // the person closed the window (or the desktop quit)
 };
 
 extern WindowRuns window_runs;

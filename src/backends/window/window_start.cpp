@@ -11,9 +11,12 @@
 #include <optional>
 
 #include "backends/window/window_chooser.h"
+#include "backends/window/window_help.h"
 #include "backends/window/window_keys.h"
 #include "backends/window/window_session.h"
+#include "face/hotkeys.h"
 #include "host/signals.h"
+#include "shared/number_text.h"
 #include "shared/printable.h"
 
 namespace zephyra {
@@ -32,19 +35,6 @@ StartMenu::Entry choice(std::string text, StartMenu::Action action, std::string 
                             std::move(path)};
 }
 
-// A path as people read it: the home folder as ~, a name with bytes to escape
-// as the shell writes it.
-std::string shown_path(const std::string& path) {
-    const char* home = std::getenv("HOME");
-    if (home != nullptr && *home != '\0') {
-        const std::string folder = std::string(home) + "/";
-        if (path.starts_with(folder)) {
-            return "~/" + shown_name(path.substr(folder.size()));
-        }
-    }
-    return shown_name(path);
-}
-
 // A replay played lately as its row reads: its name first, for the person
 // looks for that, then its folder.
 std::string recent_text(const std::string& path) {
@@ -53,7 +43,7 @@ std::string recent_text(const std::string& path) {
 }
 
 // What the person is doing on the start screen.
-enum class Mode : std::uint8_t { menu, typing, choosing };
+enum class Mode : std::uint8_t { menu, typing, choosing, help };
 
 struct Screen {
     StartMenu menu;
@@ -64,6 +54,9 @@ struct Screen {
 };
 
 std::vector<MenuRow> rows_of(const Screen& screen) {
+    if (screen.mode == Mode::help) {
+        return help_rows();
+    }
     std::vector<MenuRow> rows = start_menu_rows(screen.menu);
     if (screen.mode == Mode::typing) {
         rows.push_back(MenuRow{MenuRow::Kind::heading,
@@ -113,7 +106,11 @@ std::optional<StartChoice> take_selected(Screen& screen) {
     switch (entry.action) {
         case StartMenu::Action::open: ask_for_file(screen, ChooserPurpose::open); break;
         case StartMenu::Action::draw: ask_for_file(screen, ChooserPurpose::save); break;
-        case StartMenu::Action::play: return chosen_file(ChooserPurpose::open, entry.path, false);
+        case StartMenu::Action::play: {
+            StartChoice made = chosen_file(ChooserPurpose::open, entry.path, false);
+            made.start_at = entry.start_at;
+            return made;
+        }
         case StartMenu::Action::none: break;
     }
     return std::nullopt;
@@ -134,8 +131,23 @@ std::optional<StartChoice> on_key_typing(Screen& screen, SDL_Keycode key) {
 
 std::optional<StartChoice> on_key(Screen& screen, const SDL_KeyboardEvent& event) {
     const SDL_Keycode key = event.keysym.sym;
-    if (window_hotkey_for(WindowKey{key, event.keysym.mod}) == PlayerAction::fullscreen) {
+    const PlayerAction action = window_hotkey_for(WindowKey{key, event.keysym.mod});
+    if (screen.mode == Mode::help) {
+        if (event.repeat == 0) {
+            screen.mode = Mode::menu;
+        }
+        return std::nullopt;
+    }
+    if (action == PlayerAction::fullscreen) {
         display_toggle_fullscreen();
+        return std::nullopt;
+    }
+    if (action == PlayerAction::help && screen.mode == Mode::menu) {
+        screen.mode = Mode::help;
+        return std::nullopt;
+    }
+    if (action == PlayerAction::open_replay && screen.mode == Mode::menu) {
+        ask_for_file(screen, ChooserPurpose::open);
         return std::nullopt;
     }
     switch (screen.mode) {
@@ -145,6 +157,7 @@ std::optional<StartChoice> on_key(Screen& screen, const SDL_KeyboardEvent& event
                 back_to_menu(screen);
             }
             return std::nullopt;
+        case Mode::help:
         case Mode::menu: break;
     }
     switch (key) {
@@ -160,6 +173,10 @@ std::optional<StartChoice> on_key(Screen& screen, const SDL_KeyboardEvent& event
 }
 
 std::optional<StartChoice> on_mouse(Screen& screen, const SDL_Event& event) {
+    if (screen.mode == Mode::help && event.type == SDL_MOUSEBUTTONUP) {
+        screen.mode = Mode::menu;
+        return std::nullopt;
+    }
     if (screen.mode != Mode::menu) {
         return std::nullopt;
     }
@@ -248,6 +265,17 @@ std::optional<StartChoice> run_screen(Screen& screen) {
 
 }  // namespace
 
+std::string shown_path(const std::string& path) {
+    const char* home = std::getenv("HOME");
+    if (home != nullptr && *home != '\0') {
+        const std::string folder = std::string(home) + "/";
+        if (path.starts_with(folder)) {
+            return "~/" + shown_name(path.substr(folder.size()));
+        }
+    }
+    return shown_name(path);
+}
+
 std::string typed_path(const std::string& typed) {
     const char* home = std::getenv("HOME");
     if (home == nullptr || *home == '\0' || !(typed == "~" || typed.starts_with("~/"))) {
@@ -273,13 +301,22 @@ StartMenu start_menu(const StartScreen& screen) {
     }
     if (!screen.recent.empty()) {
         entries.push_back(row_of(MenuRow::Kind::heading, "Played lately"));
-        for (const std::string& path : screen.recent) {
-            entries.push_back(choice(recent_text(path), StartMenu::Action::play, path));
+        for (const StartScreen::Recent& recent : screen.recent) {
+            entries.push_back(
+                choice(recent_text(recent.path), StartMenu::Action::play, recent.path));
+            if (recent.left_at != 0) {
+                entries.push_back(choice("  go on from pass " + with_thousands(recent.left_at),
+                                         StartMenu::Action::play, recent.path));
+                entries.back().start_at = recent.left_at;
+            }
         }
     }
     entries.push_back(row_of(MenuRow::Kind::text, ""));
     entries.push_back(
-        row_of(MenuRow::Kind::text, "Drop a replay file here. Enter takes, Esc quits."));
+        row_of(MenuRow::Kind::text,
+               "Drop a replay file here. Enter takes, Esc quits, " +
+                   std::string(first_hotkey_for(PlayerAction::help, FaceKind::window)) +
+                   " lists the player's keys."));
     if (!screen.note.empty()) {
         entries.push_back(row_of(MenuRow::Kind::note, screen.note));
     }
@@ -335,6 +372,9 @@ StartChoice window_start_screen(const StartScreen& start) {
         if (stale.type == SDL_DROPFILE) {
             SDL_free(stale.drop.file);
         }
+    }
+    if (start.open_at_once) {
+        ask_for_file(screen, ChooserPurpose::open);
     }
     const std::optional<StartChoice> made = run_screen(screen);
     chooser_cancel();

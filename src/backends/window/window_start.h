@@ -5,7 +5,8 @@
 // or a path typed in), to draw a new one (a recording), the bundled examples and
 // the replays played lately; a replay file dropped on the window plays too.
 // Keys (Up, Down, Enter, Esc) and the mouse choose; closing the window or Esc
-// quits.
+// quits. The player's key for its list of keys shows them here too, and its key
+// for another replay takes "Open a replay...".
 #pragma once
 
 #include <cstddef>
@@ -18,9 +19,15 @@
 namespace zephyra {
 
 struct StartScreen {
+    // A replay played lately, and the pass it was left at before its end (0: none).
+    struct Recent {
+        std::string path;
+        std::uint64_t left_at = 0;
+    };
     std::vector<std::string> examples;  // paths of the bundled examples
-    std::vector<std::string> recent;    // paths played lately, the latest first
+    std::vector<Recent> recent;         // replays played lately, the latest first
     std::string note;                   // why the start screen shows (a file not loaded), or empty
+    bool open_at_once = false;          // "Open a replay..." is taken as the screen shows
 };
 
 struct StartChoice {
@@ -28,6 +35,8 @@ struct StartChoice {
     Kind kind = Kind::quit;
     std::string path;      // the replay to play, or the file to record into
     bool replace = false;  // draw: the person agreed to replace the file there
+    // play: go on from this pass, paused there (0: from the start).
+    std::uint64_t start_at = 0;
 };
 
 // Shows the start screen in the window (opening it when it is not open) until
@@ -41,7 +50,8 @@ struct StartMenu {
     struct Entry {
         MenuRow row;
         Action action = Action::none;
-        std::string path;  // play: the replay
+        std::string path;            // play: the replay
+        std::uint64_t start_at = 0;  // play: from this pass (0: from the start)
     };
     std::vector<Entry> entries;
     std::size_t selected = 0;  // an entry with an action
@@ -51,6 +61,10 @@ StartMenu start_menu(const StartScreen& screen);
 
 // The rows to show, the selected choice highlighted.
 std::vector<MenuRow> start_menu_rows(const StartMenu& menu);
+
+// A path as people read it: the home folder as ~, a name with bytes to escape
+// as the shell writes it.
+std::string shown_path(const std::string& path);
 
 // A path as typed, with a leading "~" for the home folder as a shell reads it.
 std::string typed_path(const std::string& typed);
