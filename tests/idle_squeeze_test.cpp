@@ -19,6 +19,7 @@ std::vector<bool> beyond(std::uint32_t limit_ms, std::uint32_t pace,
                          const std::vector<bool>& changed) {
     IdleSqueeze watch = idle_squeeze_start(limit_ms);
     std::vector<bool> result;
+    result.reserve(changed.size());
     for (const bool change : changed) {
         result.push_back(still_pass_beyond_limit(watch, change, pace));
     }
