@@ -184,6 +184,15 @@ TEST(PlayTime, PassesAsTimeAtAPace) {
     EXPECT_EQ(play_time_text(18446744073709551615ULL, 1000000), "5124095576:01:49");
 }
 
+// The idle limit's passes, shared by the export and the player.
+TEST(PlayTime, IdleLimitShowsWhatTheLimitHoldsAndAtLeastOnePass) {
+    EXPECT_EQ(idle_passes_shown(250, 12), 3U);
+    EXPECT_EQ(idle_passes_shown(2000, 12), 24U);
+    EXPECT_EQ(idle_passes_shown(1, 12), 1U);
+    EXPECT_EQ(idle_passes_shown(500, 0), 1U);
+    EXPECT_EQ(idle_passes_shown(UINT64_MAX / 2, 1000000), UINT64_MAX);
+}
+
 std::string repeat(const std::string& code, int times) {
     std::string text;
     for (int i = 0; i < times; ++i) {

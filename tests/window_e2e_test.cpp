@@ -758,7 +758,10 @@ TEST(WindowEndToEnd, TheStartScreenPlaysExamplesAndChosenFilesAndRemembersThem) 
                        std::string(ZEPHYRA_SOURCE_DIR) + "/examples/converge.rep"});
     const std::string replay_over =
         "pass " + std::to_string(test::split(test::read_file(trace), "\n").size() - 1);
-    EXPECT_TRUE(title_shows(program, display, window, replay_over)) << replay_over;
+    const std::string over_title = wait_for_title(program, display, window, replay_over);
+    EXPECT_TRUE(over_title.find(replay_over + ",") != std::string::npos ||
+                over_title.find(replay_over + " -") != std::string::npos)
+        << replay_over << " in " << over_title;
     run_tool(display, "xdotool key x");
     EXPECT_NE(wait_for_title(program, display, window, "ended").find("ended"), std::string::npos);
     run_tool(display, "xdotool key Escape");

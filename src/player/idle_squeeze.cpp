@@ -1,11 +1,10 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "player/idle_squeeze.h"
 
-#include <algorithm>
-
 #include "platform/adapter_memory.h"
 #include "platform/speaker.h"
 #include "platform/video.h"
+#include "shared/play_time.h"
 
 namespace zephyra {
 
@@ -43,11 +42,7 @@ bool still_pass_beyond_limit(IdleSqueeze& watch, bool changed, std::uint32_t pas
         return false;
     }
     ++watch.unchanged;
-    // The still picture is shown for as many passes as the limit holds at the
-    // pace, at least one.
-    const std::uint64_t most =
-        std::max<std::uint64_t>(1, std::uint64_t{*watch.limit_ms} * passes_per_second / 1000);
-    return watch.unchanged > most;
+    return watch.unchanged > idle_passes_shown(*watch.limit_ms, passes_per_second);
 }
 
 bool idle_pass_beyond_limit(IdleSqueeze& watch, std::uint32_t passes_per_second) {

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "shared/play_time.h"
 
+#include <algorithm>
+
 namespace zephyra {
 
 namespace {
@@ -32,6 +34,13 @@ std::string play_time_text(std::uint64_t passes, std::uint32_t passes_per_second
     std::string text =
         hours > 0 ? std::to_string(hours) + ":" + two_figures(minutes) : std::to_string(minutes);
     return text + ":" + two_figures(seconds % 60);
+}
+
+std::uint64_t idle_passes_shown(std::uint64_t limit_ms, std::uint32_t passes_per_second) {
+    if (passes_per_second != 0 && limit_ms > UINT64_MAX / passes_per_second) {
+        return UINT64_MAX;
+    }
+    return std::max<std::uint64_t>(1, limit_ms * passes_per_second / 1000);
 }
 
 }  // namespace zephyra

@@ -18,4 +18,10 @@ std::uint64_t play_time_ms(std::uint64_t passes, std::uint32_t passes_per_second
 // "59:59", from an hour on "1:02:05"; empty without a pace.
 std::string play_time_text(std::uint64_t passes, std::uint32_t passes_per_second);
 
+// Under an idle limit of `limit_ms`, how many passes in a row a still picture
+// is shown for at P passes a second: as many as the limit holds, at least one.
+// The export leaves the passes beyond them out of its time axis; the player
+// runs them at once.
+std::uint64_t idle_passes_shown(std::uint64_t limit_ms, std::uint32_t passes_per_second);
+
 }  // namespace zephyra

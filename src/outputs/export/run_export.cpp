@@ -11,6 +11,7 @@
 #include "outputs/export/export_run.h"
 #include "outputs/export/terminal.h"
 #include "platform/event_requests.h"
+#include "shared/play_time.h"
 #include "shared/printable.h"
 #include "shared/program_state.h"
 #include "shell/checkpoints.h"
@@ -135,9 +136,7 @@ bool left_out(const ShownPicture& picture) {
         return false;
     }
     const std::uint64_t most =
-        limit_ms
-            ? std::max<std::uint64_t>(1, *limit_ms * exporting.request.passes_per_second / 1000)
-            : UINT64_MAX;
+        limit_ms ? idle_passes_shown(*limit_ms, exporting.request.passes_per_second) : UINT64_MAX;
     if (exporting.unchanged >= most) {
         return true;
     }
