@@ -30,6 +30,7 @@ import sys
 from collections import defaultdict
 
 HEADER = """\
+# SPDX-License-Identifier: GPL-2.0-or-later
 # The functions of the page's engine that reach page_wait only through a
 # pointer, which ASYNCIFY instruments besides page_wait's direct callers
 # (src/browser.cmake passes them as ASYNCIFY_ADD; lines starting with '#' are
