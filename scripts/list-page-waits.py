@@ -1,14 +1,16 @@
 #!/usr/bin/env python3
 # SPDX-License-Identifier: GPL-2.0-or-later
-"""Lists the engine's functions that reach page_wait only through a pointer.
+"""Lists the engine's functions that can be on the stack when it waits.
 
-The page's engine is linked with ASYNCIFY told to ignore indirect calls: it
-instruments page_wait's direct callers, their direct callers and so on, and
-nothing more. A function that reaches page_wait through a record of procedures
-(the host's, a face's, a consumer's hooks), a tool's dispatch table or an
-exception-catching call (emscripten's invoke_* imports, which call through the
-function table) must be named in src/backends/browser/page_waits.txt, or the
-page traps ("unreachable") or freezes when the engine waits under it.
+The page's engine is linked with ASYNCIFY told to instrument only the
+functions of src/backends/browser/page_waits.txt (ASYNCIFY_ONLY): the
+functions that can be on the stack when the engine waits in page_wait. Left to
+itself, ASYNCIFY would instrument every function that calls through a pointer
+(a record of procedures, a dispatch table, and every call that exceptions may
+leave, which emscripten makes through the function table with its invoke_*
+imports), which nearly doubles the engine's size. A function missing from the
+list traps ("unreachable", "null function") or freezes the page when the engine
+waits under it.
 
 This reads the call graph of the engine linked without ASYNCIFY and with its
 function names (the zephyra_web_calls target) in binaryen's text form
@@ -17,12 +19,12 @@ invoke_* with a constant table slot, to the function in that slot; and a call
 through a pointer, to every function of the program's own in the table with
 that signature. Calls through pointers in the C and C++ libraries are not
 followed: they call back only allocation handlers, comparators, stream writers
-and destructors, none of which waits. Prints the functions so found that direct
-calls alone do not reach, one pattern a line (the name with any parameters:
-emscripten reads '.' as a space, so a name never carries one).
+and destructors, none of which waits. Prints the functions so found, one
+pattern a line (the name with its parameters as a wildcard: emscripten reads
+'.' as a space, and a comma would split the list).
 
-Usage: list-page-waits.py ENGINE.wasm            prints the list
-       list-page-waits.py ENGINE.wasm --check LIST fails if LIST misses one
+Usage: list-page-waits.py ENGINE.wasm               prints the list
+       list-page-waits.py ENGINE.wasm --check LIST  fails if LIST misses one
 """
 import re
 import subprocess
@@ -31,10 +33,9 @@ from collections import defaultdict
 
 HEADER = """\
 # SPDX-License-Identifier: GPL-2.0-or-later
-# The functions of the page's engine that reach page_wait only through a
-# pointer, which ASYNCIFY instruments besides page_wait's direct callers
-# (src/browser.cmake passes them as ASYNCIFY_ADD; lines starting with '#' are
-# left out). Made by scripts/list-page-waits.py from the engine's call graph;
+# The functions of the page's engine that can be on the stack when it waits
+# in page_wait, which ASYNCIFY alone instruments (src/browser.cmake passes
+# them as ASYNCIFY_ONLY; lines starting with '#' are left out). Made by scripts/list-page-waits.py from the engine's call graph;
 # make it again after a change of the engine's call paths with
 #   cmake --build --preset web --target zephyra_web_calls
 #   scripts/list-page-waits.py build/web/calls/zephyra.wasm \\
@@ -88,28 +89,28 @@ class Module:
         return [f for f in self.table if self.signatures.get(f) == signature and is_own(f)]
 
     def calls(self, function):
-        """Yields (callee, direct) for each call the function's body makes."""
+        """Yields the callees of each call the function's body makes."""
         body = self.bodies[function]
         for index, line in enumerate(body):
             indirect = re.match(r'\(call_indirect \(type (\$\S+)\)', line)
             if indirect and is_own(function):
                 for callee in self.slot_holders(self.types[indirect.group(1)]):
-                    yield callee, False
+                    yield callee
             call = re.match(r'\(call (\$[^ )]+)', line)
             if not call:
                 continue
             field = self.imports.get(call.group(1), '')
             if not field.startswith('invoke_'):
-                yield call.group(1), True
+                yield call.group(1)
                 continue
             slot = re.match(r'\(i32\.const (\d+)\)', body[index + 1]) if index + 1 < len(body) else None
             if slot:
-                yield self.table[int(slot.group(1)) - 1], False
+                yield self.table[int(slot.group(1)) - 1]
             elif is_own(function):
                 letters = field[len('invoke_'):]
                 signature = (sum((INVOKE_TYPES[c] for c in letters[1:]), []), INVOKE_TYPES[letters[0]])
                 for callee in self.slot_holders(signature):
-                    yield callee, False
+                    yield callee
 
 
 def is_own(function):
@@ -120,12 +121,11 @@ def is_own(function):
             and 'std::' not in head)
 
 
-def callers_of(module, start, direct_only):
+def callers_of(module, start):
     callers = defaultdict(set)
     for function in module.bodies:
-        for callee, direct in module.calls(function):
-            if direct or not direct_only:
-                callers[callee].add(function)
+        for callee in module.calls(function):
+            callers[callee].add(function)
     seen, pending = set(), [start]
     while pending:
         for caller in callers[pending.pop()]:
@@ -155,7 +155,7 @@ def main():
     module = Module(text.splitlines())
     if '$page_wait' not in module.imports:
         sys.exit(f'{wasm}: no page_wait import (is it the engine linked with its names?)')
-    needed = callers_of(module, '$page_wait', False) - callers_of(module, '$page_wait', True)
+    needed = callers_of(module, '$page_wait')
     patterns = sorted({pattern(f) for f in needed})
     if len(sys.argv) == 4 and sys.argv[2] == '--check':
         with open(sys.argv[3], encoding='utf-8') as listed:

@@ -16,11 +16,11 @@ target_link_libraries(zephyra_browser PUBLIC zephyra_core)
 
 add_executable(zephyra_web app/browser_main.cpp)
 target_link_libraries(zephyra_web PRIVATE zephyra_browser)
-# ASYNCIFY instruments page_wait's direct callers, their callers and so on up to
-# main, and the functions of page_waits.txt, which reach it only through a
-# pointer; instrumenting every function that calls through one as well would
-# nearly double the engine's size. The list's comment lines are left out of the
-# response file that emscripten reads.
+# ASYNCIFY instruments only the functions of page_waits.txt, those that can be
+# on the stack when the engine waits: left to itself it instruments every
+# function that calls through a pointer (and every call that an exception may
+# leave is one), which nearly doubles the engine's size. The list's comment
+# lines are left out of the response file that emscripten reads.
 set(PAGE_WAITS ${CMAKE_CURRENT_SOURCE_DIR}/backends/browser/page_waits.txt)
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PAGE_WAITS})
 file(STRINGS ${PAGE_WAITS} PAGE_WAIT_NAMES REGEX "^[^#]")
@@ -48,8 +48,7 @@ set(ENGINE_LINK_OPTIONS
 target_link_options(zephyra_web PRIVATE
     -sASYNCIFY
     -sASYNCIFY_IMPORTS=page_wait
-    -sASYNCIFY_IGNORE_INDIRECT
-    -sASYNCIFY_ADD=@${ENGINE_DIR}/page_waits.rsp
+    -sASYNCIFY_ONLY=@${ENGINE_DIR}/page_waits.rsp
     -sASYNCIFY_STACK_SIZE=65536
     ${ENGINE_LINK_OPTIONS})
 
