@@ -54,7 +54,9 @@ target_link_options(zephyra_web PRIVATE
 
 # The same engine without ASYNCIFY and with its functions' names, whose call
 # graph scripts/list-page-waits.py reads to make page_waits.txt (not built by
-# default).
+# default). ASSERTIONS spares it emscripten's last pass over the module, after
+# which functions called once are folded into their callers, so that its
+# functions are those that ASYNCIFY sees in the engine's own link.
 add_executable(zephyra_web_calls EXCLUDE_FROM_ALL app/browser_main.cpp)
 target_link_libraries(zephyra_web_calls PRIVATE zephyra_browser)
 set_target_properties(zephyra_web_calls PROPERTIES
