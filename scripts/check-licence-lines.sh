@@ -21,9 +21,10 @@
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
-COVERED=('*.cpp' '*.h' '*.js' '*.mjs' '*.ts' '*.sh' '*.html' '*.css' '*.cmake' '*CMakeLists.txt'
+COVERED=('*.cpp' '*.h' '*.js' '*.mjs' '*.ts' '*.sh' '*.py' '*.html' '*.css' '*.cmake' '*CMakeLists.txt'
          '*.xml' '*.xml.in' '*.svg' '*.desktop.in' '*.md' '*.supp' '.ci/run' '.clang-format'
-         '*.clang-tidy' '.gitignore' 'packaging/installed-files.txt' 'debian/control'
+         '*.clang-tidy' '.gitignore' 'packaging/installed-files.txt' 'src/backends/browser/page_waits.txt'
+         'debian/control'
          'debian/rules' 'debian/README.source' 'debian/tests/*' 'debian/source/options' 'debian/*.lintian-overrides'
          'debian/source/lintian-overrides')
 # Files under another licence than the program's: the AppStream metadata is

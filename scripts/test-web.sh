@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-2.0-or-later
-# Builds the site and the player's npm package; runs the unit tests of the
-# player's pure modules (tests/web/unit: bundled by the same esbuild as the
-# player, type-checked with tsc, run by node's test runner); then drives the site
+# Builds the site and the player's npm package; checks that ASYNCIFY is told of
+# every function that reaches page_wait (scripts/list-page-waits.py); runs the
+# unit tests of the player's pure modules (tests/web/unit: bundled by the same
+# esbuild as the player, type-checked with tsc, run by node's test runner); then drives the site
 # and the player in headless Chromium (tests/web/*.test.mjs: the site, the player
 # embedded in pages, the npm package), comparing frames and pictures with the
 # headless desktop build's (built first with the release preset); the package is
@@ -19,6 +20,11 @@ cd "$root"
 "$root/scripts/build-web.sh"
 
 cmake --build --preset web --target zephyra_web_unit_tests
+
+# Every function that reaches page_wait through a pointer is in the list that
+# ASYNCIFY is given; one missing would trap when the page waits under it.
+cmake --build --preset web --target zephyra_web_calls
+scripts/list-page-waits.py build/web/calls/zephyra.wasm --check src/backends/browser/page_waits.txt
 
 cd tests/web
 for folder in . bundlers; do

@@ -94,7 +94,9 @@ add_custom_target(zephyra_web_unit_tests
   VERBATIM)
 
 # The site: the page, its styles and the example replays, which the page lists
-# with the descriptions of examples/README.md and their previews.
+# with the descriptions of examples/README.md and their previews (which the
+# site's script loads once the player shows its first picture, so that they do
+# not hold up the replay's fetch).
 file(STRINGS ${PROJECT_SOURCE_DIR}/examples/README.md EXAMPLE_ROWS REGEX "^\\| `[^`]+\\.rep` \\|")
 set(EXAMPLES "")
 foreach(row IN LISTS EXAMPLE_ROWS)
@@ -106,7 +108,7 @@ foreach(row IN LISTS EXAMPLE_ROWS)
   string(REGEX REPLACE "`([^`]+)`" "<code>\\1</code>" text "${text}")
   string(REGEX REPLACE "\\.rep$" ".png" preview "${name}")
   string(APPEND EXAMPLES
-         "        <li><a href=\"?replay=examples/${name}\"><img src=\"previews/${preview}\" alt=\"\" "
+         "        <li><a href=\"?replay=examples/${name}\"><img data-src=\"previews/${preview}\" alt=\"\" "
          "width=\"192\" height=\"144\" loading=\"lazy\">${name}</a> ${text}</li>\n")
   configure_file(${PROJECT_SOURCE_DIR}/examples/${name} ${ZEPHYRA_SITE_DIR}/examples/${name} COPYONLY)
   configure_file(${PROJECT_SOURCE_DIR}/examples/previews/${preview}

@@ -9,11 +9,12 @@ import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
 import {test} from 'node:test';
+import zlib from 'node:zlib';
 
 import {execFileSync} from 'node:child_process';
 import {DEMO, differingPixels, focused, frame, headless, headlessFrame, keyWith, message,
         nextEvent, nextRunEnd, openPage, origin, pass, pause, player, press, ROOT, runEnd,
-        scratch, shown, until, useBrowser, ZEPHYRA} from './support.mjs';
+        scratch, shown, SITE, until, useBrowser, ZEPHYRA} from './support.mjs';
 
 useBrowser();
 
@@ -436,6 +437,32 @@ test('on a touch screen: a tap plays and pauses, the timeline drags, the key row
   }
   assert.equal((await ended()).status, 0);
   assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
+// The page's size goal: what the site's page loads to play a replay (its
+// document, styles, script with the player and the engine's loader, and the
+// engine), as served and gzipped at the best level; the replay and the
+// previews of the list of examples are content, not the page.
+test('what the page loads stays under 300,000 bytes, and 95,000 gzipped', async (t) => {
+  const page = await openPage('/?replay=examples/demo.rep#seed=1');
+  await player(page);
+  await until('the first passes', async () => (await pass(page)) >= 2);
+  const paths = await page.evaluate(() => [location.pathname, ...performance.getEntriesByType('resource')
+      .filter((entry) => entry.initiatorType !== 'img').map((entry) => new URL(entry.name).pathname)]);
+  const loaded = paths.filter((address) => !address.endsWith('.rep'))
+      .map((address) => path.join(SITE, address.endsWith('/') ? `${address}index.html` : address));
+  assert.ok(loaded.some((file) => file.endsWith('.wasm')), `the engine among ${loaded}`);
+  let bytes = 0;
+  let gzipped = 0;
+  for (const file of new Set(loaded)) {
+    const body = fs.readFileSync(file);
+    bytes += body.length;
+    gzipped += zlib.gzipSync(body, {level: 9}).length;
+  }
+  t.diagnostic(`the page loads ${bytes} bytes, ${gzipped} gzipped (${loaded.length} files)`);
+  assert.ok(bytes < 300000, `${bytes} bytes`);
+  assert.ok(gzipped < 95000, `${gzipped} bytes gzipped`);
   await page.close();
 });
 

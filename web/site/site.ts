@@ -6,6 +6,9 @@
 // picked or dropped onto the page, and keeps a link to the moment being shown.
 // A bad setting is told in the player's message line and left out; the site
 // works on without it. It uses the player as any page that embeds it does.
+// The previews of the examples load once the player shows its first picture
+// (or cannot): on a server that takes six requests at a time, as browsers
+// allow over HTTP/1.1, they would otherwise hold up the replay's fetch.
 import {create, type Player, type PlayerOptions} from '../player/zephyra.js';
 
 const DEFAULT_REPLAY = 'examples/kaleidoscope.rep';
@@ -197,4 +200,11 @@ async function start(): Promise<void> {
   }
 }
 
-void start();
+function loadPreviews(): void {
+  for (const preview of document.querySelectorAll<HTMLImageElement>('img[data-src]')) {
+    preview.src = preview.dataset['src'] ?? '';
+    delete preview.dataset['src'];
+  }
+}
+
+void start().finally(loadPreviews);
