@@ -17,7 +17,7 @@
 #include <set>
 #include <thread>
 
-#include "gallery/child_jobs.h"
+#include "outputs/child_jobs.h"
 #include "gallery/gallery_entry.h"
 #include "gallery/gallery_folder.h"
 #include "gallery/gallery_pages.h"
