@@ -3,8 +3,9 @@
 // exclusively, as a screenshot's is: the export then puts the finished file in
 // its place (it writes to a temporary file and renames it when whole), and
 // neither an existing file nor one made meanwhile by another program is
-// replaced. An export that fails or is stopped leaves the claimed name empty,
-// and it is removed again.
+// replaced. The name is the window's from then on: an export that fails leaves
+// it empty, and one stopped with the window has put the clip cut short there
+// (a stopped export writes what it reached); either is removed again.
 #include "backends/window/window_clip.h"
 
 #include <fcntl.h>
@@ -104,11 +105,11 @@ bool claim_name(const ClipSource& source, const ClipRange& range, ClipFormat for
     return false;
 }
 
-// A claimed name that the export did not fill is given up; one that holds
-// anything (another program's, after all) is left alone.
+// A claimed name whose export did not finish is given up, with whatever the
+// export left there.
 void give_up_name(const std::string& path) {
     struct stat status {};
-    if (lstat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) && status.st_size == 0) {
+    if (lstat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode)) {
         std::remove(path.c_str());
     }
 }
