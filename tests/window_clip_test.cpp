@@ -74,9 +74,9 @@ TEST(WindowClip, TheChildIsTheExportCommandOfTheSameRun) {
           "--", "--help"}},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(clip_export_arguments(clip_source(c.settings), c.range,
-                                        "./demo-passes-60-144.gif"),
-                  c.expected)
+        EXPECT_EQ(
+            clip_export_arguments(clip_source(c.settings), c.range, "./demo-passes-60-144.gif"),
+            c.expected)
             << c.name;
     }
 }

@@ -959,12 +959,12 @@ TEST(WindowEndToEnd, AReplayDroppedOnTheWindowPlays) {
     EXPECT_EQ(wait_for_exit(program), 143);
 }
 
-
 // What the program said on standard error after `prefix`, each line, in order.
 std::vector<std::string> said_after(const std::filesystem::path& directory,
                                     std::string_view prefix) {
     std::vector<std::string> lines;
-    for (const std::string_view line : test::split(test::read_file(directory / "zephyra.log"), "\n")) {
+    for (const std::string_view line :
+         test::split(test::read_file(directory / "zephyra.log"), "\n")) {
         if (line.starts_with(prefix)) {
             lines.emplace_back(line.substr(prefix.size()));
         }
@@ -1010,18 +1010,17 @@ TEST(WindowEndToEnd, AClipMarkedInTheWindowIsExportedAsTheCommandLineExportsIt) 
     const std::string replay = (directory / "freehand.rep").string();
     std::filesystem::copy_file(std::string(ZEPHYRA_SOURCE_DIR) + "/examples/freehand.rep", replay);
     Child program;
-    const std::string window =
-        open_window(program, display, directory.string(),
-                    {"--seed", "1", "--start-at", "60", "--mute", "--window",
-                     "1280x" + std::to_string(960 + 32), replay});
+    const std::string window = open_window(program, display, directory.string(),
+                                           {"--seed", "1", "--start-at", "60", "--mute", "--window",
+                                            "1280x" + std::to_string(960 + 32), replay});
     ASSERT_FALSE(window.empty()) << test::read_file(directory / "zephyra.log");
     ASSERT_TRUE(title_shows(program, display, window, "pass 60,")) << "--start-at opens at 60";
     run_tool(display, "xdotool windowfocus --sync " + window);
 
     // The bar's middle is pass 145 of the replay's 290; the first right click
     // marks the start, so the key marks it first and the click the end.
-    run_tool(display, "xdotool key alt+i mousemove --window " + window +
-                          " 640 966 click 3 key alt+g");
+    run_tool(display,
+             "xdotool key alt+i mousemove --window " + window + " 640 966 click 3 key alt+g");
     const std::string saved = wait_for_said(program, directory, "zephyra: clip saved to ", 0);
     EXPECT_EQ(saved, (directory / "freehand-passes-60-145.gif").string())
         << test::read_file(directory / "zephyra.log");

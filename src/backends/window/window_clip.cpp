@@ -9,7 +9,6 @@
 #include "backends/window/window_clip.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -65,8 +64,8 @@ void tell(const std::string& text) { tell(text, text); }
 
 // Claims the first free name in `folder`; false with errno's reason when the
 // folder takes none.
-bool claim_in(const std::filesystem::path& folder, const ClipSource& source,
-              const ClipRange& range, ClipFormat format, std::string& path) {
+bool claim_in(const std::filesystem::path& folder, const ClipSource& source, const ClipRange& range,
+              ClipFormat format, std::string& path) {
     for (std::uint32_t attempt = 1; attempt <= MOST_CLIP_NAMES; ++attempt) {
         const std::string candidate =
             (folder / clip_file_name(source.replay_path, range, format, attempt)).string();
@@ -108,9 +107,9 @@ bool claim_name(const ClipSource& source, const ClipRange& range, ClipFormat for
 // A claimed name whose export did not finish is given up, with whatever the
 // export left there.
 void give_up_name(const std::string& path) {
-    struct stat status {};
-    if (lstat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode)) {
-        std::remove(path.c_str());
+    std::error_code error;
+    if (std::filesystem::is_regular_file(std::filesystem::symlink_status(path, error))) {
+        std::filesystem::remove(path, error);
     }
 }
 
@@ -177,9 +176,9 @@ std::string child_reason(const ChildJob& job) {
 }  // namespace
 
 ClipSource clip_source(const HostSettings& settings) {
-    return ClipSource{settings.replay_path,       settings.seed,  settings.no_mouse,
-                      settings.input_path,        settings.passes_per_second,
-                      settings.filter};
+    return ClipSource{settings.replay_path,       settings.seed,
+                      settings.no_mouse,          settings.input_path,
+                      settings.passes_per_second, settings.filter};
 }
 
 std::vector<std::string> clip_export_arguments(const ClipSource& source, const ClipRange& range,
@@ -208,16 +207,15 @@ std::vector<std::string> clip_export_arguments(const ClipSource& source, const C
     return arguments;
 }
 
-std::string clip_file_name(std::string_view replay_path, const ClipRange& range,
-                           ClipFormat format, std::uint32_t attempt) {
+std::string clip_file_name(std::string_view replay_path, const ClipRange& range, ClipFormat format,
+                           std::uint32_t attempt) {
     std::string stem = std::filesystem::path(replay_path).stem().string();
     if (stem.empty()) {
         stem = "zephyra";
     }
-    std::string name = range.first == range.last
-                           ? stem + "-pass-" + std::to_string(range.first)
-                           : stem + "-passes-" + std::to_string(range.first) + "-" +
-                                 std::to_string(range.last);
+    std::string name = range.first == range.last ? stem + "-pass-" + std::to_string(range.first)
+                                                 : stem + "-passes-" + std::to_string(range.first) +
+                                                       "-" + std::to_string(range.last);
     if (attempt > 1) {
         name += "-" + std::to_string(attempt);
     }

@@ -29,7 +29,7 @@ struct ClipSource {
     std::string replay_path;  // as the window was given it, from the child's folder
     std::optional<std::uint16_t> seed;
     bool no_mouse = false;
-    std::string input_path;  // empty: none
+    std::string input_path;                                       // empty: none
     std::uint32_t passes_per_second = DEFAULT_PASSES_PER_SECOND;  // or PACE_MAX
     ScaleFilter filter = ScaleFilter::sharp;
 };
@@ -44,8 +44,8 @@ std::vector<std::string> clip_export_arguments(const ClipSource& source, const C
 
 // The clip's file name, the `attempt`th tried: demo-passes-60-144.gif (one pass:
 // demo-pass-60.gif), then demo-passes-60-144-2.gif, ...
-std::string clip_file_name(std::string_view replay_path, const ClipRange& range,
-                           ClipFormat format, std::uint32_t attempt);
+std::string clip_file_name(std::string_view replay_path, const ClipRange& range, ClipFormat format,
+                           std::uint32_t attempt);
 
 // Starts exporting the marked clip (the strip says so, or why not).
 void export_clip(ClipFormat format);

@@ -158,10 +158,10 @@ std::uint64_t pass_in_view() {
 }
 
 // A press on the timeline's bar seeks there, and the run follows the pointer
-// while the button is held; a right click marks the clip there; a double click elsewhere on the strip toggles
-// fullscreen (the picture's clicks are the program's); any other click on the
-// window captures the mouse (unless the run is over) and only captures it:
-// neither its press nor its release reaches the program.
+// while the button is held; a right click marks the clip there; a double click elsewhere on the
+// strip toggles fullscreen (the picture's clicks are the program's); any other click on the window
+// captures the mouse (unless the run is over) and only captures it: neither its press nor its
+// release reaches the program.
 void click_uncaptured(const SDL_MouseButtonEvent& event, std::uint16_t bit) {
     window_session.swallowed = static_cast<std::uint16_t>(window_session.swallowed | bit);
     if (const auto share = display_timeline_at(event.x, event.y)) {

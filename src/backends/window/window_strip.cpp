@@ -2,9 +2,9 @@
 #include "backends/window/window_strip.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdlib>
 #include <optional>
-#include <cstddef>
 #include <vector>
 
 #include "backends/window/window_canvas.h"
