@@ -962,9 +962,9 @@ TEST(WindowEndToEnd, AReplayDroppedOnTheWindowPlays) {
 // What the program said on standard error after `prefix`, each line, in order.
 std::vector<std::string> said_after(const std::filesystem::path& directory,
                                     std::string_view prefix) {
+    const std::string log = test::read_file(directory / "zephyra.log");
     std::vector<std::string> lines;
-    for (const std::string_view line :
-         test::split(test::read_file(directory / "zephyra.log"), "\n")) {
+    for (const std::string_view line : test::split(log, "\n")) {
         if (line.starts_with(prefix)) {
             lines.emplace_back(line.substr(prefix.size()));
         }
@@ -988,8 +988,9 @@ std::string wait_for_said(const Child& program, const std::filesystem::path& dir
 std::vector<pid_t> children_of(pid_t pid) {
     const std::string path =
         "/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/children";
+    const std::string listed = test::read_file(path);
     std::vector<pid_t> children;
-    for (const std::string_view word : test::split(test::read_file(path), " ")) {
+    for (const std::string_view word : test::split(listed, " ")) {
         if (!word.empty() && word != "\n") {
             children.push_back(static_cast<pid_t>(std::stol(std::string(word))));
         }
@@ -1038,7 +1039,9 @@ TEST(WindowEndToEnd, AClipMarkedInTheWindowIsExportedAsTheCommandLineExportsIt) 
     // Only the start marked: the clip runs to the replay's end, long enough to
     // be under way when the program is stopped.
     run_tool(display, "xdotool key alt+i alt+m");
-    EXPECT_NE(wait_for_said(program, directory, "zephyra: exporting ", 0), "");
+    EXPECT_EQ(wait_for_said(program, directory, "zephyra: exporting ", 1),
+              "clip 0:05-0:24, pass 60-290 as MP4...")
+        << test::read_file(directory / "zephyra.log");
     const std::vector<pid_t> exporting = children_of(program.pid);
     ASSERT_EQ(exporting.size(), 1U) << "the export runs as the program's one child";
     kill(program.pid, SIGTERM);

@@ -86,10 +86,9 @@ bool claim_in(const std::filesystem::path& folder, const ClipSource& source, con
 // Beside the replay, or in the videos folder when that cannot be written.
 bool claim_name(const ClipSource& source, const ClipRange& range, ClipFormat format,
                 std::string& path, std::string& reason) {
+    std::error_code error;
     const std::filesystem::path beside =
-        std::filesystem::path(source.replay_path).parent_path().empty()
-            ? std::filesystem::path(".")
-            : std::filesystem::path(source.replay_path).parent_path();
+        std::filesystem::absolute(source.replay_path, error).parent_path();
     if (claim_in(beside, source, range, format, path)) {
         return true;
     }
