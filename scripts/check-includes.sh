@@ -25,7 +25,7 @@ shell            | shared host platform raster input tools backends/headless    
 player           | shared host platform raster input tools shell                |
 view             | shared host platform                                         |
 face             | shared host platform shell player view                       |
-outputs          | shared host platform input shell view                        | png.h zlib.h fcntl.h stdlib.h sys/stat.h unistd.h
+outputs          | shared host platform input shell view                        | png.h zlib.h fcntl.h stdlib.h sys/stat.h unistd.h spawn.h sys/wait.h sys/types.h
 outputs/export   | shared host platform input shell view outputs                | gif_lib.h webp/* dlfcn.h unistd.h
 outputs/export/media | shared platform view outputs/export                      | libav*/* libsw*/* unistd.h
 backends/window  | shared host platform shell player view face outputs          | SDL.h SDL_*.h X11/* dbus/* fcntl.h unistd.h signal.h spawn.h sys/wait.h

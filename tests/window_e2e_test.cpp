@@ -962,5 +962,100 @@ TEST(WindowEndToEnd, AReplayDroppedOnTheWindowPlays) {
     EXPECT_EQ(wait_for_exit(program), 143);
 }
 
+// What the program said on standard error after `prefix`, each line, in order.
+std::vector<std::string> said_after(const std::filesystem::path& directory,
+                                    std::string_view prefix) {
+    const std::string log = test::read_file(directory / "zephyra.log");
+    std::vector<std::string> lines;
+    for (const std::string_view line : test::split(log, "\n")) {
+        if (line.starts_with(prefix)) {
+            lines.emplace_back(line.substr(prefix.size()));
+        }
+    }
+    return lines;
+}
+
+// Waits until the program's log holds a line starting with `prefix`, past the
+// `seen` it held before; the rest of that line, or empty.
+std::string wait_for_said(const Child& program, const std::filesystem::path& directory,
+                          std::string_view prefix, std::size_t seen) {
+    std::vector<std::string> lines;
+    wait_until(program.pid, [&] {
+        lines = said_after(directory, prefix);
+        return lines.size() > seen;
+    });
+    return lines.size() > seen ? lines[seen] : std::string();
+}
+
+// The processes the program started that still run.
+std::vector<pid_t> children_of(pid_t pid) {
+    const std::string path =
+        "/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/children";
+    const std::string listed = test::read_file(path);
+    std::vector<pid_t> children;
+    for (const std::string_view word : test::split(listed, " ")) {
+        if (!word.empty() && word != "\n") {
+            children.push_back(static_cast<pid_t>(std::stol(std::string(word))));
+        }
+    }
+    return children;
+}
+
+// A clip marked in the window (its start by key at the pass in view, its end by
+// a right click on the timeline) and exported while the window plays on is the
+// file that the command line's export of the same passes writes, byte for
+// byte, beside the replay. Marks that make no clip say why; an export under way
+// when the program is stopped ends with it and leaves no file.
+TEST(WindowEndToEnd, AClipMarkedInTheWindowIsExportedAsTheCommandLineExportsIt) {
+    Child server;
+    const std::string display = start_xvfb(server);
+    ASSERT_FALSE(display.empty()) << "Xvfb did not start (scripts/setup.sh installs it)";
+    const std::filesystem::path directory = test::fresh_folder("clip-e2e");
+    const std::string replay = (directory / "freehand.rep").string();
+    std::filesystem::copy_file(std::string(ZEPHYRA_SOURCE_DIR) + "/examples/freehand.rep", replay);
+    Child program;
+    const std::string window = open_window(program, display, directory.string(),
+                                           {"--seed", "1", "--start-at", "60", "--mute", "--window",
+                                            "1280x" + std::to_string(960 + 32), replay});
+    ASSERT_FALSE(window.empty()) << test::read_file(directory / "zephyra.log");
+    ASSERT_TRUE(title_shows(program, display, window, "pass 60,")) << "--start-at opens at 60";
+    run_tool(display, "xdotool windowfocus --sync " + window);
+
+    // The bar's middle is pass 145 of the replay's 290; the first right click
+    // marks the start, so the key marks it first and the click the end.
+    run_tool(display,
+             "xdotool key alt+i mousemove --window " + window + " 640 966 click 3 key alt+g");
+    const std::string saved = wait_for_said(program, directory, "zephyra: clip saved to ", 0);
+    EXPECT_EQ(saved, (directory / "freehand-passes-60-145.gif").string())
+        << test::read_file(directory / "zephyra.log");
+    const std::string same = (directory / "same.gif").string();
+    test::run_zephyra({"--seed", "1", "--from", "60", "--to", "145", "--export", same, replay});
+    const std::string expected = test::read_file(same);
+    EXPECT_FALSE(expected.empty());
+    EXPECT_TRUE(!saved.empty() && test::read_file(saved) == expected)
+        << "the clip differs from --from 60 --to 145 --export";
+
+    run_tool(display, "xdotool key alt+c alt+m");
+    EXPECT_EQ(wait_for_said(program, directory, "zephyra: no clip: ", 0),
+              "Alt+I marks its start, Alt+O its end");
+
+    // Only the start marked: the clip runs to the replay's end, long enough to
+    // be under way when the program is stopped.
+    run_tool(display, "xdotool key alt+i alt+m");
+    EXPECT_EQ(wait_for_said(program, directory, "zephyra: exporting ", 1),
+              "clip 0:05-0:24, pass 60-290 as MP4...")
+        << test::read_file(directory / "zephyra.log");
+    const std::vector<pid_t> exporting = children_of(program.pid);
+    ASSERT_EQ(exporting.size(), 1U) << "the export runs as the program's one child";
+    kill(program.pid, SIGTERM);
+    EXPECT_EQ(wait_for_exit(program), 143);
+    EXPECT_FALSE(std::filesystem::exists("/proc/" + std::to_string(exporting[0])))
+        << "the export outlived the window";
+    EXPECT_EQ(test::names_in(directory.string()),
+              (std::vector<std::string>{"freehand-passes-60-145.gif", "freehand.rep", "same.gif",
+                                        "zephyra.log"}))
+        << "the stopped export left a file";
+}
+
 }  // namespace
 }  // namespace zephyra

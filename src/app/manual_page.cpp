@@ -258,6 +258,11 @@ std::string files_section(const ManualSettings& settings) {
                   "~/.config/user-dirs.dirs names (else in the current directory), never "
                   "replacing a file; each 3200 x 2400 pixels, every pixel of the picture a 5 x 12 "
                   "block") +
+           tagged(italic("REPLAY-passes-FIRST-LAST.gif") + ", " + italic(".mp4"),
+                  "clips marked on the window's timeline and exported with Alt+G or Alt+M, "
+                  "beside the replay (else in the Videos folder that XDG_VIDEOS_DIR names), "
+                  "never replacing a file; each the file that zephyra --from FIRST --to LAST "
+                  "--export writes") +
            tagged(italic(std::string(settings.examples_dir) + "/"),
                   "example replays; demo.rep shows every tool") +
            tagged(italic("$XDG_STATE_HOME/zephyra/recent"),

@@ -60,6 +60,15 @@ int run_in_window(RunOptions run, const std::vector<ScriptEntry>& script) {
     run.host.replay_passes = reckoned.replay_passes;
     run.host.chapters = std::move(reckoned.chapters);
     run.host.replay_name = file_name_of(run.has_replay ? run.replay_path : run.record_path);
+    // The seed is fixed here, not by the run, so that a clip exported from the
+    // window draws the same random walk as the run it was marked in.
+    if (!run.seed) {
+        run.seed = clock_seed();
+    }
+    run.host.replay_path = run.has_replay ? run.replay_path : std::string();
+    run.host.seed = run.seed;
+    run.host.no_mouse = run.no_mouse;
+    run.host.input_path = run.input_path;
     // A drawing session ends with its recording written: the window closes rather
     // than keep the picture, from where a seek would compute the session again.
     if (!run.record_path.empty()) {

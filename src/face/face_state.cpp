@@ -18,6 +18,7 @@ void reset_face_state() {
     pointer.dragging = false;
     pointer.drag_plays = false;
     pointer.preview.reset();
+    face_state.clip = ClipMarks{};
 }
 
 }  // namespace zephyra

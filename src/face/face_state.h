@@ -5,6 +5,7 @@
 // a seek keeps it, as it keeps the player's.
 #pragma once
 
+#include "face/face_clip.h"
 #include "face/face_picture.h"
 #include "face/face_timeline.h"
 
@@ -13,11 +14,12 @@ namespace zephyra {
 struct FaceState {
     FacePicture picture{};      // the picture shown and the one made (face_picture.h)
     TimelinePointer pointer{};  // the pointer along the timeline (face_timeline.h)
+    ClipMarks clip{};           // the clip marked along it (face_clip.h)
 };
 
 extern FaceState face_state;
 
-// A face's new session: nothing shown, the pointer nowhere.
+// A face's new session: nothing shown, the pointer nowhere, no clip marked.
 void reset_face_state();
 
 }  // namespace zephyra

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "face/face_clip.h"
 #include "face/face_state.h"
 #include "host/run_hook.h"
 #include "host/seek.h"
@@ -29,6 +30,22 @@ void add_chapter_marks(TimelineModel& model) {
     }
 }
 
+// A clip's marks past the bar's end stand at its end, where the clip does.
+void add_clip_marks(TimelineModel& model) {
+    const ClipMarks& clip = clip_marks();
+    const auto add = [&model](std::uint64_t pass, TimelineMarkKind kind) {
+        model.marks.push_back(TimelineMark{std::min(pass, model.length), kind, 0});
+    };
+    if (clip.start) {
+        add(*clip.start, TimelineMarkKind::clip_start);
+    }
+    if (clip.end) {
+        add(*clip.end, TimelineMarkKind::clip_end);
+    }
+    std::stable_sort(model.marks.begin(), model.marks.end(),
+                     [](const TimelineMark& a, const TimelineMark& b) { return a.pass < b.pass; });
+}
+
 }  // namespace
 
 std::uint64_t timeline_length() {
@@ -45,6 +62,7 @@ TimelineModel timeline_model() {
     model.length = timeline_length();
     model.past_end = model.passes > model.length;
     add_chapter_marks(model);
+    add_clip_marks(model);
     model.hover_pass = timeline_hover_pass();
     return model;
 }

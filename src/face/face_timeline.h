@@ -7,7 +7,8 @@
 // past its end, every pass of the replay keeps its place along the bar, and the
 // model says that the run stands past it. Only a run whose replay's length is
 // unknown has a bar as long as the run has gone. The marks are where the
-// replay's chapters begin; what the position reads as is the texts' (position
+// replay's chapters begin and, where a clip is marked, its start and end (at
+// most at the bar's end); what the position reads as is the texts' (position
 // in face_texts.h).
 //
 // The pointer along the bar is the same in every face: a press on the bar seeks
@@ -27,13 +28,15 @@
 namespace zephyra {
 
 enum class TimelineMarkKind : std::uint8_t {
-    chapter,  // a chapter begins: a seek to it lands on this pass
+    chapter,     // a chapter begins: a seek to it lands on this pass
+    clip_start,  // the clip to share starts here, as marked (face_clip.h)
+    clip_end,    // ... and ends here
 };
 
 struct TimelineMark {
     std::uint64_t pass = 0;
     TimelineMarkKind kind = TimelineMarkKind::chapter;
-    std::size_t chapter = 0;  // the chapter's index in PlayerState::chapters
+    std::size_t chapter = 0;  // a chapter's: its index in PlayerState::chapters
     bool operator==(const TimelineMark&) const = default;
 };
 
@@ -46,8 +49,8 @@ struct TimelineModel {
     // The run stands past the bar's end: the replay is over and auto-draw or
     // live input goes on.
     bool past_end = false;
-    // In the order of their passes, each inside the bar and after its start
-    // (the first chapter begins with the bar).
+    // In the order of their passes, each inside the bar; chapters' after its
+    // start (the first chapter begins with the bar).
     std::vector<TimelineMark> marks;
     // The free pointer rests over the bar at this pass (the preview's), or nothing.
     std::optional<std::uint64_t> hover_pass;

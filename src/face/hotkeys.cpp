@@ -45,6 +45,17 @@ constexpr std::array HOTKEYS = {
               PlayerAction::start_screen},
     HotkeyRow{"F12", "", "this list of keys over the picture (any key or click closes it)",
               PlayerAction::help},
+    HotkeyRow{"Alt+I", "",
+              "the clip to share starts at the pass in view (or: right click on the timeline)",
+              PlayerAction::clip_start},
+    HotkeyRow{"Alt+O", "", "the clip ends at the pass in view (or: a second right click)",
+              PlayerAction::clip_end},
+    HotkeyRow{"Alt+C", "", "clear the clip's marks", PlayerAction::clip_clear},
+    HotkeyRow{"Alt+G", "",
+              "export the clip as GIF beside the replay (or in the Videos folder), playing on",
+              PlayerAction::export_gif},
+    HotkeyRow{"Alt+M", "", "export the clip as MP4 video, with its sound, in the same way",
+              PlayerAction::export_mp4},
 };
 
 }  // namespace

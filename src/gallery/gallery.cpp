@@ -17,11 +17,11 @@
 #include <set>
 #include <thread>
 
-#include "gallery/child_jobs.h"
 #include "gallery/gallery_entry.h"
 #include "gallery/gallery_folder.h"
 #include "gallery/gallery_pages.h"
 #include "host/signals.h"
+#include "outputs/child_jobs.h"
 #include "shared/printable.h"
 
 namespace zephyra {

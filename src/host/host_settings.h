@@ -78,6 +78,14 @@ struct HostSettings {
     // A word the window's strip shows for a while as the run opens (a file that
     // holds no command); empty: none.
     std::string opening_note;
+    // What makes the run itself what it is, for the program run again to make a
+    // clip of it (the window's export): the replay's path as it was given (empty:
+    // none), the seed the run drew with (none: the clock's, unknown), the mouse
+    // driver left out, and the input script's path (empty: none).
+    std::string replay_path;
+    std::optional<std::uint16_t> seed;
+    bool no_mouse = false;
+    std::string input_path;
 };
 
 void set_host_settings(const HostSettings& settings);

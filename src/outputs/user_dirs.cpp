@@ -81,7 +81,7 @@ std::optional<std::filesystem::path> user_dir_in(std::string_view text, std::str
     return found;
 }
 
-std::optional<std::filesystem::path> pictures_folder() {
+std::optional<std::filesystem::path> user_dir(std::string_view key) {
     const char* home_variable = std::getenv("HOME");
     const std::string home = home_variable != nullptr ? home_variable : "";
     const std::filesystem::path config = config_home(home);
@@ -91,12 +91,16 @@ std::optional<std::filesystem::path> pictures_folder() {
     std::ifstream file(config / "user-dirs.dirs");
     std::ostringstream text;
     text << file.rdbuf();
-    const auto folder = user_dir_in(text.str(), "XDG_PICTURES_DIR", home);
+    const auto folder = user_dir_in(text.str(), key, home);
     std::error_code error;
     if (!folder || !std::filesystem::is_directory(*folder, error)) {
         return std::nullopt;
     }
     return folder;
 }
+
+std::optional<std::filesystem::path> pictures_folder() { return user_dir("XDG_PICTURES_DIR"); }
+
+std::optional<std::filesystem::path> videos_folder() { return user_dir("XDG_VIDEOS_DIR"); }
 
 }  // namespace zephyra

@@ -5,7 +5,8 @@
 // each a folder under the home folder ("$HOME/...") or a whole path ("/..."),
 // with '\' before a character taken as that character; the home folder itself
 // names no folder (the person turned it off). The screenshots go to the
-// pictures folder.
+// pictures folder, a clip exported from the window where its replay's folder
+// cannot be written to the videos folder.
 #pragma once
 
 #include <filesystem>
@@ -21,8 +22,12 @@ namespace zephyra {
 std::optional<std::filesystem::path> user_dir_in(std::string_view text, std::string_view key,
                                                  const std::string& home);
 
-// The desktop's pictures folder where the person has one (named, and a folder);
-// nothing otherwise.
+// The desktop's folder named by `key` where the person has one (named, and a
+// folder); nothing otherwise.
+std::optional<std::filesystem::path> user_dir(std::string_view key);
+
+// The pictures folder (XDG_PICTURES_DIR) and the videos folder (XDG_VIDEOS_DIR).
 std::optional<std::filesystem::path> pictures_folder();
+std::optional<std::filesystem::path> videos_folder();
 
 }  // namespace zephyra

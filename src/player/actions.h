@@ -35,6 +35,11 @@ enum class PlayerAction : std::uint8_t {
     help,          // the face's: the list of its keys shown over the picture
     open_replay,   // the face's: the run ends and another replay is chosen
     start_screen,  // the face's: the run ends and the start screen shows
+    clip_start,    // the face's: the clip to share starts at the pass in view
+    clip_end,      // the face's: ... and ends there
+    clip_clear,    // the face's: no clip marked
+    export_gif,    // the face's: the marked clip exported as a GIF, beside the replay
+    export_mp4,    // the face's: ... as an MP4 video
 };
 
 }  // namespace zephyra

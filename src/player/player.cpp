@@ -105,7 +105,12 @@ void player_act(PlayerAction action) {
         case PlayerAction::mute:
         case PlayerAction::help:
         case PlayerAction::open_replay:
-        case PlayerAction::start_screen: player_state.face->act(action); return;
+        case PlayerAction::start_screen:
+        case PlayerAction::clip_start:
+        case PlayerAction::clip_end:
+        case PlayerAction::clip_clear:
+        case PlayerAction::export_gif:
+        case PlayerAction::export_mp4: player_state.face->act(action); return;
         case PlayerAction::seek_back:
             player_ask_seek(now > seek_step() ? now - seek_step() : 0, keep_playing_or_holding());
             return;

@@ -81,6 +81,7 @@ extern std::unique_ptr<Display> display;
 inline constexpr Rgb TRACK_RGB = RGBI_PALETTE[8];
 inline constexpr Rgb DONE_RGB = RGBI_PALETTE[7];
 inline constexpr Rgb MARK_RGB = RGBI_PALETTE[14];
+inline constexpr Rgb CLIP_RGB = RGBI_PALETTE[10];  // the clip's marks, apart from the chapters'
 inline constexpr Rgb TEXT_RGB = RGBI_PALETTE[7];
 inline constexpr Rgb WHITE_RGB = RGBI_PALETTE[15];
 // The band under the strip in fullscreen, where it lies over the picture, and

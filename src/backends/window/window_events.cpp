@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <string>
 
+#include "backends/window/window_clip.h"
 #include "backends/window/window_display.h"
 #include "backends/window/window_display_loss.h"
 #include "backends/window/window_host.h"
@@ -21,6 +22,7 @@
 #include "backends/window/window_session.h"
 #include "backends/window/window_start.h"
 #include "backends/window/window_volume.h"
+#include "face/face_clip.h"
 #include "face/face_keys.h"
 #include "face/face_texts.h"
 #include "face/face_timeline.h"
@@ -132,17 +134,42 @@ std::uint16_t button_bit(std::uint8_t button) {
     }
 }
 
+// What the marks now make: the clip's name, or why they make none.
+void show_clip() {
+    const std::uint64_t replay_passes = player_state.replay_passes;
+    const ClipChoice choice = clip_choice(clip_marks(), replay_passes);
+    show_controls();
+    show_message(choice.range ? clip_name(*choice.range, host_settings().passes_per_second)
+                              : clip_refusal_text(choice.refusal, replay_passes, FaceKind::window));
+}
+
+// A right click on the bar marks the clip at the pass under the pointer: the
+// left button already seeks and scrubs there, and a modifier held with it would
+// turn a mark into a seek whenever it slipped.
+void mark_clip_at(double share) {
+    clip_click(timeline_pass_at(share, timeline_length()));
+    show_clip();
+}
+
+// The pass in view: where a seek under way goes, or where the run stands.
+std::uint64_t pass_in_view() {
+    const FaceFacts facts = player_facts();
+    return facts.seek_goal.value_or(facts.pass);
+}
+
 // A press on the timeline's bar seeks there, and the run follows the pointer
-// while the button is held; a double click elsewhere on the strip toggles
-// fullscreen (the picture's clicks are the program's); any other click on the
-// window captures the mouse (unless the run is over) and only captures it:
-// neither its press nor its release reaches the program.
+// while the button is held; a right click marks the clip there; a double click elsewhere on the
+// strip toggles fullscreen (the picture's clicks are the program's); any other click on the window
+// captures the mouse (unless the run is over) and only captures it: neither its press nor its
+// release reaches the program.
 void click_uncaptured(const SDL_MouseButtonEvent& event, std::uint16_t bit) {
     window_session.swallowed = static_cast<std::uint16_t>(window_session.swallowed | bit);
     if (const auto share = display_timeline_at(event.x, event.y)) {
         if (bit == BUTTON_LEFT) {
             show_controls();
             timeline_press(*share);
+        } else if (bit == BUTTON_RIGHT) {
+            mark_clip_at(*share);
         }
         return;
     }
@@ -343,6 +370,20 @@ void act_on_window_action(PlayerAction action) {
         case PlayerAction::help: show_help(true); break;
         case PlayerAction::open_replay: end_run_for(AfterRun::open_replay); break;
         case PlayerAction::start_screen: end_run_for(AfterRun::start_screen); break;
+        case PlayerAction::clip_start:
+            clip_mark_start(pass_in_view());
+            show_clip();
+            break;
+        case PlayerAction::clip_end:
+            clip_mark_end(pass_in_view());
+            show_clip();
+            break;
+        case PlayerAction::clip_clear:
+            clip_clear();
+            show_message("no clip marked");
+            break;
+        case PlayerAction::export_gif: export_clip(ClipFormat::gif); break;
+        case PlayerAction::export_mp4: export_clip(ClipFormat::mp4); break;
         default: break;
     }
 }
@@ -357,6 +398,7 @@ void take_events(PaceClock::duration wait) {
         }
         take_waiting_events();
     }
+    watch_clip_export();
     end_if_display_lost();
     // The host library leaves the signals to us: a stop signal is seen here.
     end_if_stop_signalled();

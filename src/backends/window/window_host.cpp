@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "backends/window/window_audio.h"
+#include "backends/window/window_clip.h"
 #include "backends/window/window_display.h"
 #include "backends/window/window_display_loss.h"
 #include "backends/window/window_events.h"
@@ -126,6 +127,7 @@ bool has_display() {
 
 // Closes the window and ends the host library (which a lost display is left to).
 void close_window_now() {
+    stop_clip_export();
     audio_close();
     display_close();
     window_runs.kept_open = false;

@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "backends/window/window_chooser.h"
+#include "backends/window/window_clip.h"
 #include "backends/window/window_help.h"
 #include "backends/window/window_keys.h"
 #include "backends/window/window_session.h"
@@ -260,6 +261,8 @@ std::optional<StartChoice> run_screen(Screen& screen) {
                 return made;
             }
         }
+        // A clip exported from the replay before may end meanwhile.
+        watch_clip_export();
     }
 }
 

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdlib>
+#include <optional>
 #include <vector>
 
 #include "backends/window/window_canvas.h"
@@ -109,15 +111,41 @@ void draw_past_end(const BarPlace& bar) {
     }
 }
 
-// The bar in pixels: the track, the passes done and each chapter's mark,
-// standing out above and below it.
+// A clip's marks stand below the bar, in their own colour, with a line along
+// its bottom edge between them where both are marked: a chapter's stand out
+// above and below it.
+void draw_clip(const TimelineModel& model, const BarPlace& bar) {
+    std::optional<int> start;
+    std::optional<int> end;
+    for (const TimelineMark& mark : model.marks) {
+        const int x = bar.x + share_of(mark.pass, model.length, bar.w);
+        if (mark.kind == TimelineMarkKind::clip_start) {
+            start = x;
+        } else if (mark.kind == TimelineMarkKind::clip_end) {
+            end = x;
+        } else {
+            continue;
+        }
+        fill(CLIP_RGB, x, bar.y, std::max(1, bar.h / 2), 2 * bar.h);
+    }
+    if (start && end) {
+        const int from = std::min(*start, *end);
+        fill(CLIP_RGB, from, bar.y + bar.h, std::abs(*end - *start) + 1, std::max(1, bar.h / 2));
+    }
+}
+
+// The bar in pixels: the track, the passes done, each chapter's mark, standing
+// out above and below it, and the clip's.
 void draw_bar(const TimelineModel& model, const BarPlace& bar) {
     fill(TRACK_RGB, bar.x, bar.y, bar.w, bar.h);
     fill(DONE_RGB, bar.x, bar.y, share_of(model.passes, model.length, bar.w), bar.h);
     for (const TimelineMark& mark : model.marks) {
-        fill(MARK_RGB, bar.x + share_of(mark.pass, model.length, bar.w), bar.y - bar.h / 2,
-             std::max(1, bar.h / 2), 2 * bar.h);
+        if (mark.kind == TimelineMarkKind::chapter) {
+            fill(MARK_RGB, bar.x + share_of(mark.pass, model.length, bar.w), bar.y - bar.h / 2,
+                 std::max(1, bar.h / 2), 2 * bar.h);
+        }
     }
+    draw_clip(model, bar);
     if (model.past_end) {
         draw_past_end(bar);
     }

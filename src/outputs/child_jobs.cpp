@@ -2,7 +2,7 @@
 // A child's standard input and output are /dev/null and its standard error an
 // unnamed temporary file, read when it has ended: its messages neither mix on
 // the terminal nor fill a pipe that nobody reads while others run.
-#include "gallery/child_jobs.h"
+#include "outputs/child_jobs.h"
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -19,18 +19,12 @@
 #include <map>
 
 #include "host/signals.h"
-#include "shared/file_handle.h"
 
 namespace zephyra {
 
 namespace {
 
 constexpr int STATUS_NOT_STARTED = 127;
-
-struct Running {
-    std::size_t job = 0;
-    FileHandle errors;
-};
 
 std::string last_line(std::FILE* file) {
     std::rewind(file);
@@ -46,8 +40,13 @@ std::string last_line(std::FILE* file) {
     return newline == std::string::npos ? text : text.substr(newline + 1);
 }
 
+std::string own_program() {
+    std::error_code error;
+    return std::filesystem::read_symlink("/proc/self/exe", error).string();
+}
+
 // Starts the job; the child's pid, or -1 with the job's message set.
-pid_t start_job(ChildJob& job, const std::string& program, std::FILE* errors) {
+pid_t spawn_job(ChildJob& job, const std::string& program, std::FILE* errors) {
     std::vector<std::string> words = {program};
     words.insert(words.end(), job.arguments.begin(), job.arguments.end());
     std::vector<char*> argv;
@@ -73,42 +72,60 @@ pid_t start_job(ChildJob& job, const std::string& program, std::FILE* errors) {
     return pid;
 }
 
-void finish_job(ChildJob& job, Running& running, int wait_status) {
+bool start_with(ChildJob& job, RunningChild& child, const std::string& program) {
+    child.errors.reset(std::tmpfile());
+    if (!child.errors) {
+        job.status = STATUS_NOT_STARTED;
+        job.message = std::string("cannot make a temporary file: ") + std::strerror(errno);
+        return false;
+    }
+    child.pid = spawn_job(job, program, child.errors.get());
+    if (child.pid < 0) {
+        child.errors.reset();
+        return false;
+    }
+    return true;
+}
+
+void finish_job(ChildJob& job, RunningChild& child, int wait_status) {
     job.status = WIFEXITED(wait_status)     ? WEXITSTATUS(wait_status)
                  : WIFSIGNALED(wait_status) ? 128 + WTERMSIG(wait_status)
                                             : STATUS_NOT_STARTED;
-    job.message = last_line(running.errors.get());
+    job.message = last_line(child.errors.get());
+    child.pid = -1;
+    child.errors.reset();
 }
 
-void stop_all(std::map<pid_t, Running>& running) {
+int wait_for(pid_t pid) {
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    return status;
+}
+
+void stop_all(std::map<pid_t, RunningChild>& running) {
     for (const auto& [pid, child] : running) {
         kill(pid, SIGTERM);
     }
     for (const auto& [pid, child] : running) {
-        int status = 0;
-        while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-        }
+        wait_for(pid);
     }
 }
 
 }  // namespace
 
 bool run_child_jobs(std::span<ChildJob> jobs, unsigned most_at_once) {
-    std::error_code error;
-    const std::string program = std::filesystem::read_symlink("/proc/self/exe", error).string();
-    std::map<pid_t, Running> running;
+    const std::string program = own_program();
+    std::map<pid_t, RunningChild> running;
+    std::map<pid_t, std::size_t> job_of;
     std::size_t next = 0;
     while (next < jobs.size() || !running.empty()) {
         while (next < jobs.size() && running.size() < std::max(most_at_once, 1U) &&
                stop_signal_status() == 0) {
-            FileHandle errors(std::tmpfile());
-            const pid_t pid = errors ? start_job(jobs[next], program, errors.get()) : -1;
-            if (pid > 0) {
-                running.emplace(pid, Running{next, std::move(errors)});
-            } else if (!errors) {
-                jobs[next].status = STATUS_NOT_STARTED;
-                jobs[next].message =
-                    std::string("cannot make a temporary file: ") + std::strerror(errno);
+            RunningChild child;
+            if (start_with(jobs[next], child, program)) {
+                job_of.emplace(child.pid, next);
+                running.emplace(child.pid, std::move(child));
             }
             ++next;
         }
@@ -122,11 +139,42 @@ bool run_child_jobs(std::span<ChildJob> jobs, unsigned most_at_once) {
         int status = 0;
         const pid_t pid = waitpid(-1, &status, 0);
         if (const auto found = running.find(pid); found != running.end()) {
-            finish_job(jobs[found->second.job], found->second, status);
+            finish_job(jobs[job_of[pid]], found->second, status);
             running.erase(found);
         }
     }
     return true;
+}
+
+bool start_child_job(ChildJob& job, RunningChild& child) {
+    return start_with(job, child, own_program());
+}
+
+bool child_job_ended(ChildJob& job, RunningChild& child) {
+    if (child.pid < 0) {
+        return true;
+    }
+    int status = 0;
+    pid_t ended = 0;
+    while ((ended = waitpid(child.pid, &status, WNOHANG)) < 0 && errno == EINTR) {
+    }
+    if (ended == 0) {
+        return false;
+    }
+    if (ended < 0) {
+        // Someone else waited for it: how it ended is not known.
+        status = W_EXITCODE(STATUS_NOT_STARTED, 0);
+    }
+    finish_job(job, child, status);
+    return true;
+}
+
+void stop_child_job(ChildJob& job, RunningChild& child) {
+    if (child.pid < 0) {
+        return;
+    }
+    kill(child.pid, SIGTERM);
+    finish_job(job, child, wait_for(child.pid));
 }
 
 }  // namespace zephyra
