@@ -35,6 +35,7 @@ enum class PlayerAction : std::uint8_t {
     help,          // the face's: the list of its keys shown over the picture
     open_replay,   // the face's: the run ends and another replay is chosen
     start_screen,  // the face's: the run ends and the start screen shows
+    loop,          // playing again from the start at the end, on or off (the face says which)
 };
 
 }  // namespace zephyra

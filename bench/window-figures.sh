@@ -1,0 +1,121 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
+# The window's figures against its goals, under Xvfb (1920 x 1080, openbox as
+# its window manager), from the release build:
+# - exec to the first picture, the median of RUNS launches (11 unless given):
+#   a run that opens the window, shows its first picture, makes one pass and
+#   closes, timed whole, so the figure bounds the first picture from above;
+#   with sound on through SDL's dummy device and, where PulseAudio is
+#   installed, through a null sink of a private PulseAudio server. Goal: 100 ms.
+# - the window's share of one core over ten seconds of steady playing (auto-draw
+#   at the default 12 passes a second, after three seconds to settle), at the
+#   default size and in fullscreen, with sound on and with --mute, the desktop's
+#   pointer over the picture so that the strip and its buttons are drawn with
+#   every picture (in fullscreen the pointer moves a pixel every second, which
+#   keeps the strip up); and at the default size with the pointer away, the
+#   strip hidden, which shows what drawing the strip costs. Goals: 3% at the
+#   default size, 6% in fullscreen.
+# The machine's load is printed before and after: other work on the machine
+# slows the launch more than it moves the shares.
+# Usage: bench/window-figures.sh [RUNS]; ZEPHYRA names another build's program.
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+runs="${1:-11}"
+if [[ -z "${ZEPHYRA:-}" ]]; then
+    "$root/scripts/setup.sh" release >/dev/null
+    ZEPHYRA="$root/build/release/src/zephyra"
+fi
+for tool in Xvfb openbox xdotool; do
+    command -v "$tool" >/dev/null || { echo "$tool is not installed (scripts/setup.sh installs it)" >&2; exit 1; }
+done
+work="$(mktemp -d)"
+pids=()
+stop_all() {
+    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+    rm -rf "$work"
+}
+trap stop_all EXIT
+
+Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3> "$work/display" 2>/dev/null &
+pids+=($!)
+for _ in $(seq 50); do [[ -s "$work/display" ]] && break; sleep 0.1; done
+export DISPLAY=":$(cat "$work/display")"
+openbox > /dev/null 2>&1 &
+pids+=($!)
+sleep 1
+
+echo "Zephyra's window, $(date -u '+%Y-%m-%d %H:%M UTC'), $(nproc) cores"
+echo "load before: $(cut -d' ' -f1-3 /proc/loadavg)"
+
+# launch LABEL [NAME=VALUE ...]: the median of the runs' times from exec to exit.
+launch() {
+    local label=$1
+    shift
+    : > "$work/launch"
+    for _ in $(seq "$runs"); do
+        local start=$EPOCHREALTIME
+        env "$@" "$ZEPHYRA" --passes 1 --exit-at-end --speed max "$root/examples/demo.rep" \
+            > /dev/null 2>&1
+        echo "$start $EPOCHREALTIME" | awk '{ printf "%.1f\n", 1000 * ($2 - $1) }' >> "$work/launch"
+    done
+    sort -n "$work/launch" | awk -v l="$label" -v n="$runs" '{ t[NR] = $1 }
+        END { printf "%-58s %6.1f ms (median of %d; %.1f to %.1f)\n", l, t[int((n + 1) / 2)], n, t[1], t[n] }'
+}
+
+launch "exec to first picture, sound through SDL's dummy device" SDL_AUDIODRIVER=dummy
+if command -v pulseaudio >/dev/null; then
+    mkdir -p "$work/pulse"
+    # A server of the benchmark's own, whatever the user's session runs (or
+    # refuses to run, as it does for root without --system).
+    env XDG_RUNTIME_DIR="$work/pulse" HOME="$work/pulse" pulseaudio -n --daemonize=no \
+        --exit-idle-time=-1 \
+        --load="module-null-sink sink_name=bench" \
+        --load="module-native-protocol-unix auth-anonymous=1 socket=$work/pulse/native" \
+        > "$work/pulse.log" 2>&1 &
+    pids+=($!)
+    for _ in $(seq 50); do [[ -S "$work/pulse/native" ]] && break; sleep 0.1; done
+    if [[ -S "$work/pulse/native" ]]; then
+        launch "exec to first picture, sound through a PulseAudio null sink" \
+            SDL_AUDIODRIVER=pulseaudio PULSE_SERVER="unix:$work/pulse/native"
+    else
+        echo "PulseAudio did not start: $(tail -n 1 "$work/pulse.log")"
+    fi
+else
+    echo "exec to first picture through PulseAudio: not installed (scripts/setup.sh installs it)"
+fi
+
+cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
+
+# share LABEL POINTER [ARGUMENTS ...]: the window's share of one core over ten
+# seconds; POINTER is "over" (the pointer on the picture), "moving" (and a
+# pixel's move every second) or "away" (in the screen's corner, off the window).
+share() {
+    local label=$1 pointer=$2
+    shift 2
+    xdotool mousemove 1919 0
+    SDL_AUDIODRIVER=dummy "$ZEPHYRA" "$@" --seed 1 "$root/examples/auto-draw.rep" \
+        > /dev/null 2> "$work/window.err" &
+    local pid=$!
+    local window
+    window=$(xdotool search --sync --onlyvisible --name '^Zephyra' | head -n 1)
+    [[ $pointer != away ]] && xdotool mousemove --window "$window" 300 300
+    sleep 3
+    local before after
+    before=$(cpu_ticks "$pid") || { cat "$work/window.err" >&2; exit 1; }
+    for second in $(seq 10); do
+        [[ $pointer == moving ]] && xdotool mousemove_relative -- $((second % 2 * 2 - 1)) 0
+        sleep 1
+    done
+    after=$(cpu_ticks "$pid") || { cat "$work/window.err" >&2; exit 1; }
+    kill "$pid"
+    wait "$pid" 2>/dev/null || true
+    awk -v l="$label" -v t="$((after - before))" -v hz="$(getconf CLK_TCK)" \
+        'BEGIN { printf "%-58s %6.1f%% of one core\n", l, 100 * t / hz / 10 }'
+}
+
+share "share, default size, sound on, strip and buttons shown" over
+share "share, default size, muted, strip and buttons shown" over --mute
+share "share, default size, sound on, strip hidden" away
+share "share, fullscreen, sound on, strip and buttons shown" moving --fullscreen
+share "share, fullscreen, muted, strip and buttons shown" moving --fullscreen --mute
+echo "load after: $(cut -d' ' -f1-3 /proc/loadavg)"
