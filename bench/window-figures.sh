@@ -15,6 +15,8 @@
 #   keeps the strip up); and at the default size with the pointer away, the
 #   strip hidden, which shows what drawing the strip costs. Goals: 3% at the
 #   default size, 6% in fullscreen.
+# - the strip's buttons alone, drawn into a frame (bench/strip_bench.cpp), as a
+#   share of the frame's drawing and, at 12 pictures a second, of one core.
 # The machine's load is printed before and after: other work on the machine
 # slows the launch more than it moves the shares.
 # Usage: bench/window-figures.sh [RUNS]; ZEPHYRA names another build's program.
@@ -47,21 +49,32 @@ sleep 1
 echo "Zephyra's window, $(date -u '+%Y-%m-%d %H:%M UTC'), $(nproc) cores"
 echo "load before: $(cut -d' ' -f1-3 /proc/loadavg)"
 
-# launch LABEL [NAME=VALUE ...]: the median of the runs' times from exec to exit.
-launch() {
+# timed LABEL COMMAND ...: the median of the runs' times from exec to exit.
+timed() {
     local label=$1
     shift
     : > "$work/launch"
     for _ in $(seq "$runs"); do
         local start=$EPOCHREALTIME
-        env "$@" "$ZEPHYRA" --passes 1 --exit-at-end --speed max "$root/examples/demo.rep" \
-            > /dev/null 2>&1
+        "$@" > /dev/null 2>&1 || true
         echo "$start $EPOCHREALTIME" | awk '{ printf "%.1f\n", 1000 * ($2 - $1) }' >> "$work/launch"
     done
     sort -n "$work/launch" | awk -v l="$label" -v n="$runs" '{ t[NR] = $1 }
         END { printf "%-58s %6.1f ms (median of %d; %.1f to %.1f)\n", l, t[int((n + 1) / 2)], n, t[1], t[n] }'
 }
 
+# launch LABEL [NAME=VALUE ...]: a window's run of one pass, whole, after one
+# untimed run that brings the files into the cache.
+launch() {
+    local label=$1
+    shift
+    env "$@" "$ZEPHYRA" --passes 1 --exit-at-end --speed max "$root/examples/demo.rep" \
+        > /dev/null 2>&1 || true
+    timed "$label" env "$@" "$ZEPHYRA" --passes 1 --exit-at-end --speed max "$root/examples/demo.rep"
+}
+
+# The floor: the program started and ended with no window (its libraries loaded).
+timed "exec to exit of zephyra --help (no window: the floor)" "$ZEPHYRA" --help
 launch "exec to first picture, sound through SDL's dummy device" SDL_AUDIODRIVER=dummy
 if command -v pulseaudio >/dev/null; then
     mkdir -p "$work/pulse"
@@ -118,4 +131,16 @@ share "share, default size, muted, strip and buttons shown" over --mute
 share "share, default size, sound on, strip hidden" away
 share "share, fullscreen, sound on, strip and buttons shown" moving --fullscreen
 share "share, fullscreen, muted, strip and buttons shown" moving --fullscreen --mute
+
+# The buttons' own cost, from bench/strip_bench.cpp: too small for the shares
+# above to show, so timed alone against the whole frame they are part of.
+bench="$root/build/release/bench/zephyra_bench"
+if [[ -x "$bench" ]]; then
+    "$bench" --benchmark_filter=BM_Strip --benchmark_repetitions=5 \
+        --benchmark_report_aggregates_only=true --benchmark_format=csv 2> /dev/null |
+        awk -F, '$1 ~ /_median"$/ { name = $1; gsub(/"|_median/, "", name); cpu[name] = $4 }
+            END { b = cpu["BM_StripButtons"]; f = cpu["BM_StripFrame"]
+                  printf "%-58s %6.1f us a picture, %.1f%% of the frame'"'"'s %.0f us\n", "the strip'"'"'s buttons drawn (processor time)", b / 1e3, 100 * b / f, f / 1e3
+                  printf "%-58s %6.3f%% of one core\n", "the buttons at 12 pictures a second", 100 * 12 * b / 1e9 }'
+fi
 echo "load after: $(cut -d' ' -f1-3 /proc/loadavg)"

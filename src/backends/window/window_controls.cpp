@@ -330,16 +330,12 @@ void draw_controls(const ControlsLayout& layout, const ControlsView& view, int s
 }
 
 std::optional<StripControl> display_control_at(std::int32_t x, std::int32_t y) {
-    if (!display) {
+    if (!display_strip_at(x, y)) {
         return std::nullopt;
     }
     const OutputSize points = window_points();
-    const bool hidden = strip_band_points() == 0 && !display->strip_shown;
-    const int strip_top = points.height - TIMELINE_STRIP_POINTS;
-    if (hidden || y < strip_top || y >= points.height) {
-        return std::nullopt;
-    }
-    return control_at(controls_layout(points.width), x, y - strip_top);
+    return control_at(controls_layout(points.width), x,
+                      y - (points.height - TIMELINE_STRIP_POINTS));
 }
 
 }  // namespace zephyra

@@ -51,8 +51,9 @@ void end_if_display_lost() {
 
 void capture_mouse() {
     window_session.captured = true;
-    // The pointer is the program's now: it rests over no timeline.
+    // The pointer is the program's now: it rests over no timeline or button.
     timeline_hover(std::nullopt);
+    window_session.hovered_control.reset();
     SDL_SetRelativeMouseMode(SDL_TRUE);
     // The strip shows for a while with the key that frees the mouse.
     show_controls();
