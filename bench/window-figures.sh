@@ -2,11 +2,12 @@
 # SPDX-License-Identifier: GPL-2.0-or-later
 # The window's figures against its goals, under Xvfb (1920 x 1080, openbox as
 # its window manager), from the release build:
-# - exec to the first picture, the median of RUNS launches (11 unless given):
-#   a run that opens the window, shows its first picture, makes one pass and
-#   closes, timed whole, so the figure bounds the first picture from above;
-#   with sound on through SDL's dummy device and, where PulseAudio is
-#   installed, through a null sink of a private PulseAudio server. Goal: 100 ms.
+# - exec to the first picture, the median of RUNS launches (11 unless given),
+#   until the window's title names the first pass (set right after the picture
+#   is presented); with sound on through SDL's dummy device and, where
+#   PulseAudio is installed, through a null sink of a private PulseAudio server;
+#   beside it, the floor: the program started with --help, no window. Goal:
+#   100 ms.
 # - the window's share of one core over ten seconds of steady playing (auto-draw
 #   at the default 12 passes a second, after three seconds to settle), at the
 #   default size and in fullscreen, with sound on and with --mute, the desktop's
@@ -49,32 +50,50 @@ sleep 1
 echo "Zephyra's window, $(date -u '+%Y-%m-%d %H:%M UTC'), $(nproc) cores"
 echo "load before: $(cut -d' ' -f1-3 /proc/loadavg)"
 
-# timed LABEL COMMAND ...: the median of the runs' times from exec to exit.
-timed() {
-    local label=$1
-    shift
-    : > "$work/launch"
-    for _ in $(seq "$runs"); do
-        local start=$EPOCHREALTIME
-        "$@" > /dev/null 2>&1 || true
-        echo "$start $EPOCHREALTIME" | awk '{ printf "%.1f\n", 1000 * ($2 - $1) }' >> "$work/launch"
-    done
-    sort -n "$work/launch" | awk -v l="$label" -v n="$runs" '{ t[NR] = $1 }
-        END { printf "%-58s %6.1f ms (median of %d; %.1f to %.1f)\n", l, t[int((n + 1) / 2)], n, t[1], t[n] }'
+# median LABEL: the median of the times in $work/times, in milliseconds.
+median() {
+    sort -n "$work/times" | awk -v l="$1" '{ t[NR] = $1 }
+        END { printf "%-58s %6.1f ms (median of %d; %.1f to %.1f)\n", l, t[int((NR + 1) / 2)], NR, t[1], t[NR] }'
 }
 
-# launch LABEL [NAME=VALUE ...]: a window's run of one pass, whole, after one
-# untimed run that brings the files into the cache.
+# elapsed_ms START: milliseconds from START ($EPOCHREALTIME) to now.
+elapsed_ms() { echo "$1 $EPOCHREALTIME" | awk '{ printf "%.1f\n", 1000 * ($2 - $1) }'; }
+
+# first_picture [NAME=VALUE ...]: starts a window on the demo and waits, asking
+# the X server as fast as it answers, until its title names a pass: the title is
+# set right after the first picture is presented, so the time bounds the first
+# picture from above by one question to the server (a few milliseconds). Prints
+# that time; the window is then closed.
+first_picture() {
+    local start=$EPOCHREALTIME
+    env "$@" "$ZEPHYRA" "$root/examples/demo.rep" > /dev/null 2>&1 &
+    local pid=$!
+    local give_up=$((SECONDS + 20))
+    until xdotool search --name '^Zephyra - .*pass' > /dev/null 2>&1 || ((SECONDS > give_up)); do :; done
+    elapsed_ms "$start"
+    kill "$pid"
+    wait "$pid" 2> /dev/null || true
+}
+
+# launch LABEL [NAME=VALUE ...]: the median of the runs' times from exec to the
+# first picture, after one untimed run that brings the files into the cache.
 launch() {
     local label=$1
     shift
-    env "$@" "$ZEPHYRA" --passes 1 --exit-at-end --speed max "$root/examples/demo.rep" \
-        > /dev/null 2>&1 || true
-    timed "$label" env "$@" "$ZEPHYRA" --passes 1 --exit-at-end --speed max "$root/examples/demo.rep"
+    first_picture "$@" > /dev/null
+    : > "$work/times"
+    for _ in $(seq "$runs"); do first_picture "$@" >> "$work/times"; done
+    median "$label"
 }
 
 # The floor: the program started and ended with no window (its libraries loaded).
-timed "exec to exit of zephyra --help (no window: the floor)" "$ZEPHYRA" --help
+: > "$work/times"
+for _ in $(seq "$runs"); do
+    start=$EPOCHREALTIME
+    "$ZEPHYRA" --help > /dev/null
+    elapsed_ms "$start" >> "$work/times"
+done
+median "exec to exit of zephyra --help (no window: the floor)"
 launch "exec to first picture, sound through SDL's dummy device" SDL_AUDIODRIVER=dummy
 if command -v pulseaudio >/dev/null; then
     mkdir -p "$work/pulse"
