@@ -978,7 +978,9 @@ TEST(WindowEndToEnd, TheStripsButtonsPlayPauseAndGoFaster) {
         program, display, directory.string(),
         {"--start-at", "20", "--speed", "12", "--mute", "--window", "1280x992", replay});
     ASSERT_FALSE(window.empty()) << test::read_file(directory / "zephyra.log");
-    ASSERT_TRUE(title_shows(program, display, window, "paused"));
+    // Paused where the run has arrived: a click while the seek to the start
+    // still runs would be undone by the seek's own hold on arrival.
+    ASSERT_TRUE(title_shows(program, display, window, "pass 20, freehand - paused"));
     // The buttons stand on the strip's row of texts, 972 to 988 points down: play
     // first, 12 points in; faster after play, the chapters, slower and the speed.
     const std::string play = "mousemove --window " + window + " 20 980 click 1";

@@ -16,7 +16,8 @@ namespace zephyra {
 
 namespace {
 
-// A button is a square of this many points, on the row of the strip's texts.
+// A button is a square of this many points, on the row of the strip's texts
+// (which are 16 points high at twice the font's size, 12 below the strip's top).
 constexpr int BUTTON_POINTS = 16;
 constexpr int BUTTONS_TOP_POINTS = 12;
 constexpr int BUTTON_GAP_POINTS = 4;
@@ -42,7 +43,8 @@ struct ControlKind {
     int shown_from_points;
 };
 
-// In the order they stand, from the left and then from the right's first.
+// One row a control, in the order of StripControl (kind_of reads it so), which
+// is the order they stand in: from the left, then the right side's from its first.
 constexpr std::array<ControlKind, STRIP_CONTROLS> KINDS = {{
     {StripControl::play, PlayerAction::pause, Side::left, BUTTON_POINTS, 0},
     {StripControl::previous_chapter, PlayerAction::previous_chapter, Side::left, BUTTON_POINTS,
@@ -55,6 +57,17 @@ constexpr std::array<ControlKind, STRIP_CONTROLS> KINDS = {{
     {StripControl::volume, PlayerAction::mute, Side::right, BUTTON_POINTS, 440},
     {StripControl::fullscreen, PlayerAction::fullscreen, Side::right, BUTTON_POINTS, 0},
 }};
+
+static_assert(
+    [] {
+        for (std::size_t i = 0; i < KINDS.size(); ++i) {
+            if (static_cast<std::size_t>(KINDS[i].control) != i) {
+                return false;
+            }
+        }
+        return true;
+    }(),
+    "one row a control, in StripControl's order");
 
 const ControlKind& kind_of(StripControl control) {
     return KINDS[static_cast<std::size_t>(control)];

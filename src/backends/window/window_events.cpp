@@ -134,11 +134,12 @@ std::uint16_t button_bit(std::uint8_t button) {
     }
 }
 
-// A press on a button of the strip acts as its key does; on the timeline's bar it seeks there, and
-// the run follows the pointer while the button is held; a double click elsewhere on the strip
-// toggles fullscreen (the picture's clicks are the program's); any other click on the window
-// captures the mouse (unless the run is over) and only captures it: neither its press nor its
-// release reaches the program.
+// A press on a button of the strip acts as its key does; on the timeline's bar
+// it seeks there, and the run follows the pointer while the button is held; a
+// double click elsewhere on the strip toggles fullscreen (the picture's clicks
+// are the program's); any other click on the window captures the mouse (unless
+// the run is over) and only captures it: neither its press nor its release
+// reaches the program.
 void click_uncaptured(const SDL_MouseButtonEvent& event, std::uint16_t bit) {
     window_session.swallowed = static_cast<std::uint16_t>(window_session.swallowed | bit);
     if (const auto control = display_control_at(event.x, event.y)) {
