@@ -10,8 +10,9 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
 # What building the package needs is debian/control's Build-Depends, and is
 # installed from there; these are the tools beyond it: the sanitizer and fuzz
-# builds, the benchmarks, the static checks, and the package check's own tools.
-packages=(g++ libbenchmark-dev xauth time
+# builds, the benchmarks (PulseAudio for the window's launch through a sound
+# server), the static checks, and the package check's own tools.
+packages=(g++ libbenchmark-dev xauth time pulseaudio
           clang-14 libclang-rt-14-dev clang-tidy-14 clang-format-14
           dpkg-dev fakeroot lintian autopkgtest desktop-file-utils appstream libxml2-utils
           shared-mime-info libglib2.0-bin x11-utils man-db openbox)

@@ -1059,3 +1059,41 @@ TEST(WindowEndToEnd, AClipMarkedInTheWindowIsExportedAsTheCommandLineExportsIt) 
 
 }  // namespace
 }  // namespace zephyra
+
+namespace zephyra {
+namespace {
+
+// The strip's buttons answer clicks with the mouse free, each as its key does:
+// play, faster, pause; and a click on them never captures the mouse.
+TEST(WindowEndToEnd, TheStripsButtonsPlayPauseAndGoFaster) {
+    Child server;
+    const std::string display = start_xvfb(server);
+    ASSERT_FALSE(display.empty()) << "Xvfb did not start (scripts/setup.sh installs it)";
+    const std::string replay = std::string(ZEPHYRA_SOURCE_DIR) + "/examples/freehand.rep";
+    const std::filesystem::path directory = test::fresh_folder("buttons");
+    Child program;
+    const std::string window = open_window(
+        program, display, directory.string(),
+        {"--start-at", "20", "--speed", "12", "--mute", "--window", "1280x992", replay});
+    ASSERT_FALSE(window.empty()) << test::read_file(directory / "zephyra.log");
+    // Paused where the run has arrived: a click while the seek to the start
+    // still runs would be undone by the seek's own hold on arrival.
+    ASSERT_TRUE(title_shows(program, display, window, "pass 20, freehand - paused"));
+    // The buttons stand on the strip's row of texts, 972 to 988 points down: play
+    // first, 12 points in; faster after play, the chapters, slower and the speed.
+    const std::string play = "mousemove --window " + window + " 20 980 click 1";
+    const std::string faster = "mousemove --window " + window + " 152 980 click 1";
+    run_tool(display, "xdotool " + play);
+    EXPECT_TRUE(title_shows(program, display, window, "12 passes/s")) << "play";
+    run_tool(display, "xdotool " + faster);
+    const std::string title = wait_for_title(program, display, window, "20 passes/s");
+    EXPECT_NE(title.find("20 passes/s"), std::string::npos) << "faster: " << title;
+    EXPECT_EQ(title.find("Ctrl+F10"), std::string::npos) << "the mouse stays free: " << title;
+    run_tool(display, "xdotool " + play);
+    EXPECT_TRUE(title_shows(program, display, window, "paused")) << "pause";
+    kill(program.pid, SIGTERM);
+    EXPECT_EQ(wait_for_exit(program), 143);
+}
+
+}  // namespace
+}  // namespace zephyra

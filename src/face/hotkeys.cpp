@@ -36,6 +36,8 @@ constexpr std::array HOTKEYS = {
     HotkeyRow{"Alt+PageDown", "Alt+PageDown", "on to the next chapter", PlayerAction::next_chapter},
     HotkeyRow{"Alt+,", "Alt+,", "one pass back, while paused", PlayerAction::step_back},
     HotkeyRow{"Alt+.", "Alt+.", "one pass on, while paused", PlayerAction::step_forward},
+    HotkeyRow{"Alt+L", "", "loop: play again from the start at the end, on and off",
+              PlayerAction::loop},
     HotkeyRow{"Alt+Up", "", "louder (kept for the next session)", PlayerAction::volume_up},
     HotkeyRow{"Alt+Down", "", "softer", PlayerAction::volume_down},
     HotkeyRow{"Alt+F11", "", "sound off and on again", PlayerAction::mute},

@@ -40,6 +40,7 @@ enum class PlayerAction : std::uint8_t {
     clip_clear,    // the face's: no clip marked
     export_gif,    // the face's: the marked clip exported as a GIF, beside the replay
     export_mp4,    // the face's: ... as an MP4 video
+    loop,          // playing again from the start at the end, on or off (the face says which)
 };
 
 }  // namespace zephyra

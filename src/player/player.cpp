@@ -148,6 +148,10 @@ void player_act(PlayerAction action) {
                 player_ask_chapter(*chapter + 1, keep_playing_or_holding());
             }
             return;
+        case PlayerAction::loop:
+            player_state.loop = !player_state.loop;
+            player_state.face->act(action);
+            return;
         case PlayerAction::stop_seek:
             player_state.asked_seek.reset();
             player_state.asked_stop = seek_under_way();

@@ -86,7 +86,7 @@ struct PlayerState {
     std::uint64_t furthest_pass = 0;  // the furthest pass this session has shown
     std::uint64_t replay_passes = 0;  // where the replay ends, 0: unknown
     std::vector<Chapter> chapters;    // the run's chapters (shared/chapters.h), as reckoned
-    bool loop = false;                // play again from the start at the end
+    bool loop = false;  // play again from the start at the end (PlayerAction::loop switches it)
     // Playing holds at the first pass of each chapter after the first (a
     // presenter's walk-through); seeks run through them.
     bool pause_on_chapters = false;

@@ -38,7 +38,14 @@ struct TextTexture {
     TexturePtr texture;
     std::string made;
 };
-enum TextSlot : std::uint8_t { STRIP_LEFT, STRIP_RIGHT, PREVIEW_LABEL, TEXT_SLOTS };
+enum TextSlot : std::uint8_t {
+    STRIP_LEFT,
+    STRIP_RIGHT,
+    PREVIEW_LABEL,
+    CONTROL_SPEED,
+    CONTROL_TIP,
+    TEXT_SLOTS
+};
 
 // 640 x 200: the picture at the pass under the pointer, and the frame and colour
 // it was made from, so that it is made again only when they change.
@@ -63,7 +70,8 @@ struct Display {
     // foreground colour `shades_for`.
     CoverageShades shades{};
     std::optional<Rgb> shades_for;
-    // The strip's texts (left, right) and the preview's label as textures.
+    // The strip's texts (left, right), the preview's label, the speed's figure
+    // and a button's tooltip as textures.
     std::array<TextTexture, TEXT_SLOTS> texts;
     // The start screen's rows of text.
     std::vector<TextTexture> menu_texts;

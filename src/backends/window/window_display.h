@@ -9,6 +9,7 @@
 #include <span>
 #include <string>
 
+#include "backends/window/window_controls.h"
 #include "backends/window/window_strip.h"
 #include "face/face_texts.h"
 #include "face/face_timeline.h"
@@ -45,6 +46,7 @@ struct TimelineView {
     FaceTexts texts;  // the position on the left, the line on the right
     // The picture of the run at model.hover_pass, standing above the bar, or none.
     const PreviewPicture* preview = nullptr;
+    ControlsView controls;  // the strip's buttons
 };
 
 // The picture to show: whether it differs from the one last drawn, where to

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "backends/window/window_clip.h"
+#include "backends/window/window_controls.h"
 #include "backends/window/window_display.h"
 #include "backends/window/window_display_loss.h"
 #include "backends/window/window_host.h"
@@ -52,8 +53,9 @@ void end_if_display_lost() {
 
 void capture_mouse() {
     window_session.captured = true;
-    // The pointer is the program's now: it rests over no timeline.
+    // The pointer is the program's now: it rests over no timeline or button.
     timeline_hover(std::nullopt);
+    window_session.hovered_control.reset();
     SDL_SetRelativeMouseMode(SDL_TRUE);
     // The strip shows for a while with the key that frees the mouse.
     show_controls();
@@ -157,13 +159,21 @@ std::uint64_t pass_in_view() {
     return facts.seek_goal.value_or(facts.pass);
 }
 
-// A press on the timeline's bar seeks there, and the run follows the pointer
-// while the button is held; a right click marks the clip there; a double click elsewhere on the
-// strip toggles fullscreen (the picture's clicks are the program's); any other click on the window
-// captures the mouse (unless the run is over) and only captures it: neither its press nor its
-// release reaches the program.
+// A press on a button of the strip acts as its key does; on the timeline's bar
+// it seeks there, and the run follows the pointer while the button is held; a
+// right click marks the clip there; a double click elsewhere on the strip toggles fullscreen (the
+// picture's clicks are the program's); any other click on the window captures the mouse (unless the
+// run is over) and only captures it: neither its press nor its release reaches the program.
 void click_uncaptured(const SDL_MouseButtonEvent& event, std::uint16_t bit) {
     window_session.swallowed = static_cast<std::uint16_t>(window_session.swallowed | bit);
+    if (const auto control = display_control_at(event.x, event.y)) {
+        // A button does what its key does; quick clicks are each one click.
+        if (bit == BUTTON_LEFT) {
+            show_controls();
+            player_act(control_action(*control));
+        }
+        return;
+    }
     if (const auto share = display_timeline_at(event.x, event.y)) {
         if (bit == BUTTON_LEFT) {
             show_controls();
@@ -234,7 +244,10 @@ void on_motion(const SDL_MouseMotionEvent& event) {
             timeline_drag(display_timeline_share(event.x));
             return;
         }
-        timeline_hover(display_timeline_at(event.x, event.y));
+        // Over a button, its tooltip shows and not the timeline's preview.
+        window_session.hovered_control = display_control_at(event.x, event.y);
+        timeline_hover(window_session.hovered_control ? std::nullopt
+                                                      : display_timeline_at(event.x, event.y));
         return;
     }
     if (!mouse_driver_installed() || !live_input_wanted()) {
@@ -249,13 +262,21 @@ void on_motion(const SDL_MouseMotionEvent& event) {
 }
 
 // The wheel over the timeline steps (paused) or seeks (playing), on when it
-// turns away from the person, back when towards.
+// turns away from the person, back when towards; over the sound's button it is
+// louder or softer.
 void on_wheel(const SDL_MouseWheelEvent& event) {
-    if (window_session.captured || event.y == 0 ||
-        !display_timeline_at(event.mouseX, event.mouseY)) {
+    if (window_session.captured || event.y == 0) {
         return;
     }
     const bool on = (event.direction == SDL_MOUSEWHEEL_FLIPPED) != (event.y > 0);
+    if (display_control_at(event.mouseX, event.mouseY) == StripControl::volume) {
+        show_controls();
+        player_act(on ? PlayerAction::volume_up : PlayerAction::volume_down);
+        return;
+    }
+    if (!display_timeline_at(event.mouseX, event.mouseY)) {
+        return;
+    }
     show_controls();
     if (player_state.pace.paused) {
         player_act(on ? PlayerAction::step_forward : PlayerAction::step_back);
@@ -300,6 +321,7 @@ void on_window_event(const SDL_WindowEvent& event) {
         case SDL_WINDOWEVENT_ENTER: window_session.pointer_over = true; break;
         case SDL_WINDOWEVENT_LEAVE:
             window_session.pointer_over = false;
+            window_session.hovered_control.reset();
             timeline_hover(std::nullopt);
             break;
         case SDL_WINDOWEVENT_EXPOSED:
@@ -384,6 +406,10 @@ void act_on_window_action(PlayerAction action) {
             break;
         case PlayerAction::export_gif: export_clip(ClipFormat::gif); break;
         case PlayerAction::export_mp4: export_clip(ClipFormat::mp4); break;
+        case PlayerAction::loop:
+            show_message(player_state.loop ? "loop on: the replay plays again at its end"
+                                           : "loop off");
+            break;
         default: break;
     }
 }

@@ -38,7 +38,8 @@ constexpr auto PROGRESS_INTERVAL = std::chrono::milliseconds(100);
 
 bool timeline_moved(const TimelineView& shown, const TimelineView& now) {
     return shown.shown != now.shown || shown.model != now.model ||
-           shown.texts.position != now.texts.position || shown.texts.line != now.texts.line;
+           shown.texts.position != now.texts.position || shown.texts.line != now.texts.line ||
+           shown.controls != now.controls;
 }
 
 std::string_view passing_message() {
@@ -74,6 +75,7 @@ TimelineView timeline_now() {
     view.shown = true;
     view.model = timeline_model();
     view.texts = face_texts(window_facts(), FaceKind::window);
+    view.controls = controls_now();
     return view;
 }
 

@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 
+#include "backends/window/window_controls.h"
 #include "backends/window/window_display.h"
 #include "backends/window/window_host.h"
 #include "player/pace.h"
@@ -50,6 +51,8 @@ struct WindowSession {
     PaceTime progress_shown{};
     // The list of keys lies over the picture until any key or click.
     bool help_shown = false;
+    // The strip's button under the desktop's pointer (its tooltip shows).
+    std::optional<StripControl> hovered_control;
 };
 
 extern WindowSession window_session;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "backends/window/window_canvas.h"
+#include "backends/window/window_controls.h"
 #include "backends/window/window_display.h"
 #include "view/picture.h"
 
@@ -151,25 +152,29 @@ void draw_bar(const TimelineModel& model, const BarPlace& bar) {
     }
 }
 
-void draw_texts(const FaceTexts& texts, const BarPlace& bar, int text_y, double scale) {
-    const std::string_view right = strip_right_text(texts, bar.w);
-    const int zoom = strip_text_zoom(text_of(texts.position), right, bar.w) *
+// The texts in their room between the buttons (in window points).
+void draw_texts(const FaceTexts& texts, const ControlsLayout& room, int text_y, double scale) {
+    const int room_w = std::max(0, room.text_right - room.text_left);
+    const std::string_view right = strip_right_text(texts, room_w);
+    const int zoom = strip_text_zoom(text_of(texts.position), right, room_w) *
                      std::max(1, static_cast<int>(scale));
-    draw_text(display->texts[STRIP_LEFT], text_of(texts.position), bar.x, text_y, zoom, false);
-    draw_text(display->texts[STRIP_RIGHT], right, bar.x + bar.w, text_y, zoom, true);
+    draw_text(display->texts[STRIP_LEFT], text_of(texts.position),
+              static_cast<int>(room.text_left * scale), text_y, zoom, false);
+    draw_text(display->texts[STRIP_RIGHT], right, static_cast<int>(room.text_right * scale), text_y,
+              zoom, true);
 }
 
 }  // namespace
 
-int strip_text_zoom(std::string_view left, std::string_view right, int width_pixels) {
+int strip_text_zoom(std::string_view left, std::string_view right, int width_points) {
     const std::size_t characters = left.size() + GAP_CHARACTERS + right.size();
     const auto large = static_cast<std::size_t>(STRIP_FONT_CELL * LARGE_ZOOM);
-    return characters * large <= static_cast<std::size_t>(width_pixels) ? LARGE_ZOOM : 1;
+    return characters * large <= static_cast<std::size_t>(width_points) ? LARGE_ZOOM : 1;
 }
 
-std::string_view strip_right_text(const FaceTexts& texts, int width_pixels) {
+std::string_view strip_right_text(const FaceTexts& texts, int width_points) {
     const std::size_t characters = texts.position.size + GAP_CHARACTERS + texts.line.size;
-    const bool fits = characters * STRIP_FONT_CELL <= static_cast<std::size_t>(width_pixels);
+    const bool fits = characters * STRIP_FONT_CELL <= static_cast<std::size_t>(width_points);
     return fits ? text_of(texts.line) : text_of(texts.state);
 }
 
@@ -194,7 +199,9 @@ void draw_strip(const TimelineView& timeline, int width) {
     draw_bar(timeline.model, bar);
     const int text_y =
         static_cast<int>((points.height - TIMELINE_STRIP_POINTS) * scale + TEXT_TOP_POINTS * scale);
-    draw_texts(timeline.texts, bar, text_y, scale);
+    const ControlsLayout layout = controls_layout(points.width);
+    draw_texts(timeline.texts, layout, text_y, scale);
+    draw_controls(layout, timeline.controls, strip_top, scale);
     draw_preview(timeline, bar, scale);
 }
 
