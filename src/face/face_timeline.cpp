@@ -2,6 +2,7 @@
 #include "face/face_timeline.h"
 
 #include <algorithm>
+#include <array>
 
 #include "face/face_clip.h"
 #include "face/face_state.h"
@@ -30,20 +31,39 @@ void add_chapter_marks(TimelineModel& model) {
     }
 }
 
-// A clip's marks past the bar's end stand at its end, where the clip does.
+// A clip's marks past the bar's end stand at its end, where the clip does. They
+// are merged in after the marks at or before their passes, keeping the list in
+// order without a sort or an insert, either of which would weigh on the page's
+// engine (which never has a clip).
 void add_clip_marks(TimelineModel& model) {
     const ClipMarks& clip = clip_marks();
-    const auto add = [&model](std::uint64_t pass, TimelineMarkKind kind) {
-        model.marks.push_back(TimelineMark{std::min(pass, model.length), kind, 0});
-    };
+    std::array<TimelineMark, 2> clip_at{};
+    std::size_t count = 0;
     if (clip.start) {
-        add(*clip.start, TimelineMarkKind::clip_start);
+        clip_at[count++] = {std::min(*clip.start, model.length), TimelineMarkKind::clip_start, 0};
     }
     if (clip.end) {
-        add(*clip.end, TimelineMarkKind::clip_end);
+        clip_at[count++] = {std::min(*clip.end, model.length), TimelineMarkKind::clip_end, 0};
     }
-    std::stable_sort(model.marks.begin(), model.marks.end(),
-                     [](const TimelineMark& a, const TimelineMark& b) { return a.pass < b.pass; });
+    if (count == 0) {
+        return;
+    }
+    if (count == 2 && clip_at[1].pass < clip_at[0].pass) {
+        std::swap(clip_at[0], clip_at[1]);
+    }
+    std::vector<TimelineMark> marks;
+    marks.reserve(model.marks.size() + count);
+    std::size_t next = 0;
+    for (const TimelineMark& mark : model.marks) {
+        while (next < count && clip_at[next].pass < mark.pass) {
+            marks.push_back(TimelineMark(clip_at[next++]));
+        }
+        marks.push_back(TimelineMark(mark));
+    }
+    while (next < count) {
+        marks.push_back(TimelineMark(clip_at[next++]));
+    }
+    model.marks = std::move(marks);
 }
 
 }  // namespace
