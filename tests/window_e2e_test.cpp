@@ -1064,6 +1064,17 @@ std::string wayland_title(const std::filesystem::path& log) {
     return text.substr(at + SET.size(), end - at - SET.size());
 }
 
+// What the program itself said on standard error, without the protocol log.
+std::string program_said(const std::filesystem::path& log) {
+    std::string said;
+    for (const std::string_view line : test::split(test::read_file(log), "\n")) {
+        if (!line.starts_with("[")) {
+            said.append(line).append("\n");
+        }
+    }
+    return said;
+}
+
 bool wayland_title_shows(const Child& program, const std::filesystem::path& log,
                          const std::string& part) {
     return wait_until(program.pid,
@@ -1146,7 +1157,7 @@ TEST(WindowEndToEnd, UnderWaylandTheWindowPlaysNativelyOrThroughXWayland) {
                   {"--seed", "1", "--start-at", "200", "--fullscreen", "--mute", "--trace",
                    "run.trace", replay},
                   -1, wayland_session(compositor));
-    ASSERT_TRUE(wayland_title_shows(program, log, "paused")) << test::read_file(log);
+    ASSERT_TRUE(wayland_title_shows(program, log, "paused")) << program_said(log);
     EXPECT_TRUE(log_has(log, "xdg_toplevel@", ".set_app_id(\"" ZEPHYRA_APP_ID "\")"));
     EXPECT_TRUE(log_shows(program, log, "xdg_toplevel@", ".configure(1280, 960,"))
         << "fullscreen on the whole output";
@@ -1209,10 +1220,58 @@ TEST(WindowEndToEnd, UnderWaylandTheWindowPlaysNativelyOrThroughXWayland) {
     EXPECT_EQ(wait_for_exit(x_program), 143) << test::read_file(through_x / "zephyra.log");
 
     kill(compositor.process.pid, SIGKILL);
-    EXPECT_EQ(wait_for_exit(program), 1) << test::read_file(log);
-    EXPECT_NE(test::read_file(log).find("zephyra: the connection to the display broke"),
+    EXPECT_EQ(wait_for_exit(program), 1) << program_said(log);
+    EXPECT_NE(program_said(log).find("zephyra: the connection to the display broke"),
               std::string::npos);
     EXPECT_TRUE(test::trace_whole(test::read_file(directory / "run.trace")));
+}
+
+// A compositor without a keyboard or mouse (here weston's headless back end) is
+// passed over, where the host library would crash starting its Wayland driver:
+// the window opens on the session's X server, or, without one, the program says
+// why there is no display.
+TEST(WindowEndToEnd, ACompositorWithoutInputIsPassedOver) {
+    if (!weston_installed()) {
+        GTEST_SKIP() << "weston is not installed (scripts/setup.sh installs it)";
+    }
+    Compositor compositor;
+    ASSERT_TRUE(start_weston(compositor, test::fresh_folder("seatless/runtime")))
+        << test::read_file(compositor.runtime + "/weston.log");
+    const std::string replay = std::string(ZEPHYRA_SOURCE_DIR) + "/examples/demo.rep";
+    const std::string headless_trace = test::temp_dir() + "/seatless-headless.trace";
+    test::run_zephyra(
+        {"--headless", "--seed", "1", "--passes", "300", "--trace", headless_trace, replay});
+    struct Case {
+        const char* name;
+        std::string x_display;  // empty: none
+        int status;
+        std::string said;
+    };
+    const std::vector<Case> cases = {
+        {"with its X server", compositor.x_display, 0, ""},
+        {"alone", "", 1,
+         std::string("no display found (the Wayland display ") + WAYLAND_SOCKET +
+             " offers no keyboard or mouse)"},
+    };
+    for (const Case& c : cases) {
+        const std::filesystem::path directory = test::fresh_folder("seatless/run");
+        Environment session = wayland_session(compositor);
+        session.emplace_back("DISPLAY", c.x_display);
+        Child program;
+        start_zephyra(program, c.x_display, directory.string(),
+                      {"--seed", "1", "--passes", "300", "--speed", "max", "--exit-at-end",
+                       "--mute", "--trace", "run.trace", replay},
+                      -1, session);
+        const std::filesystem::path log = directory / "zephyra.log";
+        EXPECT_EQ(wait_for_exit(program), c.status) << c.name << ": " << program_said(log);
+        EXPECT_NE(program_said(log).find(c.said), std::string::npos)
+            << c.name << ": " << program_said(log);
+        if (c.status == 0) {
+            EXPECT_TRUE(test::read_file(directory / "run.trace") ==
+                        test::read_file(headless_trace))
+                << c.name << ": plays as headless";
+        }
+    }
 }
 
 }  // namespace
