@@ -1014,9 +1014,9 @@ bool start_weston(Compositor& compositor, const std::string& runtime,
         const std::string log_option = "--log=" + log;
         const char* backend =
             screen.empty() ? "--backend=headless-backend.so" : "--backend=x11-backend.so";
-        execlp("weston", "weston", backend, "--use-pixman", "--width=1280",
-               "--height=960", socket.c_str(), "--xwayland", "--idle-time=0", "--no-config",
-               log_option.c_str(), static_cast<char*>(nullptr));
+        execlp("weston", "weston", backend, "--use-pixman", "--width=1280", "--height=960",
+               socket.c_str(), "--xwayland", "--idle-time=0", "--no-config", log_option.c_str(),
+               static_cast<char*>(nullptr));
         _exit(127);
     }
     constexpr std::string_view LISTENING = "xserver listening on display ";
@@ -1039,15 +1039,13 @@ bool start_weston(Compositor& compositor, const std::string& runtime,
 // error, where the window's app id and titles show.
 Environment wayland_session(const Compositor& compositor) {
     return {
-        {"WAYLAND_DISPLAY", WAYLAND_SOCKET},
-        {"XDG_RUNTIME_DIR", compositor.runtime},
-        {"WAYLAND_DEBUG", "client"},
+        {"WAYLAND_DISPLAY", WAYLAND_SOCKET}, {"XDG_RUNTIME_DIR", compositor.runtime},
+            {"WAYLAND_DEBUG", "client"},
 #if defined(__SANITIZE_ADDRESS__)
-        // The compositor takes no picture but through the GL driver, whose
-        // allocations LeakSanitizer cannot tell from ours.
-        {"SDL_RENDER_DRIVER", ""},
-        {"SDL_FRAMEBUFFER_ACCELERATION", ""},
-        {"ASAN_OPTIONS", "detect_leaks=0"},
+            // The compositor takes no picture but through the GL driver, whose
+            // allocations LeakSanitizer cannot tell from ours.
+            {"SDL_RENDER_DRIVER", ""}, {"SDL_FRAMEBUFFER_ACCELERATION", ""},
+            {"ASAN_OPTIONS", "detect_leaks=0"},
 #endif
     };
 }
@@ -1113,8 +1111,8 @@ int differences_on_screen(const std::string& screen, unsigned long output,
     int wrong = image == nullptr ? -1 : 0;
     for (int y = 0; image != nullptr && y < ROWS_COMPARED; ++y) {
         for (int x_at = 0; x_at < 640; ++x_at) {
-            const auto byte = static_cast<std::uint8_t>(
-                dump[static_cast<std::size_t>(row_offset(y) + x_at / 8)]);
+            const auto byte =
+                static_cast<std::uint8_t>(dump[static_cast<std::size_t>(row_offset(y) + x_at / 8)]);
             const bool lit = ((byte << (x_at % 8)) & 0x80) != 0;
             const bool shown = (XGetPixel(image, 2 * x_at + 1, (48 * y + 24) / 10) & 0xFFFFFF) != 0;
             wrong += lit == shown ? 0 : 1;
@@ -1267,8 +1265,7 @@ TEST(WindowEndToEnd, ACompositorWithoutInputIsPassedOver) {
         EXPECT_NE(program_said(log).find(c.said), std::string::npos)
             << c.name << ": " << program_said(log);
         if (c.status == 0) {
-            EXPECT_TRUE(test::read_file(directory / "run.trace") ==
-                        test::read_file(headless_trace))
+            EXPECT_TRUE(test::read_file(directory / "run.trace") == test::read_file(headless_trace))
                 << c.name << ": plays as headless";
         }
     }
