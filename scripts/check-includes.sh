@@ -4,8 +4,8 @@
 # headers it may include besides its own, and the library or system headers it
 # may include (an angle-bracket include with ".h" or a "/" in its name; plain
 # standard C++ headers are everyone's). Dependencies point one way, and each
-# library is bound in one place: SDL, Xlib and the session bus's library
-# (libdbus) in backends/window, emscripten in backends/browser, libpng and zlib
+# library is bound in one place: SDL, Xlib, the Wayland client library and the
+# session bus's library (libdbus) in backends/window, emscripten in backends/browser, libpng and zlib
 # in outputs, giflib and libwebp in outputs/export, and FFmpeg only in the media
 # module (outputs/export/media/). Nothing includes app/. Prints each
 # offending line and fails if there is one.
@@ -28,7 +28,7 @@ face             | shared host platform shell player view                       
 outputs          | shared host platform input shell view                        | png.h zlib.h fcntl.h stdlib.h sys/stat.h unistd.h spawn.h sys/wait.h sys/types.h
 outputs/export   | shared host platform input shell view outputs                | gif_lib.h webp/* dlfcn.h unistd.h
 outputs/export/media | shared platform view outputs/export                      | libav*/* libsw*/* unistd.h
-backends/window  | shared host platform shell player view face outputs          | SDL.h SDL_*.h X11/* dbus/* fcntl.h unistd.h signal.h spawn.h sys/wait.h
+backends/window  | shared host platform shell player view face outputs          | SDL.h SDL_*.h X11/* wayland-client.h dbus/* fcntl.h unistd.h signal.h spawn.h sys/wait.h
 backends/browser | shared host platform shell player view face                  | emscripten.h
 gallery          | shared host platform input shell outputs                     | nettle/* spawn.h sys/wait.h unistd.h fcntl.h
 app              | shared host platform raster input tools shell player view face outputs outputs/export backends/headless backends/window backends/browser gallery | nlohmann/*

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <fcntl.h>
 #include <png.h>
 #include <signal.h>
@@ -147,9 +148,14 @@ std::string start_xvfb(Child& server) {
     return "";
 }
 
-// The program's standard input is `input` when one is given.
+// Variables the program starts with besides DISPLAY; an empty value unsets one.
+using Environment = std::vector<std::pair<std::string, std::string>>;
+
+// The program's standard input is `input` when one is given. It is given the X
+// display alone: a Wayland session the tests run in is none of its business.
 void start_zephyra(Child& program, const std::string& display, const std::string& directory,
-                   std::vector<std::string> arguments, int input = -1) {
+                   std::vector<std::string> arguments, int input = -1,
+                   const Environment& environment = {}) {
     program.pid = fork();
     if (program.pid == 0) {
         if (chdir(directory.c_str()) != 0 || (input >= 0 && dup2(input, STDIN_FILENO) < 0)) {
@@ -158,6 +164,7 @@ void start_zephyra(Child& program, const std::string& display, const std::string
         setenv("DISPLAY", display.c_str(), 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         unsetenv("SDL_VIDEODRIVER");
+        unsetenv("WAYLAND_DISPLAY");
 #if defined(__SANITIZE_ADDRESS__)
         // Under LeakSanitizer: no GL driver (Mesa's allocations outlive its
         // unloading, where no suppression can name them), and the session bus
@@ -168,6 +175,13 @@ void start_zephyra(Child& program, const std::string& display, const std::string
             std::string("suppressions=") + ZEPHYRA_SOURCE_DIR + "/tests/e2e/lsan.supp";
         setenv("LSAN_OPTIONS", suppressions.c_str(), 1);
 #endif
+        for (const auto& [name, value] : environment) {
+            if (value.empty()) {
+                unsetenv(name.c_str());
+            } else {
+                setenv(name.c_str(), value.c_str(), 1);
+            }
+        }
         const std::string log = directory + "/zephyra.log";
         if (std::freopen(log.c_str(), "w", stderr) == nullptr ||
             std::freopen("/dev/null", "w", stdout) == nullptr) {
@@ -284,10 +298,11 @@ Picture screenshot(const Child& program, const std::string& display,
 // once) now and then keeps the first start from reaching the X server; the
 // program then says so and ends, and is started again.
 std::string open_window(Child& program, const std::string& display, const std::string& directory,
-                        const std::vector<std::string>& arguments) {
+                        const std::vector<std::string>& arguments,
+                        const Environment& environment = {}) {
     std::string window;
     for (int start = 0; start < 3 && window.empty(); ++start) {
-        start_zephyra(program, display, directory, arguments);
+        start_zephyra(program, display, directory, arguments, -1, environment);
         wait_until(program.pid, [&] {
             window = run_tool(display, "xdotool search --onlyvisible --name '^Zephyra'");
             return !window.empty();
@@ -1093,6 +1108,303 @@ TEST(WindowEndToEnd, TheStripsButtonsPlayPauseAndGoFaster) {
     EXPECT_TRUE(title_shows(program, display, window, "paused")) << "pause";
     kill(program.pid, SIGTERM);
     EXPECT_EQ(wait_for_exit(program), 143);
+}
+
+}  // namespace
+}  // namespace zephyra
+
+namespace zephyra {
+namespace {
+
+// A Wayland desktop without a screen: weston's headless back end on a socket of
+// its own, in a runtime folder of its own, with its X server for X programs
+// (XWayland), which it starts when the first of them connects.
+constexpr const char* WAYLAND_SOCKET = "wayland-zephyra";
+
+struct Compositor {
+    Child process;
+    std::string runtime;    // its XDG_RUNTIME_DIR
+    std::string x_display;  // where XWayland listens, as weston's log names it
+};
+
+bool weston_installed() { return !run_tool("", "command -v weston").empty(); }
+
+// Starts weston in `runtime` and waits until it listens, for Wayland and for X:
+// headless, or with `screen` (an X display) for its output and input devices.
+bool start_weston(Compositor& compositor, const std::string& runtime,
+                  const std::string& screen = "") {
+    std::filesystem::permissions(runtime, std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::replace);
+    compositor.runtime = runtime;
+    const std::string log = runtime + "/weston.log";
+    compositor.process.pid = fork();
+    if (compositor.process.pid == 0) {
+        setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+        // Not a window on the desktop the tests may run in.
+        unsetenv("WAYLAND_DISPLAY");
+        setenv("DISPLAY", screen.c_str(), 1);
+        const int null = open("/dev/null", O_WRONLY);
+        dup2(null, STDOUT_FILENO);
+        dup2(null, STDERR_FILENO);
+        const std::string socket = std::string("--socket=") + WAYLAND_SOCKET;
+        const std::string log_option = "--log=" + log;
+        const char* backend =
+            screen.empty() ? "--backend=headless-backend.so" : "--backend=x11-backend.so";
+        execlp("weston", "weston", backend, "--use-pixman", "--width=1280", "--height=960",
+               socket.c_str(), "--xwayland", "--idle-time=0", "--no-config", log_option.c_str(),
+               static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    constexpr std::string_view LISTENING = "xserver listening on display ";
+    wait_until(compositor.process.pid, [&] {
+        const std::string text = test::read_file(log);
+        const std::size_t at = text.find(LISTENING);
+        const std::size_t end = text.find('\n', at);
+        if (at == std::string::npos || end == std::string::npos) {
+            return false;
+        }
+        compositor.x_display = text.substr(at + LISTENING.size(), end - at - LISTENING.size());
+        return std::filesystem::exists(runtime + "/" + WAYLAND_SOCKET);
+    });
+    return !compositor.x_display.empty() &&
+           !run_tool(compositor.x_display, "xdotool getdisplaygeometry").empty();
+}
+
+// What a program in the compositor's session sees: both displays, no driver
+// named. The Wayland client library logs the protocol's requests on standard
+// error, where the window's app id and titles show.
+Environment wayland_session(const Compositor& compositor) {
+    return {
+        {"WAYLAND_DISPLAY", WAYLAND_SOCKET}, {"XDG_RUNTIME_DIR", compositor.runtime},
+            {"WAYLAND_DEBUG", "client"},
+#if defined(__SANITIZE_ADDRESS__)
+            // The compositor takes no picture but through the GL driver, whose
+            // allocations LeakSanitizer cannot tell from ours.
+            {"SDL_RENDER_DRIVER", ""}, {"SDL_FRAMEBUFFER_ACCELERATION", ""},
+            {"ASAN_OPTIONS", "detect_leaks=0"},
+#endif
+    };
+}
+
+// The window's last title under Wayland, as the protocol log shows it set.
+std::string wayland_title(const std::filesystem::path& log) {
+    constexpr std::string_view SET = ".set_title(\"";
+    const std::string text = test::read_file(log);
+    const std::size_t at = text.rfind(SET);
+    const std::size_t end = text.find("\")\n", at);
+    if (at == std::string::npos || end == std::string::npos) {
+        return "";
+    }
+    return text.substr(at + SET.size(), end - at - SET.size());
+}
+
+// What the program itself said on standard error, without the protocol log.
+std::string program_said(const std::filesystem::path& log) {
+    std::string said;
+    for (const std::string_view line : test::split(test::read_file(log), "\n")) {
+        if (!line.starts_with("[")) {
+            said.append(line).append("\n");
+        }
+    }
+    return said;
+}
+
+bool wayland_title_shows(const Child& program, const std::filesystem::path& log,
+                         const std::string& part) {
+    return wait_until(program.pid,
+                      [&] { return wayland_title(log).find(part) != std::string::npos; });
+}
+
+// Whether a line of the protocol log holds both `object` and `message`.
+bool log_has(const std::filesystem::path& log, std::string_view object, std::string_view message) {
+    const std::string text = test::read_file(log);
+    for (const std::string_view line : test::split(text, "\n")) {
+        if (line.find(object) != std::string_view::npos &&
+            line.find(message) != std::string_view::npos) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool log_shows(const Child& program, const std::filesystem::path& log, std::string_view object,
+               std::string_view message) {
+    return wait_until(program.pid, [&] { return log_has(log, object, message); });
+}
+
+// The compositor's output as its X window shows it: pixels of the 640 x 200
+// picture, filling the 1280 x 960 output in fullscreen, that are not lit (any
+// colour) or dark at the middle of their 2 x 4.8 block as the frame buffer image
+// says; the bottom rows, where the strip may lie over the picture, are left out.
+int differences_on_screen(const std::string& screen, unsigned long output,
+                          const std::string& dump) {
+    constexpr int ROWS_COMPARED = 160;
+    Display* x = XOpenDisplay(screen.c_str());
+    if (x == nullptr || dump.size() != 16384) {
+        return -1;
+    }
+    XImage* image = XGetImage(x, output, 0, 0, 1280, 960, AllPlanes, ZPixmap);
+    int wrong = image == nullptr ? -1 : 0;
+    for (int y = 0; image != nullptr && y < ROWS_COMPARED; ++y) {
+        for (int x_at = 0; x_at < 640; ++x_at) {
+            const auto byte =
+                static_cast<std::uint8_t>(dump[static_cast<std::size_t>(row_offset(y) + x_at / 8)]);
+            const bool lit = ((byte << (x_at % 8)) & 0x80) != 0;
+            const bool shown = (XGetPixel(image, 2 * x_at + 1, (48 * y + 24) / 10) & 0xFFFFFF) != 0;
+            wrong += lit == shown ? 0 : 1;
+        }
+    }
+    if (image != nullptr) {
+        XDestroyImage(image);
+    }
+    XCloseDisplay(x);
+    return wrong;
+}
+
+// Zephyra in a Wayland session (weston, its output and input a window on Xvfb,
+// where xdotool drives them) takes the compositor's own protocol: the window is
+// named by the desktop entry, goes fullscreen, and the compositor shows the
+// picture of a straight run; keys arrive, a click locks the pointer (the
+// mouse captured) and Ctrl+F10 frees it, Alt+Enter leaves fullscreen. The
+// compositor going away ends the run as a lost X display does. Through the
+// session's X server (XWayland), chosen with SDL_VIDEODRIVER=x11, the window has
+// the size asked for and keys arrive there too.
+TEST(WindowEndToEnd, UnderWaylandTheWindowPlaysNativelyOrThroughXWayland) {
+    if (!weston_installed()) {
+        GTEST_SKIP() << "weston is not installed (scripts/setup.sh installs it)";
+    }
+    Child server;
+    const std::string screen = start_xvfb(server);
+    ASSERT_FALSE(screen.empty()) << "Xvfb did not start (scripts/setup.sh installs it)";
+    Compositor compositor;
+    ASSERT_TRUE(start_weston(compositor, test::fresh_folder("wayland/runtime"), screen))
+        << test::read_file(compositor.runtime + "/weston.log");
+    std::string found = run_tool(screen, "xdotool search --classname weston");
+    ASSERT_FALSE(found.empty()) << "weston's output window";
+    found = found.substr(0, found.find('\n'));
+    const unsigned long output = std::stoul(found);
+    const std::string replay = std::string(ZEPHYRA_SOURCE_DIR) + "/examples/freehand.rep";
+    const std::filesystem::path directory = test::fresh_folder("wayland/native");
+    const std::filesystem::path log = directory / "zephyra.log";
+    Child program;
+    start_zephyra(program, compositor.x_display, directory.string(),
+                  {"--seed", "1", "--start-at", "200", "--fullscreen", "--mute", "--trace",
+                   "run.trace", replay},
+                  -1, wayland_session(compositor));
+    ASSERT_TRUE(wayland_title_shows(program, log, "paused")) << program_said(log);
+    EXPECT_TRUE(log_has(log, "xdg_toplevel@", ".set_app_id(\"" ZEPHYRA_APP_ID "\")"));
+    EXPECT_TRUE(log_shows(program, log, "xdg_toplevel@", ".configure(1280, 960,"))
+        << "fullscreen on the whole output";
+    run_tool(screen, "xdotool windowfocus --sync " + found);
+
+    struct Step {
+        const char* name;
+        std::string action;  // an xdotool command on weston's window
+        std::string_view object;
+        std::string_view message;  // in the protocol log once it is done
+        int pass;                  // where the run stands, or 0
+    };
+    // Captured, the mouse leaves no pointer of the compositor's over the picture.
+    const std::vector<Step> steps = {
+        {"a click captures the mouse", "mousemove --window " + found + " 640 300 click 1",
+         "zwp_locked_pointer_v1@", ".locked()", 0},
+        {"the first picture", "", "", "", 200},
+        {"a key", "key alt+period", "", "", 201},
+        {"Ctrl+F10 frees the mouse", "key ctrl+F10", "zwp_locked_pointer_v1@", ".destroy()", 0},
+        {"Alt+Enter leaves fullscreen", "key alt+Return", "xdg_toplevel@", ".unset_fullscreen()",
+         0},
+    };
+    for (const Step& step : steps) {
+        if (!step.action.empty()) {
+            run_tool(screen, "xdotool " + step.action);
+        }
+        if (step.pass > 0) {
+            const std::string at = "pass " + std::to_string(step.pass) + ",";
+            ASSERT_TRUE(wayland_title_shows(program, log, at)) << step.name << ": " << at;
+            // The title changes as the pass is shown; the compositor shows it at
+            // its next repaint.
+            const std::string expected = straight_run(replay, step.pass);
+            int wrong = -1;
+            wait_until(program.pid, [&] {
+                wrong = differences_on_screen(screen, output, expected);
+                return wrong == 0;
+            });
+            EXPECT_EQ(wrong, 0) << step.name << ": pixels the compositor shows otherwise";
+        } else {
+            EXPECT_TRUE(log_shows(program, log, step.object, step.message)) << step.name;
+        }
+    }
+
+    const std::filesystem::path through_x = test::fresh_folder("wayland/xwayland");
+    Environment x_driver = wayland_session(compositor);
+    x_driver.emplace_back("SDL_VIDEODRIVER", "x11");
+    Child x_program;
+    const std::string window = open_window(
+        x_program, compositor.x_display, through_x.string(),
+        {"--seed", "1", "--start-at", "200", "--mute", "--window", "1024x800", replay}, x_driver);
+    ASSERT_FALSE(window.empty()) << test::read_file(through_x / "zephyra.log");
+    EXPECT_TRUE(title_shows(x_program, compositor.x_display, window, "pass 200,"));
+    EXPECT_NE(run_tool(compositor.x_display, "xdotool getwindowgeometry " + window)
+                  .find("Geometry: 1024x800"),
+              std::string::npos);
+    run_tool(compositor.x_display, "xdotool windowfocus --sync " + window + " key alt+period");
+    EXPECT_TRUE(title_shows(x_program, compositor.x_display, window, "pass 201,"))
+        << "keys reach the window through XWayland";
+    kill(x_program.pid, SIGTERM);
+    EXPECT_EQ(wait_for_exit(x_program), 143) << test::read_file(through_x / "zephyra.log");
+
+    kill(compositor.process.pid, SIGKILL);
+    EXPECT_EQ(wait_for_exit(program), 1) << program_said(log);
+    EXPECT_NE(program_said(log).find("zephyra: the connection to the display broke"),
+              std::string::npos);
+    EXPECT_TRUE(test::trace_whole(test::read_file(directory / "run.trace")));
+}
+
+// A compositor without a keyboard or mouse (here weston's headless back end) is
+// passed over, where the host library would crash starting its Wayland driver:
+// the window opens on the session's X server, or, without one, the program says
+// why there is no display.
+TEST(WindowEndToEnd, ACompositorWithoutInputIsPassedOver) {
+    if (!weston_installed()) {
+        GTEST_SKIP() << "weston is not installed (scripts/setup.sh installs it)";
+    }
+    Compositor compositor;
+    ASSERT_TRUE(start_weston(compositor, test::fresh_folder("seatless/runtime")))
+        << test::read_file(compositor.runtime + "/weston.log");
+    const std::string replay = std::string(ZEPHYRA_SOURCE_DIR) + "/examples/demo.rep";
+    const std::string headless_trace = test::temp_dir() + "/seatless-headless.trace";
+    test::run_zephyra(
+        {"--headless", "--seed", "1", "--passes", "300", "--trace", headless_trace, replay});
+    struct Case {
+        const char* name;
+        std::string x_display;  // empty: none
+        int status;
+        std::string said;
+    };
+    const std::vector<Case> cases = {
+        {"with its X server", compositor.x_display, 0, ""},
+        {"alone", "", 1,
+         std::string("no display found (the Wayland display ") + WAYLAND_SOCKET +
+             " offers no keyboard or mouse)"},
+    };
+    for (const Case& c : cases) {
+        const std::filesystem::path directory = test::fresh_folder("seatless/run");
+        Environment session = wayland_session(compositor);
+        session.emplace_back("DISPLAY", c.x_display);
+        Child program;
+        start_zephyra(program, c.x_display, directory.string(),
+                      {"--seed", "1", "--passes", "300", "--speed", "max", "--exit-at-end",
+                       "--mute", "--trace", "run.trace", replay},
+                      -1, session);
+        const std::filesystem::path log = directory / "zephyra.log";
+        EXPECT_EQ(wait_for_exit(program), c.status) << c.name << ": " << program_said(log);
+        EXPECT_NE(program_said(log).find(c.said), std::string::npos)
+            << c.name << ": " << program_said(log);
+        if (c.status == 0) {
+            EXPECT_TRUE(test::read_file(directory / "run.trace") == test::read_file(headless_trace))
+                << c.name << ": plays as headless";
+        }
+    }
 }
 
 }  // namespace

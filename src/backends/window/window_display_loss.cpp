@@ -4,6 +4,7 @@
 #include <SDL.h>
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
+#include <wayland-client.h>
 
 #include <array>
 #include <cstdio>
@@ -14,6 +15,9 @@ namespace {
 
 // Set from Xlib's handlers, which are given no data of ours.
 bool lost = false;
+
+// The Wayland connection the window is on, owned by the host library; null on X.
+wl_display* wayland = nullptr;
 
 // Called first when the connection breaks; Xlib's own prints its report here.
 int note_loss(Display* /*display*/) {
@@ -45,13 +49,24 @@ int report_refused_request(Display* display, XErrorEvent* error) {
 void watch_display_connection(SDL_Window* window) {
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
-    if (SDL_GetWindowWMInfo(window, &info) == SDL_TRUE && info.subsystem == SDL_SYSWM_X11) {
+    if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE) {
+        return;
+    }
+    wayland = info.subsystem == SDL_SYSWM_WAYLAND ? info.info.wl.display : nullptr;
+    if (info.subsystem == SDL_SYSWM_X11) {
         XSetIOErrorHandler(note_loss);
         XSetErrorHandler(report_refused_request);
         XSetIOErrorExitHandler(info.info.x11.display, keep_running, nullptr);
     }
 }
 
-bool display_lost() { return lost; }
+bool display_lost() {
+    // A broken Wayland connection keeps its error (EPIPE, or the compositor's
+    // protocol error) for good, from the first failed read or write on.
+    if (!lost && wayland != nullptr && wl_display_get_error(wayland) != 0) {
+        lost = true;
+    }
+    return lost;
+}
 
 }  // namespace zephyra

@@ -7,9 +7,11 @@
 
 #include <SDL.h>
 
+#include <array>
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "backends/window/window_audio.h"
@@ -20,6 +22,7 @@
 #include "backends/window/window_present.h"
 #include "backends/window/window_session.h"
 #include "backends/window/window_volume.h"
+#include "backends/window/window_wayland_seat.h"
 #include "face/face_state.h"
 #include "host/host_settings.h"
 #include "host/program_end.h"
@@ -68,38 +71,68 @@ const char* environment(const char* name) {
     return value != nullptr && *value != '\0' ? value : nullptr;
 }
 
+// The desktop's name for the window under Wayland (its app id): the name of the
+// installed desktop entry, by which the compositor finds the program's icon and
+// name, as X desktops find them by the window's class. The host library reads
+// it from the environment only; a value the person set is kept.
+void name_wayland_window() {
+    if (environment("SDL_VIDEO_WAYLAND_WMCLASS") == nullptr) {
+        SDL_setenv("SDL_VIDEO_WAYLAND_WMCLASS", ZEPHYRA_APP_ID, 1);
+    }
+}
+
+// The desktops tried, in order. A Wayland session comes first, natively: on a
+// high-DPI screen the window then draws every pixel of the screen itself, where
+// through the session's X server (XWayland) the compositor would enlarge a
+// picture made at a quarter of them, blurring the pixels the program keeps
+// exact. The X server, or a plain X display, is the fallback.
+struct Desktop {
+    const char* driver;
+    const char* variable;
+    const char* called;
+};
+constexpr std::array<Desktop, 2> DESKTOPS = {{
+    {"wayland", "WAYLAND_DISPLAY", "the Wayland display "},
+    {"x11", "DISPLAY", "the X display "},
+}};
+
+constexpr std::string_view NO_SEAT = " offers no keyboard or mouse";
+
 // The host library falls back to an invisible display when no desktop answers;
 // we take only a desktop, unless the environment names a driver itself. When
 // none answers, `reason` says what was tried.
 bool init_video(std::string& reason) {
+    name_wayland_window();
     if (const char* named = environment("SDL_VIDEODRIVER")) {
+        if (std::string_view(named) == "wayland" &&
+            ask_wayland_compositor() == WaylandAnswer::no_seat) {
+            reason = std::string("SDL_VIDEODRIVER=wayland: the compositor") + std::string(NO_SEAT);
+            return false;
+        }
         if (try_video(nullptr)) {
             return true;
         }
         reason = std::string("SDL_VIDEODRIVER=") + named + ": " + SDL_GetError();
         return false;
     }
-    const char* x_display = environment("DISPLAY");
-    const char* wayland_display = environment("WAYLAND_DISPLAY");
-    if (x_display == nullptr && wayland_display == nullptr) {
-        reason = "neither DISPLAY nor WAYLAND_DISPLAY is set";
-        return false;
-    }
     std::string unanswered;
-    if (x_display != nullptr) {
-        if (try_video("x11")) {
+    for (const Desktop& desktop : DESKTOPS) {
+        const char* name = environment(desktop.variable);
+        if (name == nullptr) {
+            continue;
+        }
+        const std::string called = std::string(desktop.called) + name;
+        const bool wayland = std::string_view(desktop.driver) == "wayland";
+        if (wayland && ask_wayland_compositor() == WaylandAnswer::no_seat) {
+            unanswered += (unanswered.empty() ? "" : "; ") + called + std::string(NO_SEAT);
+            continue;
+        }
+        if (try_video(desktop.driver)) {
             return true;
         }
-        unanswered = std::string("the X display ") + x_display;
+        unanswered += (unanswered.empty() ? "" : "; ") + called + " did not answer";
     }
-    if (wayland_display != nullptr) {
-        if (try_video("wayland")) {
-            return true;
-        }
-        unanswered += (unanswered.empty() ? "" : " and ") + std::string("the Wayland display ") +
-                      wayland_display;
-    }
-    reason = unanswered + " did not answer";
+    reason = unanswered.empty() ? "neither DISPLAY nor WAYLAND_DISPLAY is set" : unanswered;
     return false;
 }
 
