@@ -498,6 +498,42 @@ TEST(Player, ALongSeekStopsWhereItStandsGivesWayToANewOneOrEndsWithTheWindow) {
     player_state = PlayerState{};
 }
 
+// Pause pressed while a seek runs decides what the run does when it gets there:
+// the seek's own hold on arrival does not undo it.
+bool pause_pressed = false;
+std::optional<bool> paused_on_arrival;
+
+void pause_during_seek_turn() {
+    if (seek_under_way_or_asked()) {
+        if (seek_under_way() && !pause_pressed) {
+            pause_pressed = true;
+            player_act(PlayerAction::pause);
+        }
+        return;
+    }
+    if (pause_pressed && !paused_on_arrival) {
+        paused_on_arrival = player_state.pace.paused;
+        player_ask_end(0);
+    }
+}
+
+TEST(Player, PauseDuringASeekDecidesWhatTheRunDoesOnArrival) {
+    face_turn = pause_during_seek_turn;
+    face_settings = HostSettings{};
+    const Host host = face_host();
+    RunOptions options = example_run("auto-draw.rep", 5, "pause-seek.dump");
+    options.start_at = 10'000'000;  // a seek that would hold on arrival
+    options.passes = 10'000'100;
+    pause_pressed = false;
+    paused_on_arrival.reset();
+    player_state = PlayerState{};
+    play(options, host);
+    ASSERT_TRUE(pause_pressed) << "the face had no turn during the seek";
+    ASSERT_TRUE(paused_on_arrival.has_value()) << "the seek never arrived";
+    EXPECT_FALSE(*paused_on_arrival) << "Pause during a holding seek plays on arrival";
+    player_state = PlayerState{};
+}
+
 // Flat out, a face that takes its events at every look (as the window does,
 // every millisecond) still looks whether it is out of date, and shows the run,
 // once per display refresh: the picture does not wait for a refresh without a

@@ -1098,6 +1098,9 @@ TEST(WindowEndToEnd, TheStripsButtonsPlayPauseAndGoFaster) {
     // first, 12 points in; faster after play, the chapters, slower and the speed.
     const std::string play = "mousemove --window " + window + " 20 980 click 1";
     const std::string faster = "mousemove --window " + window + " 152 980 click 1";
+    // The strip is drawn at the next picture after the title says paused; until
+    // then a click there is the picture's. A slow build takes a while to draw it.
+    run_tool(display, "xdotool mousemove --window " + window + " 20 980 sleep 1");
     run_tool(display, "xdotool " + play);
     EXPECT_TRUE(title_shows(program, display, window, "12 passes/s")) << "play";
     run_tool(display, "xdotool " + faster);
@@ -1201,7 +1204,8 @@ std::string wayland_title(const std::filesystem::path& log) {
 // What the program itself said on standard error, without the protocol log.
 std::string program_said(const std::filesystem::path& log) {
     std::string said;
-    for (const std::string_view line : test::split(test::read_file(log), "\n")) {
+    const std::string text = test::read_file(log);
+    for (const std::string_view line : test::split(text, "\n")) {
         if (!line.starts_with("[")) {
             said.append(line).append("\n");
         }

@@ -36,6 +36,19 @@ std::uint64_t pass_in_view() {
     return passes_finished();
 }
 
+// Pause during a seek decides what the run does when the seek gets there: a
+// toggle of the pace meanwhile would be undone by the seek's own hold or play
+// on arrival.
+void toggle_pause() {
+    if (!seek_under_way_or_asked()) {
+        player_feed(PaceInput::pause_toggle);
+        return;
+    }
+    const AfterSeek after = player_state.asked_seek ? player_state.asked_after : seek_goal.after;
+    player_after_seek(after == AfterSeek::hold ? AfterSeek::play : AfterSeek::hold);
+    player_state.face->show_state();
+}
+
 }  // namespace
 
 std::optional<std::uint64_t> replay_end_goal(std::uint64_t replay_passes, std::uint64_t pass) {
@@ -96,7 +109,7 @@ void player_act(PlayerAction action) {
         case PlayerAction::slower: player_feed(PaceInput::slower); return;
         case PlayerAction::faster: player_feed(PaceInput::faster); return;
         case PlayerAction::fast_forward: player_feed(PaceInput::fast_forward_on); return;
-        case PlayerAction::pause: player_feed(PaceInput::pause_toggle); return;
+        case PlayerAction::pause: toggle_pause(); return;
         case PlayerAction::fullscreen:
         case PlayerAction::screenshot:
         case PlayerAction::release_mouse:
