@@ -1,15 +1,12 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// The clip's name is claimed before the child starts, by creating an empty file
-// exclusively, as a screenshot's is: the export then puts the finished file in
+// The clip's name is claimed before the child starts (outputs/claimed_name.h),
+// as a screenshot's is: the export then puts the finished file in
 // its place (it writes to a temporary file and renames it when whole), and
 // neither an existing file nor one made meanwhile by another program is
 // replaced. The name is the window's from then on: an export that fails leaves
 // it empty, and one stopped with the window has put the clip cut short there
 // (a stopped export writes what it reached); either is removed again.
 #include "backends/window/window_clip.h"
-
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
@@ -21,6 +18,7 @@
 #include "face/face_texts.h"
 #include "host/run_state.h"
 #include "outputs/child_jobs.h"
+#include "outputs/claimed_name.h"
 #include "outputs/user_dirs.h"
 #include "platform/live_input.h"
 #include "player/player.h"
@@ -66,21 +64,10 @@ void tell(const std::string& text) { tell(text, text); }
 // folder takes none.
 bool claim_in(const std::filesystem::path& folder, const ClipSource& source, const ClipRange& range,
               ClipFormat format, std::string& path) {
-    for (std::uint32_t attempt = 1; attempt <= MOST_CLIP_NAMES; ++attempt) {
-        const std::string candidate =
-            (folder / clip_file_name(source.replay_path, range, format, attempt)).string();
-        const int fd = open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0) {
-            close(fd);
-            path = candidate;
-            return true;
-        }
-        if (errno != EEXIST) {
-            return false;
-        }
-    }
-    errno = EEXIST;
-    return false;
+    const auto name_for = [&](std::uint32_t attempt) {
+        return clip_file_name(source.replay_path, range, format, attempt);
+    };
+    return claim_free_name(folder, name_for, MOST_CLIP_NAMES, path);
 }
 
 // Beside the replay, or in the videos folder when that cannot be written.
@@ -208,17 +195,12 @@ std::vector<std::string> clip_export_arguments(const ClipSource& source, const C
 
 std::string clip_file_name(std::string_view replay_path, const ClipRange& range, ClipFormat format,
                            std::uint32_t attempt) {
-    std::string stem = std::filesystem::path(replay_path).stem().string();
-    if (stem.empty()) {
-        stem = "zephyra";
-    }
-    std::string name = range.first == range.last ? stem + "-pass-" + std::to_string(range.first)
-                                                 : stem + "-passes-" + std::to_string(range.first) +
-                                                       "-" + std::to_string(range.last);
-    if (attempt > 1) {
-        name += "-" + std::to_string(attempt);
-    }
-    return name + "." + std::string(extension(format));
+    const std::string stem = replay_stem(replay_path);
+    const std::string name =
+        range.first == range.last
+            ? stem + "-pass-" + std::to_string(range.first)
+            : stem + "-passes-" + std::to_string(range.first) + "-" + std::to_string(range.last);
+    return numbered_name(name, attempt, extension(format));
 }
 
 void export_clip(ClipFormat format) {

@@ -1,18 +1,15 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// The name is claimed by creating the file exclusively before anything is
-// written, so neither an existing file nor one made meanwhile by another program
-// is ever replaced; the picture then goes through a temporary file into the
-// claimed name, complete or not at all.
+// The name is claimed before anything is written (outputs/claimed_name.h); the
+// picture then goes through a temporary file into the claimed name, complete or
+// not at all.
 #include "backends/window/window_screenshot.h"
-
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 
+#include "outputs/claimed_name.h"
 #include "outputs/output_file.h"
 #include "outputs/png_file.h"
 #include "outputs/user_dirs.h"
@@ -30,21 +27,13 @@ constexpr std::uint32_t MOST_SCREENSHOTS = 9999;
 bool claim_name(std::string_view replay_name, std::uint64_t pass, std::string& path,
                 std::string& reason) {
     const std::filesystem::path folder = pictures_folder().value_or(std::filesystem::path());
-    for (std::uint32_t attempt = 1; attempt <= MOST_SCREENSHOTS; ++attempt) {
-        const std::string candidate =
-            (folder / screenshot_name(replay_name, pass, attempt)).string();
-        const int fd = open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
-        if (fd >= 0) {
-            close(fd);
-            path = candidate;
-            return true;
-        }
-        if (errno != EEXIST) {
-            reason = std::strerror(errno);
-            return false;
-        }
+    const auto name_for = [&](std::uint32_t attempt) {
+        return screenshot_name(replay_name, pass, attempt);
+    };
+    if (claim_free_name(folder, name_for, MOST_SCREENSHOTS, path)) {
+        return true;
     }
-    reason = "all screenshot names are taken";
+    reason = errno == EEXIST ? "all screenshot names are taken" : std::strerror(errno);
     return false;
 }
 
@@ -52,15 +41,8 @@ bool claim_name(std::string_view replay_name, std::uint64_t pass, std::string& p
 
 std::string screenshot_name(std::string_view replay_name, std::uint64_t pass,
                             std::uint32_t attempt) {
-    std::string stem = std::filesystem::path(replay_name).stem().string();
-    if (stem.empty()) {
-        stem = "zephyra";
-    }
-    std::string name = stem + "-pass-" + std::to_string(pass);
-    if (attempt > 1) {
-        name += "-" + std::to_string(attempt);
-    }
-    return name + ".png";
+    return numbered_name(replay_stem(replay_name) + "-pass-" + std::to_string(pass), attempt,
+                         "png");
 }
 
 bool save_screenshot(std::string_view replay_name, std::uint64_t pass, std::string& name,
