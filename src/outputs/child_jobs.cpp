@@ -103,7 +103,13 @@ int wait_for(pid_t pid) {
     return status;
 }
 
-void stop_all(std::map<pid_t, RunningChild>& running) {
+// A child of a batch, with the job it runs.
+struct BatchChild {
+    std::size_t job;
+    RunningChild child;
+};
+
+void stop_all(std::map<pid_t, BatchChild>& running) {
     for (const auto& [pid, child] : running) {
         kill(pid, SIGTERM);
     }
@@ -116,16 +122,15 @@ void stop_all(std::map<pid_t, RunningChild>& running) {
 
 bool run_child_jobs(std::span<ChildJob> jobs, unsigned most_at_once) {
     const std::string program = own_program();
-    std::map<pid_t, RunningChild> running;
-    std::map<pid_t, std::size_t> job_of;
+    std::map<pid_t, BatchChild> running;
     std::size_t next = 0;
     while (next < jobs.size() || !running.empty()) {
         while (next < jobs.size() && running.size() < std::max(most_at_once, 1U) &&
                stop_signal_status() == 0) {
             RunningChild child;
             if (start_with(jobs[next], child, program)) {
-                job_of.emplace(child.pid, next);
-                running.emplace(child.pid, std::move(child));
+                const pid_t pid = child.pid;
+                running.emplace(pid, BatchChild{next, std::move(child)});
             }
             ++next;
         }
@@ -139,7 +144,7 @@ bool run_child_jobs(std::span<ChildJob> jobs, unsigned most_at_once) {
         int status = 0;
         const pid_t pid = waitpid(-1, &status, 0);
         if (const auto found = running.find(pid); found != running.end()) {
-            finish_job(jobs[job_of[pid]], found->second, status);
+            finish_job(jobs[found->second.job], found->second.child, status);
             running.erase(found);
         }
     }
