@@ -24,18 +24,6 @@ AfterSeek keep_playing_or_holding() {
 // pace, as there is no time to speak of).
 std::uint64_t seek_step() { return SEEK_SECONDS * time_pace(player_state.pace.passes_per_second); }
 
-// The pass the person sees or is about to see: where the seek asked for or under
-// way goes, else where the run stands. Quick presses of a seek key add up.
-std::uint64_t pass_in_view() {
-    if (player_state.asked_seek) {
-        return *player_state.asked_seek;
-    }
-    if (seek_under_way()) {
-        return *seek_goal.passes;
-    }
-    return passes_finished();
-}
-
 // Pause during a seek decides what the run does when the seek gets there: a
 // toggle of the pace meanwhile would be undone by the seek's own hold or play
 // on arrival.
@@ -62,6 +50,16 @@ void player_ask_seek(std::uint64_t passes, AfterSeek after) {
     player_state.asked_seek = passes;
     player_state.asked_after = after;
     player_state.asked_stop = false;
+}
+
+std::uint64_t player_pass_in_view() {
+    if (player_state.asked_seek) {
+        return *player_state.asked_seek;
+    }
+    if (seek_under_way()) {
+        return *seek_goal.passes;
+    }
+    return passes_finished();
 }
 
 bool seek_under_way_or_asked() { return seek_under_way() || player_state.asked_seek.has_value(); }
@@ -103,7 +101,7 @@ void player_pause(bool paused) {
 }
 
 void player_act(PlayerAction action) {
-    const std::uint64_t now = pass_in_view();
+    const std::uint64_t now = player_pass_in_view();
     switch (action) {
         case PlayerAction::none: return;
         case PlayerAction::slower: player_feed(PaceInput::slower); return;

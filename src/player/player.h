@@ -125,6 +125,9 @@ void player_set_speed(std::uint32_t passes_per_second);
 void player_pause(bool paused);
 // A seek to `passes`, made when the face returns; it replaces a seek under way.
 void player_ask_seek(std::uint64_t passes, AfterSeek after);
+// The pass the person sees or is about to see: where the seek asked for or under
+// way goes, else where the run stands. Quick presses of a seek key add up.
+std::uint64_t player_pass_in_view();
 // Whether a seek is under way or asked for.
 bool seek_under_way_or_asked();
 // What the seek asked for or under way does once it arrives; without one, the

@@ -153,12 +153,6 @@ void mark_clip_at(double share) {
     show_clip();
 }
 
-// The pass in view: where a seek under way goes, or where the run stands.
-std::uint64_t pass_in_view() {
-    const FaceFacts facts = player_facts();
-    return facts.seek_goal.value_or(facts.pass);
-}
-
 // A press on a button of the strip acts as its key does; on the timeline's bar
 // it seeks there, and the run follows the pointer while the button is held; a
 // right click marks the clip there; a double click elsewhere on the strip toggles fullscreen (the
@@ -393,11 +387,11 @@ void act_on_window_action(PlayerAction action) {
         case PlayerAction::open_replay: end_run_for(AfterRun::open_replay); break;
         case PlayerAction::start_screen: end_run_for(AfterRun::start_screen); break;
         case PlayerAction::clip_start:
-            clip_mark_start(pass_in_view());
+            clip_mark_start(player_pass_in_view());
             show_clip();
             break;
         case PlayerAction::clip_end:
-            clip_mark_end(pass_in_view());
+            clip_mark_end(player_pass_in_view());
             show_clip();
             break;
         case PlayerAction::clip_clear:
