@@ -32,6 +32,6 @@ for folder in . bundlers; do
         (cd "$folder" && npm ci --no-audit --no-fund)
     fi
 done
-node_modules/.bin/tsc -p unit
+node_modules/.bin/tsc -p "$root/build/web/interface/tsconfig.unit.json"
 node --test "$root"/build/web/unit/*.test.mjs
 node --test site.test.mjs embedding.test.mjs gallery.test.mjs package.test.mjs

@@ -23,7 +23,7 @@ import {passAt} from './positions.js';
 import {readReplay, replayName} from './replay.js';
 import {needsNewRun, readSpeed, readVolume, type Settings} from './settings.js';
 import {Sound} from './sound.js';
-import {beginRun, freshState, playing, type PlayerState, seeking, takeStatus} from './state.js';
+import {beginRun, freshState, type PageState, playing, seeking, takeStatus} from './state.js';
 import {type Emit, Teller} from './tell.js';
 import * as texts from './texts.js';
 import {View} from './view.js';
@@ -34,7 +34,7 @@ export type {Emit};
 type Loaded = {bytes: Uint8Array; name: string};
 
 export class PlayerCore implements EngineRequests {
-  readonly state: PlayerState;
+  readonly state: PageState;
   readonly view: View;
   engine: Engine | null = null;
   disposed = false;

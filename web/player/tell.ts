@@ -11,7 +11,7 @@
 import type {PlayerEventMap} from './api.js';
 import {type Mark, marksCrossed} from './marks.js';
 import {secondsAt} from './positions.js';
-import {playing, type PlayerState, running, seeking} from './state.js';
+import {type PageState, playing, running, seeking} from './state.js';
 
 export type Emit = <Type extends keyof PlayerEventMap>(
     type: Type, detail: PlayerEventMap[Type]['detail']) => void;
@@ -34,7 +34,7 @@ export class Teller {
   }
 
   // The loaded replay's first picture shows.
-  loaded(state: Readonly<PlayerState>, length: number | null): void {
+  loaded(state: Readonly<PageState>, length: number | null): void {
     this.emit('load', {name: state.name, length: length});
     this.told = 'stopped';
     this.passFrom = state.pass;
@@ -48,7 +48,7 @@ export class Teller {
   }
 
   // What the engine tells of the run, as the state now holds it.
-  status(state: Readonly<PlayerState>): void {
+  status(state: Readonly<PageState>): void {
     this.arrivedSeen = false;
     if (this.told === 'nothing') {
       return;
@@ -74,7 +74,7 @@ export class Teller {
   }
 
   // The marks that playing went by since the last state.
-  private tellCrossed(state: Readonly<PlayerState>): void {
+  private tellCrossed(state: Readonly<PageState>): void {
     for (const mark of marksCrossed(this.marks(), this.passFrom, state.pass)) {
       this.emit('marker', {pass: mark.pass, label: mark.label, source: mark.source,
                            index: mark.index});
@@ -88,7 +88,7 @@ export class Teller {
 
   // The engine says a seek arrived (at the state's pass): the page's, or one of
   // the keys' that went by too quickly for any state to show it.
-  seekDone(state: Readonly<PlayerState>): void {
+  seekDone(state: Readonly<PageState>): void {
     if (this.seek === 'none' && !this.arrivedSeen && this.told !== 'nothing') {
       this.emit('seeking', {pass: null});
       this.seek = 'seen';
@@ -98,7 +98,7 @@ export class Teller {
     }
   }
 
-  ended(state: Readonly<PlayerState>, status: number): void {
+  ended(state: Readonly<PageState>, status: number): void {
     if (this.seek !== 'none') {
       this.arrived(state);
     }
@@ -107,7 +107,7 @@ export class Teller {
     this.emit('ended', {status: status, pass: state.pass});
   }
 
-  private arrived(state: Readonly<PlayerState>): void {
+  private arrived(state: Readonly<PageState>): void {
     this.seek = 'none';
     this.passFrom = state.pass;
     this.emit('seeked', {pass: state.pass});
@@ -116,7 +116,7 @@ export class Teller {
 
   // 'play' or 'pause' when the run starts or stops playing (not at its end,
   // which 'end' tells).
-  private decide(state: Readonly<PlayerState>): void {
+  private decide(state: Readonly<PageState>): void {
     if (!running(state) || seeking(state) || this.told === 'nothing') {
       return;
     }

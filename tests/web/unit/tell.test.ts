@@ -5,10 +5,10 @@
 // 'chapter' too where the mark begins a chapter.
 import assert from 'node:assert/strict';
 import {test} from 'node:test';
+import {STATUS_PAUSED, STATUS_RUNNING, STATUS_SEEKING as SEEKING} from 'zephyra-interface';
 
 import {placeMarks, readMarkers} from '../../../web/player/marks.js';
-import {freshState, PAUSED, type PlayerState, RUNNING, SEEKING,
-        takeStatus} from '../../../web/player/state.js';
+import {freshState, type PageState, takeStatus} from '../../../web/player/state.js';
 import {Teller} from '../../../web/player/tell.js';
 
 // What happens, in order: a status (its pass and flags), the first picture, a
@@ -16,12 +16,12 @@ import {Teller} from '../../../web/player/tell.js';
 type Step = ['status', number, number] | ['loaded'] | ['ask', number] | ['done', number] |
     ['end', number];
 
-const PLAYING = RUNNING;
-const HOLDING = RUNNING | PAUSED;
+const PLAYING = STATUS_RUNNING;
+const HOLDING = STATUS_RUNNING | STATUS_PAUSED;
 
 function told(steps: Step[]): string[] {
   const events: string[] = [];
-  const state: PlayerState = freshState(1, 12, false);
+  const state: PageState = freshState(1, 12, false);
   const marks = placeMarks(readMarkers([[10, 'ten']]), [{pass: 30, title: 'circle'}], 12);
   const teller = new Teller((type, detail) => {
     const pass = (detail as {pass?: number | null}).pass;

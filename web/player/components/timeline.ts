@@ -11,7 +11,7 @@
 import {Listeners, make} from '../dom.js';
 import type {Mark} from '../marks.js';
 import {PICTURE_HEIGHT, PICTURE_WIDTH, context2d} from '../picture.js';
-import {playing, type PlayerState} from '../state.js';
+import {type PageState, playing} from '../state.js';
 import * as texts from '../texts.js';
 
 const PREVIEW_HALF_WIDTH = 80;  // CSS pixels; the preview stays over the timeline
@@ -59,7 +59,7 @@ export class Timeline {
   private hoverShare: number | null = null; // ... at this share of the timeline
   private previewQueued = false;
 
-  constructor(listeners: Listeners, private readonly state: Readonly<PlayerState>,
+  constructor(listeners: Listeners, private readonly state: Readonly<PageState>,
               private readonly actions: TimelineActions) {
     const timeline = this.element;
     timeline.tabIndex = 0;
