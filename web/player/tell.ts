@@ -7,7 +7,8 @@
 // playing holds there, as pauseOnChapters has it). A seek the page asked for
 // ends when the engine says it arrived; one the engine made itself (a hotkey's, the loop's way back to the start) ends
 // with the first state that shows no seek, or with the engine's word that it
-// arrived where it went by between two states.
+// arrived where it went by between two states. 'pass' goes out with the picture
+// shown at a display refresh, when its pass is not the one last told.
 import type {PlayerEventMap} from './api.js';
 import {type Mark, marksCrossed} from './marks.js';
 import {secondsAt} from './positions.js';
@@ -23,6 +24,7 @@ export class Teller {
   private seek: 'none' | 'asked' | 'seen' = 'none';  // a seek framed by 'seeking'
   private passFrom = 0;                       // where crossing marks counts from
   private arrivedSeen = false;  // the last state closed a seek; the engine's word of it may follow
+  private passTold = -1;        // the pass the last 'pass' event told
 
   constructor(private readonly emit: Emit, private readonly marks: () => readonly Mark[],
               private readonly startedPlaying: () => void) {}
@@ -31,6 +33,15 @@ export class Teller {
   reset(): void {
     this.told = 'nothing';
     this.seek = 'none';
+    this.passTold = -1;
+  }
+
+  // The view shows the state at a display refresh.
+  shown(state: Readonly<PageState>): void {
+    if (state.loaded && state.pass !== this.passTold) {
+      this.passTold = state.pass;
+      this.emit('pass', {pass: state.pass});
+    }
   }
 
   // The loaded replay's first picture shows.
