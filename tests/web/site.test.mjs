@@ -430,7 +430,7 @@ test('on a touch screen: a tap plays and pauses, the timeline drags, the key row
               async () => !(await shown(page, '.speed')).startsWith('paused'));
   const ended = await nextRunEnd(page);
   for (const label of ['Esc', 'y', 'Enter']) {
-    const key = await page.$(`pierce/.keys button[aria-label="${label === 'Esc' ? 'Escape' : label}"]`);
+    const key = await page.$(`pierce/.keys button[aria-label="${label}"]`);
     const box = await key.boundingBox();
     await page.touchscreen.tap(box.x + box.width / 2, box.y + box.height / 2);
     await pause(200);
@@ -479,6 +479,91 @@ test('the controls are in view without scrolling, on a laptop and on a phone hel
       assert.ok(box.y >= 0 && box.y + box.height <= viewport.height && box.width > 0,
                 `${viewport.width} x ${viewport.height}: ${part} at ${box.y}-${box.y + box.height}`);
     }
+    await page.close();
+  }
+});
+
+// Where the parts of the player are on the page, rounded to pixels.
+function partBoxes(page, parts) {
+  return page.evaluate((parts) => {
+    const root = document.querySelector('zephyra-player').shadowRoot;
+    return Object.fromEntries(parts.map((part) => {
+      const box = root.querySelector(part).getBoundingClientRect();
+      return [part, [box.x, box.y, box.width, box.height].map(Math.round).join(' ')];
+    }));
+  }, parts);
+}
+
+test('the picture keeps its size and the timeline its place as the status line changes', async () => {
+  for (const viewport of [{width: 1280, height: 800}, {width: 1366, height: 768},
+                          {width: 390, height: 844, isMobile: true, hasTouch: true}]) {
+    const page = await openPage('/?replay=examples/demo.rep#seed=7&mouse=off', viewport);
+    await player(page);
+    await until('the first passes', async () => (await pass(page)) >= 2);
+    const parts = ['.stage', '.timeline', '.message'];
+    const first = await partBoxes(page, parts);
+    const chapters = await page.evaluate(() => zp().chapters());
+    const steps = [
+      ['paused', async () => {
+        await press(page, 'Pause');
+        await until('paused', async () => (await shown(page, '.speed')) === 'paused - Pause plays');
+      }],
+      ['faster, playing', async () => {
+        await press(page, 'Faster');
+        await press(page, 'Play');
+        await until('20 passes a second', async () => (await shown(page, '.speed')) === '20 passes/s');
+      }],
+      ...chapters.map((chapter, i) => [`chapter ${i + 1}, ${chapter.title}`, async () => {
+        await page.evaluate((n) => zp().seek({chapter: n}), i + 1);
+        await until(chapter.title, async () => (await shown(page, '.time')).endsWith(chapter.title));
+      }]),
+      ['past the replay\'s end', async () => {
+        await page.evaluate(() => zp().seek(zp().length() + 500));
+        await until('paused', async () => (await shown(page, '.speed')) === 'paused - Pause plays');
+      }],
+    ];
+    for (const [step, take] of steps) {
+      await take();
+      await pause(50);  // a display refresh for the texts
+      assert.deepEqual(await partBoxes(page, parts), first, `${viewport.width} x ${viewport.height}: ${step}`);
+    }
+    await page.close();
+  }
+});
+
+test('on a tall screen the player takes the height it is given, and the file picker stays in view', async () => {
+  for (const viewport of [{width: 1920, height: 1080}, {width: 2560, height: 1440},
+                          {width: 3840, height: 2160}]) {
+    const page = await openPage('/?replay=examples/demo.rep#seed=1', viewport);
+    await player(page);
+    await until('the hint', async () => (await message(page)) !== '');
+    const name = `${viewport.width} x ${viewport.height}`;
+    const messageBox = await (await page.$('pierce/.message')).boundingBox();
+    const picker = await (await page.$('.loading')).boundingBox();
+    const stage = await (await page.$('pierce/.stage')).boundingBox();
+    assert.ok(picker.y + picker.height <= viewport.height, `${name}: the picker at ${picker.y}`);
+    assert.ok(picker.y - (messageBox.y + messageBox.height) <= 24,
+              `${name}: ${picker.y - messageBox.y - messageBox.height} px between the player and the picker`);
+    assert.ok(stage.height >= viewport.height - 200, `${name}: the picture ${stage.height} px tall`);
+    await page.close();
+  }
+});
+
+test('nothing is wider than a phone\'s screen, from 320 pixels up', async () => {
+  for (const width of [320, 360, 390]) {
+    const page = await openPage('/?replay=examples/demo.rep#seed=1',
+                                {width: width, height: 700, isMobile: true, hasTouch: true});
+    await player(page);
+    await until('the hint', async () => (await message(page)) !== '');
+    const wider = await page.evaluate(() => {
+      const limit = document.documentElement.clientWidth;
+      const root = document.querySelector('zephyra-player').shadowRoot;
+      return [...document.querySelectorAll('body *'), ...root.querySelectorAll('*')]
+          .filter((found) => found.getBoundingClientRect().right > limit + 0.5)
+          .map((found) => `${found.localName}.${found.className} to ${Math.round(found.getBoundingClientRect().right)}`);
+    });
+    assert.deepEqual(wider, [], `at ${width} pixels`);
+    assert.equal(await page.evaluate(() => window.innerWidth), width, 'the page is not zoomed out');
     await page.close();
   }
 });
