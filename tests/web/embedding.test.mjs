@@ -335,7 +335,7 @@ Zephyra.create(document.getElementById('here'), {seed: 7, speed: 'max', autoplay
   const page = await openPage('/elsewhere/deep/er/module.html');
   await page.waitForFunction(() => window.exported);
   assert.deepEqual(await page.evaluate(() => window.exported),
-                   ['ZephyraPlayerElement', 'create', 'default', 'version']);
+                   ['ZephyraPlayerElement', 'create', 'default', 'useEngine', 'version']);
   const refusal = await page.evaluate(async (at) => {
     const {create} = await import(at);
     return create(null).then(() => 'created', (error) => `${error.name}: ${error.message}`);
@@ -372,11 +372,21 @@ test('under a strict Content-Security-Policy the player has its styles and its s
   await page.close();
 });
 
+// A phone held upright (a touch screen: the player shows its row of keys), a
+// laptop, a 4K screen.
+const SCREENS = [{width: 390, height: 844, isMobile: true, hasTouch: true},
+                 {width: 1280, height: 800}, {width: 3840, height: 2160}];
+
 test('axe finds no accessibility fault on the page, nor on a light page that embeds the player', async () => {
-  const page = await openPage('/?replay=examples/demo.rep#seed=1', null, {bypassPolicy: true});
+  for (const screen of SCREENS) {
+    const page = await openPage('/?replay=examples/demo.rep#seed=1', screen, {bypassPolicy: true});
+    await player(page);
+    await until('the first passes', async () => (await pass(page)) >= 2);
+    assert.deepEqual(await axeViolations(page), [], `${screen.width} x ${screen.height}`);
+    await page.close();
+  }
+  const page = await openPage('/?replay=examples/demo.rep#seed=1');
   await player(page);
-  await until('the first passes', async () => (await pass(page)) >= 2);
-  assert.deepEqual(await axeViolations(page), []);
   assert.ok(!(await page.$eval('main', (found) => found.textContent)).includes('`'),
             'the examples\' descriptions show code, not Markdown');
   assert.equal(await page.$eval('pierce/.stage', (found) => found.getAttribute('role')), 'application');
@@ -394,13 +404,15 @@ test('axe finds no accessibility fault on the page, nor on a light page that emb
 zephyra-player { --zephyra-background: #f2f2f5; --zephyra-foreground: #15151a;
   --zephyra-muted: #3d3d48; --zephyra-button: #fff; --zephyra-button-hover: #e4e4ea;
   --zephyra-button-border: #8a8a99; --zephyra-accent: #2f55c8; --zephyra-error: #a40000; }`);
-  const light = await openPage('/elsewhere/light.html');
-  await player(light);
-  await until('the first passes', async () => (await pass(light)) >= 2);
-  assert.deepEqual(await axeViolations(light), []);
-  assert.equal(await light.$eval('pierce/.name', (found) => getComputedStyle(found).color),
-               'rgb(21, 21, 26)');
-  await light.close();
+  for (const screen of SCREENS) {
+    const light = await openPage('/elsewhere/light.html', screen);
+    await player(light);
+    await until('the first passes', async () => (await pass(light)) >= 2);
+    assert.deepEqual(await axeViolations(light), [], `light, ${screen.width} x ${screen.height}`);
+    assert.equal(await light.$eval('pierce/.name', (found) => getComputedStyle(found).color),
+                 'rgb(21, 21, 26)');
+    await light.close();
+  }
 });
 
 // An inline script that records the element's events from its start on.
@@ -704,6 +716,25 @@ ${RECORD(['marker', 'input'])}`));
   await page.keyboard.press('KeyN');
   await until('the input event', () => page.evaluate(() => window.told.length > 0));
   assert.deepEqual(await toldEvents(page), [['input', {code: 'KeyN', key: 'n'}]]);
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
+test('camel-case attributes are taken; the author\'s times stay where they are as the viewer changes the speed', async () => {
+  const page = await openPage(writePage('camel.html', `<main>
+<zephyra-player src="/examples/freehand.rep" seed="4" startAt="0:05" pauseOnChapters
+  markers="0:20 Twenty"></zephyra-player></main>${RECORD(['error'])}`));
+  await player(page);
+  await until('the replay', () => page.evaluate(() => zp().length() !== null));
+  assert.deepEqual(await toldEvents(page), [], 'no attribute refused');
+  assert.equal(await pass(page), 60, 'startAt="0:05" at 12 passes a second');
+  const tick = () => page.$eval('pierce/.tick.marker', (found) => found.style.left);
+  const placed = await tick();
+  for (const change of [() => zp().setSpeed('2x'), () => zp().setSpeed(5), () => zp().setSpeed('max')]) {
+    await page.evaluate(change);
+    assert.equal(await page.evaluate(() => zp().seek({marker: 0})), 240, `"0:20" at ${await page.evaluate(() => zp().speed())}`);
+    assert.equal(await tick(), placed);
+  }
   assert.deepEqual(page.errors, []);
   await page.close();
 });

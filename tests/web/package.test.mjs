@@ -116,6 +116,10 @@ test('an app that imports the package builds and plays with Vite, webpack and es
     assert.deepEqual(await shown.evaluate(() => window.player.pass()), 290, bundler);
     assert.deepEqual(Buffer.from(await shown.evaluate(() => Array.from(window.player.frame()))),
                      expected, `${bundler}: the headless build's frame`);
+    await withinLimit(shown.evaluate(() => window.elementPlayed), `${bundler}'s element`);
+    assert.deepEqual(Buffer.from(await shown.evaluate(
+        () => Array.from(document.getElementById('element').player.frame()))),
+                     expected, `${bundler}: the element's frame`);
     assert.deepEqual(shown.errors, [], bundler);
     await shown.close();
   }

@@ -466,6 +466,20 @@ test('what the page loads stays under 300,000 bytes, and 95,000 gzipped', async 
   await page.close();
 });
 
+test('a visitor who asked for less motion sees the replay\'s last picture, and Play plays it', async () => {
+  headless('--seed', '3', '--passes', '440', '--png', 'demo-end.png', DEMO);
+  const page = await openPage('/?replay=examples/demo.rep#seed=3', null,
+                              {media: [{name: 'prefers-reduced-motion', value: 'reduce'}]});
+  await player(page);
+  await until('the poster', async () => (await differingPixels(page, 'demo-end.png')) === 0);
+  await pause(300);
+  assert.equal(await pass(page), 0, 'the run holds at its start');
+  assert.equal(await shown(page, '.bar button'), 'Play');
+  await press(page, 'Play');
+  await until('playing', async () => (await pass(page)) > 2);
+  await page.close();
+});
+
 test('the controls are in view without scrolling, on a laptop and on a phone held either way', async () => {
   for (const viewport of [{width: 1280, height: 800}, {width: 1366, height: 768},
                           {width: 390, height: 844, isMobile: true, hasTouch: true},

@@ -20,7 +20,7 @@ import {Engine, type EngineRequests} from './engine.js';
 import {Input} from './input.js';
 import {type Chapter, type Mark, placeMarks, targetPass} from './marks.js';
 import {putPixels} from './picture.js';
-import {passAt} from './positions.js';
+import {passAt, type Position} from './positions.js';
 import {readReplay, replayName} from './replay.js';
 import {needsNewRun, readSpeed, readVolume, type Settings} from './settings.js';
 import {Sound} from './sound.js';
@@ -386,15 +386,18 @@ export class PlayerCore implements EngineRequests {
     return preview.pass;
   }
 
-  // The poster's picture: the picture at `pass`, computed in slices with the
-  // page's turns between them, as a seek is, so that a far pass never holds the
-  // page. It stays undrawn when the engine shows another picture meanwhile (the
-  // run plays or seeks, another run begins).
-  private async drawPoster(pass: number): Promise<void> {
+  // The poster's picture: the picture at its place (at the replay's end, once
+  // the engine has told where that is), computed in slices with the page's
+  // turns between them, as a seek is, so that a far pass never holds the page.
+  // It stays undrawn when the engine shows another picture meanwhile (the run
+  // plays or seeks, another run begins) or the run ends.
+  private async drawPoster(poster: Position | 'end'): Promise<void> {
     const shown = this.presents;
-    const moved = () => this.disposed || this.presents !== shown;
+    const moved = () => this.disposed || this.presents !== shown || this.state.ended;
     for (;;) {
-      const preview = moved() ? null : this.engine?.preview(pass, SLICE_MS);
+      const pass = poster === 'end' ? this.length() : passAt(poster, this.placesSpeed);
+      const preview = moved() ? null : pass === null ? 'under way' :
+                                       this.engine?.preview(pass, SLICE_MS);
       if (preview !== 'under way') {
         if (preview) {
           putPixels(this.view.picture, this.view.picture.sourceContext, preview.pixels);
@@ -434,14 +437,14 @@ export class PlayerCore implements EngineRequests {
         this.teller.loaded(this.state, this.length());
       }
     };
-    if (poster !== null && !this.settings.autoplay && !('text' in poster)) {
-      void this.drawPoster(passAt(poster, this.placesSpeed)).finally(done);
-      return;
-    }
-    if (poster !== null && !this.settings.autoplay && 'text' in poster) {
+    if (poster === null || this.settings.autoplay) {
+      done();
+    } else if (typeof poster === 'object' && 'text' in poster) {
       this.view.stage.posterText(poster.text);
+      done();
+    } else {
+      void this.drawPoster(poster).finally(done);
     }
-    done();
   }
 
   status(pass: number, passesPerSecond: number, flags: number, length: number,

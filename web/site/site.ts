@@ -5,7 +5,9 @@
 // desktop's options of the same names; t, the pass to start at; loop), a replay
 // picked or dropped onto the page, and keeps a link to the moment being shown.
 // A bad setting is told in the player's message line and left out; the site
-// works on without it. It uses the player as any page that embeds it does.
+// works on without it. A visitor who asked for less motion sees the replay's
+// last picture and plays it when they choose. It uses the player as any page
+// that embeds it does.
 // The previews of the examples load once the player shows its first picture
 // (or cannot): on a server that takes six requests at a time, as browsers
 // allow over HTTP/1.1, they would otherwise hold up the replay's fetch.
@@ -55,7 +57,9 @@ function say(text: string): void {
 }
 
 function addressOptions(problems: string[]): Record<string, string | boolean> {
-  const options: Record<string, string | boolean> = {autoplay: true, fit: 'both'};
+  const lessMotion = window.matchMedia('(prefers-reduced-motion: reduce)').matches;
+  const options: Record<string, string | boolean> =
+      lessMotion ? {poster: 'end', fit: 'both'} : {autoplay: true, fit: 'both'};
   for (const [name, value] of new URLSearchParams(location.hash.slice(1))) {
     const option = ADDRESS_OPTIONS[name];
     if (option) {
