@@ -440,19 +440,20 @@ test('on a touch screen: a tap plays and pauses, the timeline drags, the key row
   await page.close();
 });
 
-// The page's size goal: what the site's page loads to play a replay (its
-// document, styles, script with the player and the engine's loader, and the
-// engine), as served and gzipped at the best level; the replay and the
-// previews of the list of examples are content, not the page.
-test('what the page loads stays under 300,000 bytes, and 95,000 gzipped', async (t) => {
-  const page = await openPage('/?replay=examples/demo.rep#seed=1');
+// The page's size goal: what a visitor's first visit loads to see the first
+// picture (the document, its styles, its script with the player and the
+// engine's loader, the engine and the replay it plays), as served and gzipped
+// at the best level; the previews of the list of examples load after it.
+test('what a visitor loads to see the first picture stays under 300,000 bytes, and 95,000 gzipped', async (t) => {
+  const page = await openPage('/');
   await player(page);
   await until('the first passes', async () => (await pass(page)) >= 2);
   const paths = await page.evaluate(() => [location.pathname, ...performance.getEntriesByType('resource')
       .filter((entry) => entry.initiatorType !== 'img').map((entry) => new URL(entry.name).pathname)]);
-  const loaded = paths.filter((address) => !address.endsWith('.rep'))
-      .map((address) => path.join(SITE, address.endsWith('/') ? `${address}index.html` : address));
-  assert.ok(loaded.some((file) => file.endsWith('.wasm')), `the engine among ${loaded}`);
+  const loaded = paths.map((address) => path.join(SITE, address.endsWith('/') ? `${address}index.html` : address));
+  for (const part of ['.wasm', '.rep']) {
+    assert.ok(loaded.some((file) => file.endsWith(part)), `a ${part} among ${loaded}`);
+  }
   let bytes = 0;
   let gzipped = 0;
   for (const file of new Set(loaded)) {
