@@ -340,7 +340,8 @@ void present_and_look_ahead() {
         return;
     }
     for (const Preview& preview : PREVIEWS) {
-        const auto most = preview.sliced ? std::optional(std::chrono::milliseconds(0)) : std::nullopt;
+        const auto most =
+            preview.sliced ? std::optional(std::chrono::milliseconds(0)) : std::nullopt;
         std::optional<PreviewPicture> picture = picture_at(preview.pass, most);
         while (picture && !picture->whole) {
             ++preview_slices;

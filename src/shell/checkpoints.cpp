@@ -300,7 +300,7 @@ void resume_from_checkpoint() {
 }
 
 std::optional<PreviewPicture> picture_at(std::uint64_t pass,
-                                        std::optional<std::chrono::milliseconds> most) {
+                                         std::optional<std::chrono::milliseconds> most) {
     const Checkpoint* checkpoint = preview_start(pass);
     if (checkpoint == nullptr) {
         return std::nullopt;

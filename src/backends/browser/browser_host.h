@@ -20,7 +20,7 @@ const Host& browser_host();
 
 // A run as the page asked for it.
 struct BrowserRun {
-    std::shared_ptr<const ReplayBytes> replay;   // as the desktop reads its file
+    std::shared_ptr<const ReplayBytes> replay;  // as the desktop reads its file
     std::uint16_t seed = 0;
     std::uint32_t passes_per_second = 0;         // or PACE_MAX
     std::uint64_t pass_limit = 0;                // end right after this pass; 0: no limit

@@ -72,7 +72,7 @@ struct BrowserState {
     double sample_rate_hz = 0.0;     // of the page's audio; 0 until a click or key starts it
     bool pause_on_chapters = false;  // the page's setting, for every session it starts
     std::optional<std::uint32_t> idle_limit_ms;  // the page's idle limit, for every run
-    std::vector<std::uint8_t> replay;  // the bytes the page wrote for its next load
+    std::vector<std::uint8_t> replay;            // the bytes the page wrote for its next load
 
     // What the page reads: the picture and the preview (RGBA rows), the frame as
     // of the engine's last wait, the texts of the key event it passes on (code,
