@@ -12,7 +12,7 @@ set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 "$root/scripts/setup.sh" web
 site="$root/build/web/site"
-default_replay=$(sed -n "s/^const DEFAULT_REPLAY = '\(.*\)';$/\1/p" "$root/web/site/site.ts")
+default_replay=$(sed -n 's/.*id="default-replay" .*href="\([^"]*\)".*/\1/p' "$site/index.html")
 loaded=(index.html site.css site.js zephyra.wasm "$default_replay")
 total=0
 total_gzip=0

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The site's script: puts a player on the page and plays the replay the
-// address names (?replay=URL, from this site only; the demo when none is named)
+// address names (?replay=URL, from this site only; the page's own when none is named)
 // with the settings after '#' (seed, speed, passes, mouse, volume as the
 // desktop's options of the same names; t, the pass to start at; loop), a replay
 // picked or dropped onto the page, and keeps a link to the moment being shown.
@@ -13,7 +13,6 @@
 // allow over HTTP/1.1, they would otherwise hold up the replay's fetch.
 import {create, type Player, type PlayerOptions} from '../player/zephyra.js';
 
-const DEFAULT_REPLAY = 'examples/kaleidoscope.rep';
 // The address's names for the player's options.
 const ADDRESS_OPTIONS: Readonly<Record<string, keyof PlayerOptions>> = {
   seed: 'seed', speed: 'speed', passes: 'passes', mouse: 'mouse', volume: 'volume', t: 'startAt',
@@ -30,6 +29,8 @@ function byId<Type extends HTMLElement>(id: string, type: new () => Type): Type 
   return found;
 }
 
+// The page names the replay it plays when the address names none.
+const DEFAULT_REPLAY = byId('default-replay', HTMLLinkElement).getAttribute('href') ?? '';
 const siteMessage = byId('page-message', HTMLElement);
 const link = byId('link', HTMLAnchorElement);
 let player: Player | null = null;
