@@ -126,6 +126,17 @@ TEST(Docs, ReadmeShowsEveryOptionHotkeyAndExitStatus) {
     }
 }
 
+// The player's npm package has a README of its own, which shows the page's keys.
+TEST(Docs, PackageReadmeShowsEveryKeyOfThePage) {
+    const std::string readme =
+        test::read_file(std::string(ZEPHYRA_SOURCE_DIR) + "/web/package/README.md");
+    for (const Row& row : page_hotkey_rows()) {
+        const std::string line = "| " + row.name + " | " + row.text + " |";
+        EXPECT_NE(readme.find(line), std::string::npos)
+            << "the package's README lacks the key row: " << line;
+    }
+}
+
 // The help wraps its rows to fit a terminal of 80 columns; read single-spaced,
 // every row is still there whole.
 TEST(Docs, HelpShowsEveryRowWithinEightyColumns) {

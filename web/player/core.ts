@@ -24,7 +24,8 @@ import {passAt, type Position} from './positions.js';
 import {readReplay, replayName} from './replay.js';
 import {needsNewRun, readSpeed, readVolume, type Settings} from './settings.js';
 import {Sound} from './sound.js';
-import {beginRun, freshState, type PageState, playing, seeking, takeStatus} from './state.js';
+import {beginRun, freshState, type PageState, playing, running, seeking, takeStatus}
+  from './state.js';
 import {type Emit, Teller} from './tell.js';
 import * as texts from './texts.js';
 import {View} from './view.js';
@@ -396,8 +397,11 @@ export class PlayerCore implements EngineRequests {
     const moved = () => this.disposed || this.presents !== shown || this.state.ended;
     for (;;) {
       const pass = poster === 'end' ? this.length() : passAt(poster, this.placesSpeed);
-      const preview = moved() ? null : pass === null ? 'under way' :
-                                       this.engine?.preview(pass, SLICE_MS);
+      // Where the replay ends comes with the run's first status, or never (an
+      // empty replay).
+      const told = running(this.state);
+      const preview = moved() || (pass === null && told) ? null :
+                      pass === null ? 'under way' : this.engine?.preview(pass, SLICE_MS);
       if (preview !== 'under way') {
         if (preview) {
           putPixels(this.view.picture, this.view.picture.sourceContext, preview.pixels);
