@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// The help, the README and the manual page tell the same story: every row of the
-// option, hotkey and exit-status tables appears in the README's tables and in
-// the manual page the build wrote, as groff renders it for a reader, and the
-// page's examples are command lines the program accepts.
+// The help, the guide in docs/ and the manual page tell the same story: every
+// row of the option, hotkey and exit-status tables appears in the guide's tables
+// and in the manual page the build wrote, as groff renders it for a reader, and
+// the page's examples are command lines the program accepts.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -107,22 +107,34 @@ std::vector<Row> exit_status_rows() {
     return rows;
 }
 
-TEST(Docs, ReadmeShowsEveryOptionHotkeyAndExitStatus) {
-    const std::string readme = test::read_file(std::string(ZEPHYRA_SOURCE_DIR) + "/README.md");
-    for (const Row& row : option_rows()) {
-        const std::string line = "| `" + row.name + "` | " + row.text + " |";
-        EXPECT_NE(readme.find(line), std::string::npos) << "README lacks the option row: " << line;
+std::vector<std::string> table_lines(const std::vector<Row>& rows, bool code_names) {
+    std::vector<std::string> lines;
+    for (const Row& row : rows) {
+        const std::string name = code_names ? "`" + row.name + "`" : row.name;
+        lines.push_back("| " + name + " | " + row.text + " |");
     }
-    for (const auto& rows : {hotkey_rows(), page_hotkey_rows()}) {
-        for (const Row& row : rows) {
-            const std::string line = "| " + row.name + " | " + row.text + " |";
-            EXPECT_NE(readme.find(line), std::string::npos)
-                << "README lacks the hotkey row: " << line;
+    return lines;
+}
+
+// Each table lives in the page of the guide that is about it: the options and
+// exit statuses with the command line, each face's hotkeys with that face.
+TEST(Docs, GuideShowsEveryOptionHotkeyAndExitStatus) {
+    const struct {
+        const char* page;
+        std::vector<std::string> lines;
+    } pages[] = {
+        {"docs/command-line.md", table_lines(option_rows(), true)},
+        {"docs/command-line.md", table_lines(exit_status_rows(), false)},
+        {"docs/window.md", table_lines(hotkey_rows(), false)},
+        {"docs/page.md", table_lines(page_hotkey_rows(), false)},
+    };
+    for (const auto& page : pages) {
+        const std::string text = test::read_file(std::string(ZEPHYRA_SOURCE_DIR) + "/" + page.page);
+        ASSERT_FALSE(text.empty()) << page.page;
+        for (const std::string& line : page.lines) {
+            EXPECT_NE(text.find(line), std::string::npos)
+                << page.page << " lacks the row: " << line;
         }
-    }
-    for (const Row& row : exit_status_rows()) {
-        const std::string line = "| " + row.name + " | " + row.text + " |";
-        EXPECT_NE(readme.find(line), std::string::npos) << "README lacks the status row: " << line;
     }
 }
 
