@@ -2,12 +2,16 @@
 // The help, the guide in docs/ and the manual page tell the same story: every
 // row of the option, hotkey and exit-status tables appears in the guide's tables
 // and in the manual page the build wrote, as groff renders it for a reader, and
-// the page's examples are command lines the program accepts.
+// the page's examples are command lines the program accepts. The documents'
+// relative links lead to files and headings that exist.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -227,6 +231,112 @@ TEST(Docs, ManualExamplesAreCommandLinesTheProgramAccepts) {
         EXPECT_EQ(line.action, CommandAction::run) << example.arguments << ": " << line.error;
         EXPECT_TRUE(line.options.has_replay) << example.arguments;
     }
+}
+
+// The Markdown files of the source tree, less build folders (the top's build/
+// and any that holds a CMakeCache.txt), installed npm packages and hidden ones.
+std::vector<std::filesystem::path> markdown_files(const std::filesystem::path& root) {
+    namespace fs = std::filesystem;
+    std::vector<fs::path> files;
+    for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator();
+         ++it) {
+        const fs::path& path = it->path();
+        const std::string name = path.filename().string();
+        if (it->is_directory()) {
+            if (name.starts_with('.') || name == "node_modules" || path == root / "build" ||
+                fs::exists(path / "CMakeCache.txt")) {
+                it.disable_recursion_pending();
+            }
+        } else if (path.extension() == ".md") {
+            files.push_back(path);
+        }
+    }
+    return files;
+}
+
+// The lines of a Markdown file outside its fenced blocks.
+std::string without_fences(const std::string& text) {
+    std::istringstream lines(text);
+    std::string kept;
+    bool fenced = false;
+    for (std::string line; std::getline(lines, line);) {
+        const std::size_t start = line.find_first_not_of(' ');
+        if (start != std::string::npos && line.compare(start, 3, "```") == 0) {
+            fenced = !fenced;
+        } else if (!fenced) {
+            kept += line + "\n";
+        }
+    }
+    return kept;
+}
+
+// Its prose: without fenced blocks and code spans, where brackets and
+// parentheses are code, not links.
+std::string markdown_prose(const std::string& text) {
+    return std::regex_replace(without_fences(text), std::regex("`[^`\n]*`"), "");
+}
+
+// A heading's anchor as code forges make it: lower case, spaces as hyphens,
+// other punctuation left out.
+std::string heading_anchor(const std::string& heading) {
+    std::string anchor;
+    for (const char c : heading) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (std::isalnum(byte) != 0 || byte >= 0x80 || c == '-' || c == '_') {
+            anchor += static_cast<char>(std::tolower(byte));
+        } else if (c == ' ') {
+            anchor += '-';
+        }
+    }
+    return anchor;
+}
+
+std::set<std::string> heading_anchors(const std::string& text) {
+    std::set<std::string> anchors;
+    std::istringstream lines(without_fences(text));
+    const std::regex heading("^#+ +(.*?) *$");
+    std::smatch match;
+    for (std::string line; std::getline(lines, line);) {
+        if (std::regex_match(line, match, heading)) {
+            anchors.insert(heading_anchor(match[1]));
+        }
+    }
+    return anchors;
+}
+
+// Every link of a document to another of the tree, [text](path#heading), leads
+// to a file that exists and, where it names one, to a heading of that file.
+TEST(Docs, RelativeLinksLeadToFilesAndHeadings) {
+    namespace fs = std::filesystem;
+    const fs::path root = ZEPHYRA_SOURCE_DIR;
+    const std::vector<fs::path> documents = markdown_files(root);
+    ASSERT_FALSE(documents.empty());
+    const std::regex link(R"(\]\(([^()\s]+)\))");
+    std::size_t links = 0;
+    for (const fs::path& document : documents) {
+        const std::string prose = markdown_prose(test::read_file(document.string()));
+        for (auto it = std::sregex_iterator(prose.begin(), prose.end(), link);
+             it != std::sregex_iterator(); ++it) {
+            const std::string target = (*it)[1];
+            if (target.find("://") != std::string::npos || target.starts_with("mailto:")) {
+                continue;
+            }
+            ++links;
+            const std::size_t hash = target.find('#');
+            const std::string file = target.substr(0, hash);
+            const fs::path path = file.empty() ? document : document.parent_path() / file;
+            const std::string where = fs::relative(document, root).string() + ": " + target;
+            if (!fs::exists(path)) {
+                ADD_FAILURE() << "no such file: " << where;
+            } else if (hash != std::string::npos) {
+                EXPECT_EQ(
+                    heading_anchors(test::read_file(path.string())).count(target.substr(hash + 1)),
+                    1u)
+                    << "no such heading: " << where;
+            }
+        }
+    }
+    EXPECT_GT(links, 0u) << "no relative links found: the pattern reads none";
 }
 
 }  // namespace
