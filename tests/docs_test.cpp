@@ -10,7 +10,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -270,10 +269,31 @@ std::string without_fences(const std::string& text) {
     return kept;
 }
 
-// Its prose: without fenced blocks and code spans, where brackets and
-// parentheses are code, not links.
+// Its prose: without fenced blocks and code spans (a run of backticks up to the
+// next run as long), where brackets and parentheses are code, not links.
 std::string markdown_prose(const std::string& text) {
-    return std::regex_replace(without_fences(text), std::regex("`[^`\n]*`"), "");
+    const std::string kept = without_fences(text);
+    std::string prose;
+    for (std::size_t at = 0; at < kept.size();) {
+        if (kept[at] != '`') {
+            prose += kept[at++];
+            continue;
+        }
+        const std::size_t run = kept.find_first_not_of('`', at) - at;
+        const std::string ticks(run, '`');
+        std::size_t close = kept.find(ticks, at + run);
+        while (close != std::string::npos && close + run < kept.size() &&
+               kept[close + run] == '`') {
+            close = kept.find(ticks, kept.find_first_not_of('`', close));
+        }
+        if (close == std::string::npos) {
+            prose += ticks;
+            at += run;
+        } else {
+            at = close + run;
+        }
+    }
+    return prose;
 }
 
 // A heading's anchor as code forges make it: lower case, spaces as hyphens,
@@ -294,49 +314,70 @@ std::string heading_anchor(const std::string& heading) {
 std::set<std::string> heading_anchors(const std::string& text) {
     std::set<std::string> anchors;
     std::istringstream lines(without_fences(text));
-    const std::regex heading("^#+ +(.*?) *$");
-    std::smatch match;
     for (std::string line; std::getline(lines, line);) {
-        if (std::regex_match(line, match, heading)) {
-            anchors.insert(heading_anchor(match[1]));
+        const std::size_t hashes = line.find_first_not_of('#');
+        if (hashes == 0 || hashes == std::string::npos || line[hashes] != ' ') {
+            continue;
+        }
+        const std::size_t start = line.find_first_not_of(' ', hashes);
+        const std::size_t end = line.find_last_not_of(' ');
+        if (start != std::string::npos) {
+            anchors.insert(heading_anchor(line.substr(start, end + 1 - start)));
         }
     }
     return anchors;
 }
 
+// The targets of the prose's links, [text](target), that lead within the tree.
+std::vector<std::string> relative_link_targets(const std::string& prose) {
+    std::vector<std::string> targets;
+    for (std::size_t at = prose.find("]("); at != std::string::npos;
+         at = prose.find("](", at + 2)) {
+        const std::size_t start = at + 2;
+        const std::size_t end = prose.find_first_of("() \t\n", start);
+        if (end == std::string::npos || prose[end] != ')' || end == start) {
+            continue;
+        }
+        const std::string target = prose.substr(start, end - start);
+        if (target.find("://") == std::string::npos && !target.starts_with("mailto:")) {
+            targets.push_back(target);
+        }
+    }
+    return targets;
+}
+
+// What is wrong with a document's link: no file at its path, or no heading of
+// that file for its #part; empty when it leads somewhere.
+std::string link_fault(const std::filesystem::path& document, const std::string& target) {
+    const std::size_t hash = target.find('#');
+    const std::string file = target.substr(0, hash);
+    const std::filesystem::path path = file.empty() ? document : document.parent_path() / file;
+    if (!std::filesystem::exists(path)) {
+        return "no such file";
+    }
+    if (hash != std::string::npos &&
+        heading_anchors(test::read_file(path.string())).count(target.substr(hash + 1)) == 0) {
+        return "no such heading";
+    }
+    return "";
+}
+
 // Every link of a document to another of the tree, [text](path#heading), leads
 // to a file that exists and, where it names one, to a heading of that file.
 TEST(Docs, RelativeLinksLeadToFilesAndHeadings) {
-    namespace fs = std::filesystem;
-    const fs::path root = ZEPHYRA_SOURCE_DIR;
-    const std::vector<fs::path> documents = markdown_files(root);
+    const std::filesystem::path root = ZEPHYRA_SOURCE_DIR;
+    const std::vector<std::filesystem::path> documents = markdown_files(root);
     ASSERT_FALSE(documents.empty());
-    const std::regex link(R"(\]\(([^()\s]+)\))");
     std::size_t links = 0;
-    for (const fs::path& document : documents) {
+    for (const std::filesystem::path& document : documents) {
         const std::string prose = markdown_prose(test::read_file(document.string()));
-        for (auto it = std::sregex_iterator(prose.begin(), prose.end(), link);
-             it != std::sregex_iterator(); ++it) {
-            const std::string target = (*it)[1];
-            if (target.find("://") != std::string::npos || target.starts_with("mailto:")) {
-                continue;
-            }
+        for (const std::string& target : relative_link_targets(prose)) {
             ++links;
-            const std::size_t hash = target.find('#');
-            const std::string file = target.substr(0, hash);
-            const fs::path path = file.empty() ? document : document.parent_path() / file;
-            const std::string where = fs::relative(document, root).string() + ": " + target;
-            if (!fs::exists(path)) {
-                ADD_FAILURE() << "no such file: " << where;
-            } else if (hash != std::string::npos) {
-                EXPECT_EQ(
-                    heading_anchors(test::read_file(path.string())).count(target.substr(hash + 1)),
-                    1u)
-                    << "no such heading: " << where;
-            }
+            EXPECT_EQ(link_fault(document, target), "")
+                << std::filesystem::relative(document, root).string() << ": " << target;
         }
     }
-    EXPECT_GT(links, 0u) << "no relative links found: the pattern reads none";
+    EXPECT_GT(links, 0u) << "no relative links found: the reading finds none";
 }
 
 }  // namespace
