@@ -29,7 +29,7 @@ outputs          | shared host platform input shell view                        
 outputs/export   | shared host platform input shell view outputs                | gif_lib.h webp/* dlfcn.h unistd.h
 outputs/export/media | shared platform view outputs/export                      | libav*/* libsw*/* unistd.h
 backends/window  | shared host platform shell player view face outputs          | SDL.h SDL_*.h X11/* wayland-client.h dbus/* fcntl.h unistd.h signal.h spawn.h sys/wait.h
-backends/browser | shared host platform shell player view face                  | emscripten.h
+backends/browser | shared host platform input shell player view face            | emscripten.h
 gallery          | shared host platform input shell outputs                     | nettle/* spawn.h sys/wait.h unistd.h fcntl.h
 app              | shared host platform raster input tools shell player view face outputs outputs/export backends/headless backends/window backends/browser gallery | nlohmann/*
 '

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-2.0-or-later
-# Builds the site and the player's npm package; checks that ASYNCIFY is told of
+# Builds the site and the player's npm package; checks the page's import rules
+# with ESLint (web/eslint.config.mjs); checks that ASYNCIFY is told of
 # every function that reaches page_wait (scripts/list-page-waits.py); runs the
 # unit tests of the player's pure modules (tests/web/unit: bundled by the same
 # esbuild as the player, type-checked with tsc, run by node's test runner); then drives the site
@@ -21,6 +22,9 @@ cd "$root"
 
 cmake --build --preset web --target zephyra_web_unit_tests
 
+# The page's import rules (web/eslint.config.mjs).
+(cd web && node_modules/.bin/eslint --max-warnings 0 .)
+
 # Every function that reaches page_wait through a pointer is in the list that
 # ASYNCIFY is given; one missing would trap when the page waits under it.
 cmake --build --preset web --target zephyra_web_calls
@@ -32,6 +36,6 @@ for folder in . bundlers; do
         (cd "$folder" && npm ci --no-audit --no-fund)
     fi
 done
-node_modules/.bin/tsc -p unit
+node_modules/.bin/tsc -p "$root/build/web/interface/tsconfig.unit.json"
 node --test "$root"/build/web/unit/*.test.mjs
 node --test site.test.mjs embedding.test.mjs gallery.test.mjs package.test.mjs

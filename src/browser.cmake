@@ -14,6 +14,36 @@ set(ENGINE_DIR ${CMAKE_BINARY_DIR}/engine)
 zephyra_folder_library(zephyra_browser backends/browser)
 target_link_libraries(zephyra_browser PUBLIC zephyra_core)
 
+# What the engine and the page share is one table (backends/browser/
+# page_interface.h), which a build tool writes out for both sides: the page's
+# module 'zephyra-interface' (the constants) with its types and the types of the
+# engine's loader, the list of functions the engine exports, and the entry
+# points' declarations, which browser_entry.cpp's definitions must match. The
+# tool is built by emscripten too and runs under node (the toolchain's emulator).
+set(INTERFACE_DIR ${CMAKE_BINARY_DIR}/interface)
+set(PAGE_INTERFACE_MODULE ${INTERFACE_DIR}/zephyra-interface.js)
+set(PAGE_INTERFACE_TYPES ${INTERFACE_DIR}/zephyra-interface.d.ts)
+set(PAGE_EXPORTS ${INTERFACE_DIR}/exported_functions.txt)
+set(PAGE_ENTRIES_HEADER ${INTERFACE_DIR}/backends/browser/page_entries.h)
+add_executable(write_page_interface app/write_page_interface.cpp)
+target_include_directories(write_page_interface PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+# Node has fetch(), which this emscripten would take to read the tool's own
+# .wasm; compiled at once, the tool reads it from the disk.
+target_link_options(write_page_interface PRIVATE -sNODERAWFS -sENVIRONMENT=node
+                    -sWASM_ASYNC_COMPILATION=0)
+add_custom_command(
+  OUTPUT ${PAGE_INTERFACE_MODULE} ${PAGE_INTERFACE_TYPES} ${PAGE_EXPORTS} ${PAGE_ENTRIES_HEADER}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${INTERFACE_DIR}/backends/browser
+  COMMAND write_page_interface ${PAGE_INTERFACE_MODULE} ${PAGE_INTERFACE_TYPES} ${PAGE_EXPORTS}
+          ${PAGE_ENTRIES_HEADER}
+  DEPENDS write_page_interface
+  COMMENT "Writing the engine's and the page's interface"
+  VERBATIM)
+add_custom_target(zephyra_page_interface
+  DEPENDS ${PAGE_INTERFACE_MODULE} ${PAGE_INTERFACE_TYPES} ${PAGE_EXPORTS} ${PAGE_ENTRIES_HEADER})
+add_dependencies(zephyra_browser zephyra_page_interface)
+target_include_directories(zephyra_browser PRIVATE ${INTERFACE_DIR})
+
 add_executable(zephyra_web app/browser_main.cpp)
 target_link_libraries(zephyra_web PRIVATE zephyra_browser)
 # ASYNCIFY instruments only the functions of page_waits.txt, those that can be
@@ -30,7 +60,7 @@ set_target_properties(zephyra_web PROPERTIES
     OUTPUT_NAME zephyra
     SUFFIX .js
     RUNTIME_OUTPUT_DIRECTORY ${ENGINE_DIR}
-    LINK_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/backends/browser/browser_page.js;${PAGE_WAITS}")
+    LINK_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/backends/browser/browser_page.js;${PAGE_WAITS};${PAGE_EXPORTS}")
 # The engine waits in page_wait, suspended by ASYNCIFY; its deepest waits (the
 # stop prompt inside a pass) keep a few kilobytes of locals. One engine instance
 # a player: MODULARIZE makes the loader a factory, which web/player/engine.ts
@@ -44,6 +74,7 @@ set(ENGINE_LINK_OPTIONS
     -sENVIRONMENT=web
     -sALLOW_MEMORY_GROWTH
     -sEXPORTED_RUNTIME_METHODS=FS
+    -sEXPORTED_FUNCTIONS=@${PAGE_EXPORTS}
     --js-library ${CMAKE_CURRENT_SOURCE_DIR}/backends/browser/browser_page.js)
 target_link_options(zephyra_web PRIVATE
     -sASYNCIFY

@@ -24,10 +24,29 @@ endif()
 file(GLOB_RECURSE WEB_SOURCES CONFIGURE_DEPENDS ${WEB_DIR}/player/*.ts ${WEB_DIR}/site/*.ts)
 set(TYPES_DIR ${ENGINE_DIR}/types)
 set(NOTICE "/* Zephyra's player for web pages, version ${PROJECT_VERSION}. */")
-# What every bundle shares; the engine's loader is imported as 'zephyra-engine'.
+# What every bundle shares; the engine's loader is imported as 'zephyra-engine',
+# the constants it shares with the page (src/browser.cmake writes them from the
+# engine's table) as 'zephyra-interface'.
 set(BUNDLE_OPTIONS --bundle --minify --target=es2020 --log-level=warning
     --tsconfig=${WEB_DIR}/tsconfig.json "--define:ZEPHYRA_VERSION=\"${PROJECT_VERSION}\""
-    --alias:zephyra-engine=${ENGINE_DIR}/zephyra.js)
+    --alias:zephyra-engine=${ENGINE_DIR}/zephyra.js
+    --alias:zephyra-interface=${PAGE_INTERFACE_MODULE})
+
+# TypeScript reads the types of both from the declarations written with them:
+# the checks run with web/tsconfig.json and the unit tests' tsconfig.json, each
+# extended here by those declarations.
+set(WEB_TSCONFIG ${INTERFACE_DIR}/tsconfig.json)
+file(CONFIGURE OUTPUT ${WEB_TSCONFIG} @ONLY CONTENT [[{
+  "extends": "@WEB_DIR@/tsconfig.json",
+  "include": ["@WEB_DIR@/player", "@WEB_DIR@/site", "@PAGE_INTERFACE_TYPES@"]
+}
+]])
+set(UNIT_DIR ${PROJECT_SOURCE_DIR}/tests/web/unit)
+file(CONFIGURE OUTPUT ${INTERFACE_DIR}/tsconfig.unit.json @ONLY CONTENT [[{
+  "extends": "@UNIT_DIR@/tsconfig.json",
+  "include": ["@UNIT_DIR@/*.ts", "@PAGE_INTERFACE_TYPES@"]
+}
+]])
 
 # The check fails the build on any fault; the declarations it writes are the
 # npm package's types (those of the player's public face, which the package lists).
@@ -36,8 +55,8 @@ list(TRANSFORM PACKAGE_TYPES PREPEND ${TYPES_DIR}/player/ OUTPUT_VARIABLE PACKAG
 add_custom_command(
   OUTPUT ${PACKAGE_TYPE_FILES}
   COMMAND ${CMAKE_COMMAND} -E rm -rf ${TYPES_DIR}
-  COMMAND ${ZEPHYRA_TSC} -p ${WEB_DIR}/tsconfig.json --outDir ${TYPES_DIR}
-  DEPENDS ${WEB_SOURCES} ${WEB_DIR}/tsconfig.json
+  COMMAND ${ZEPHYRA_TSC} -p ${WEB_TSCONFIG} --outDir ${TYPES_DIR}
+  DEPENDS ${WEB_SOURCES} ${WEB_DIR}/tsconfig.json ${PAGE_INTERFACE_TYPES}
   COMMENT "Checking the player's and the site's TypeScript")
 
 set(PLAYER_BUILDS ${ZEPHYRA_SITE_DIR}/zephyra.mjs ${ZEPHYRA_SITE_DIR}/zephyra.js)
@@ -53,7 +72,7 @@ add_custom_command(
   COMMAND ${ZEPHYRA_ESBUILD} ${WEB_DIR}/site/gallery.ts ${BUNDLE_OPTIONS} --format=esm
           --outfile=${ZEPHYRA_SITE_DIR}/gallery.js
   COMMAND ${CMAKE_COMMAND} -E copy ${ENGINE_DIR}/zephyra.wasm ${ZEPHYRA_SITE_DIR}/zephyra.wasm
-  DEPENDS zephyra_web ${WEB_SOURCES} ${PACKAGE_TYPE_FILES}
+  DEPENDS zephyra_web ${WEB_SOURCES} ${PACKAGE_TYPE_FILES} ${PAGE_INTERFACE_MODULE}
   COMMENT "Bundling the player's module and script builds and the site's script"
   VERBATIM)
 
@@ -75,6 +94,7 @@ add_custom_command(
           ${ENGINE_DIR}/package.json ${PROJECT_SOURCE_DIR}/COPYING
   COMMENT "Packing the player's npm package")
 add_custom_target(zephyra_player_builds ALL DEPENDS ${PLAYER_BUILDS})
+add_dependencies(zephyra_player_builds zephyra_page_interface)
 if(ZEPHYRA_PLAYER_PACKAGE)
   add_custom_target(zephyra_player_package ALL DEPENDS ${PACKAGE_TARBALL})
   # The builds and the declarations are made by zephyra_player_builds alone:
@@ -92,6 +112,7 @@ add_custom_target(zephyra_web_unit_tests
           --outdir=${CMAKE_BINARY_DIR}/unit --out-extension:.js=.mjs
   COMMENT "Bundling the player's unit tests"
   VERBATIM)
+add_dependencies(zephyra_web_unit_tests zephyra_page_interface)
 
 # The site: the page, its styles and the example replays, which the page lists
 # with the descriptions of examples/README.md and their previews (which the

@@ -8,12 +8,11 @@
 //
 // Events go out once the engine waits, never from inside its call (the emit the
 // core is given queues them), so that their listeners may call the player at
-// once; which go out is the teller's to decide (tell.ts). A load resolves when
-// its first picture shows, a seek when its picture does, play() when the run
-// plays; a newer load or seek, pause() (for a seek) or dispose rejects what it
-// ends, with a reason that says which.
+// once; which go out is the teller's to decide (tell.ts). What the calls wait
+// for (a load its first picture, a seek its picture, play() the run playing)
+// is kept by waits.ts; the core says when each happens.
 import type {ReplaySource, SeekTarget, Speed} from './api.js';
-import {Listeners, Pending} from './dom.js';
+import {Listeners} from './dom.js';
 import {Messages} from './messages.js';
 import {Engine, type EngineRequests} from './engine.js';
 import {Input} from './input.js';
@@ -23,10 +22,11 @@ import {passAt} from './positions.js';
 import {readReplay, replayName} from './replay.js';
 import {needsNewRun, readSpeed, readVolume, type Settings} from './settings.js';
 import {Sound} from './sound.js';
-import {beginRun, freshState, playing, type PlayerState, seeking, takeStatus} from './state.js';
+import {beginRun, freshState, type PageState, playing, seeking, takeStatus} from './state.js';
 import {type Emit, Teller} from './tell.js';
 import * as texts from './texts.js';
 import {View} from './view.js';
+import {Waits} from './waits.js';
 
 export type {Emit};
 
@@ -34,7 +34,7 @@ export type {Emit};
 type Loaded = {bytes: Uint8Array; name: string};
 
 export class PlayerCore implements EngineRequests {
-  readonly state: PlayerState;
+  readonly state: PageState;
   readonly view: View;
   engine: Engine | null = null;
   disposed = false;
@@ -42,13 +42,9 @@ export class PlayerCore implements EngineRequests {
   private readonly sound = new Sound();
   private readonly input: Input;
   private readonly teller: Teller;
-  private opening: Promise<void> | null = null;     // the engine, until it is ready
+  private readonly waits = new Waits();
   private loads = 0;                                // load calls so far
   private loaded: Loaded | null = null;
-  private starting: Pending<void> | null = null;    // a load, until its first picture
-  private seekingTo: Pending<number> | null = null; // a seek, until its picture
-  private playWaits: Array<Pending<void>> = [];     // play() calls, until the run plays
-  private passTold = -1;            // the pass the last 'pass' event told
   private viewQueued = false;
   private readonly messages: Messages;
   private shownOnce = false;
@@ -90,9 +86,7 @@ export class PlayerCore implements EngineRequests {
   open(address: string): Promise<void> {
     this.engine?.stop();
     this.engine = null;
-    this.opening = this.startEngine(address);
-    this.opening.catch(() => {});
-    return this.opening;
+    return this.waits.engineStarting(this.startEngine(address));
   }
 
   private async startEngine(address: string): Promise<void> {
@@ -122,7 +116,7 @@ export class PlayerCore implements EngineRequests {
     let bytes: Uint8Array;
     try {
       bytes = await readReplay(source, shownName);
-      await this.opening;
+      await this.waits.engineReady();
     } catch (error) {
       if (loading === this.loads && !this.disposed) {
         this.fail(error instanceof Error ? error.message : String(error));
@@ -144,13 +138,11 @@ export class PlayerCore implements EngineRequests {
     const state = this.state;
     const settings = this.settings;
     beginRun(state, replay.name, settings.seed ?? Date.now() & 0xFFFF, settings.speed);
-    this.passTold = -1;
     this.teller.reset();
     this.view.stage.name(replay.name);
     this.view.stage.posterText(null);
     this.messages.newRun(replay.bytes.length === 0 ? texts.emptyReplay(replay.name) : '');
-    this.endWaits(new Error(texts.ANOTHER_REPLAY));
-    this.starting = new Pending<void>();
+    const firstPicture = this.waits.newLoad(new Error(texts.ANOTHER_REPLAY));
     this.chapters = [];
     this.placeMarks();
     engine.setPauseOnChapters(settings.pauseOnChapters);
@@ -161,20 +153,7 @@ export class PlayerCore implements EngineRequests {
                                autoplay: settings.autoplay, loop: state.looping,
                                idleLimit: settings.idleTimeLimit});
     this.view.show();
-    return this.starting.promise;
-  }
-
-  // Rejects what waits on the run: a load, a seek, play() calls.
-  private endWaits(reason: Error): void {
-    this.starting?.reject(reason);
-    this.seekingTo?.reject(reason);
-    this.starting = null;
-    this.seekingTo = null;
-    this.rejectPlays(reason);
-  }
-
-  private rejectPlays(reason: Error): void {
-    this.playWaits.splice(0).forEach((wait) => wait.reject(reason));
+    return firstPicture;
   }
 
   // Throws once the player is disposed of.
@@ -192,12 +171,11 @@ export class PlayerCore implements EngineRequests {
     if (!this.engine || !this.engine.seek(pass, play)) {
       throw new Error(texts.NOTHING_LOADED);
     }
-    this.seekingTo?.reject(new Error(texts.ANOTHER_SEEK));
-    this.seekingTo = new Pending<number>();
+    const arrived = this.waits.newSeek();
     this.teller.seekAsked(pass);
     this.state.pass = pass;
     this.view.show();
-    return this.seekingTo.promise;
+    return arrived;
   }
 
   async restart(): Promise<void> {
@@ -220,25 +198,22 @@ export class PlayerCore implements EngineRequests {
     if (this.teller.playingTold() && playing(this.state) && !seeking(this.state)) {
       return;
     }
-    const wait = new Pending<void>();
-    this.playWaits.push(wait);
-    return wait.promise;
+    return this.waits.newPlay();
   }
 
   private startedPlaying(): void {
     this.view.stage.posterText(null);
-    this.playWaits.splice(0).forEach((wait) => wait.resolve());
+    this.waits.played();
   }
 
   // Pauses; a seek under way stops where it stands, a play() not yet playing fails.
   pause(): void {
     this.check();
-    if (this.seekingTo || seeking(this.state)) {
+    if (this.waits.seeking() || seeking(this.state)) {
       this.engine?.stopSeek();
-      this.seekingTo?.reject(new Error(texts.SEEK_PAUSED));
-      this.seekingTo = null;
+      this.waits.seekPaused();
     }
-    this.rejectPlays(new Error(texts.PLAY_PAUSED));
+    this.waits.playsPaused();
     this.engine?.setPaused(true);
   }
 
@@ -387,15 +362,14 @@ export class PlayerCore implements EngineRequests {
       this.shownOnce = true;
       performance.mark('zephyra-first-picture');
     }
-    if (this.starting) {
-      this.started(this.starting);
+    if (this.waits.loading()) {
+      this.started();
     }
   }
 
   // A loaded replay shows its first picture: the poster, if one was asked for
   // and the run holds.
-  private started(starting: Pending<void>): void {
-    this.starting = null;
+  private started(): void {
     const poster = this.settings.poster;
     if (poster !== null && !this.settings.autoplay) {
       if ('text' in poster) {
@@ -407,7 +381,7 @@ export class PlayerCore implements EngineRequests {
     }
     this.chapters = this.engine?.chapters() ?? [];
     this.placeMarks();
-    starting.resolve();
+    this.waits.loaded();
     this.teller.loaded(this.state, this.length());
   }
 
@@ -417,7 +391,7 @@ export class PlayerCore implements EngineRequests {
     if (this.state.passesPerSecond !== this.marksPace) {
       this.placeMarks();
     }
-    if (!this.starting) {
+    if (!this.waits.loading()) {
       this.teller.status(this.state);
     }
     if (!this.viewQueued) {
@@ -427,17 +401,9 @@ export class PlayerCore implements EngineRequests {
         if (!this.disposed) {
           this.state.texts = this.engine?.texts() ?? this.state.texts;
           this.view.show();
-          this.tellPass();
+          this.teller.shown(this.state);
         }
       });
-    }
-  }
-
-  // 'pass', at most once per display refresh.
-  private tellPass(): void {
-    if (this.state.loaded && this.state.pass !== this.passTold) {
-      this.passTold = this.state.pass;
-      this.emit('pass', {pass: this.state.pass});
     }
   }
 
@@ -456,8 +422,7 @@ export class PlayerCore implements EngineRequests {
 
   seekDone(pass: number): void {
     this.state.pass = pass;
-    this.seekingTo?.resolve(pass);
-    this.seekingTo = null;
+    this.waits.seekArrived(pass);
     this.teller.seekDone(this.state);
   }
 
@@ -465,17 +430,13 @@ export class PlayerCore implements EngineRequests {
     this.state.ended = true;
     this.state.pass = pass;
     this.view.show();
-    const starting = this.starting;
-    this.starting = null;
-    if (starting && status === 0) {
-      starting.resolve();
-    } else if (starting) {
+    if (this.waits.loading() && status !== 0) {
       const error = new Error(this.messages.programText() || texts.runFailed(status));
-      starting.reject(error);
+      this.waits.loadFailed(error);
       this.fail(error.message);
     }
-    this.seekingTo?.resolve(pass);
-    this.seekingTo = null;
+    this.waits.loaded();
+    this.waits.seekArrived(pass);
     this.teller.ended(this.state, status);
   }
 
@@ -490,7 +451,7 @@ export class PlayerCore implements EngineRequests {
     this.input.releasePointer();
     this.listeners.removeAll();
     this.sound.close();
-    this.endWaits(new Error(texts.DISPOSED));
+    this.waits.endAll(new Error(texts.DISPOSED));
     this.engine = null;
     this.loaded = null;
     this.view.remove();

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // Small helpers for building the player's elements, the record of the
 // listeners a player adds (to its own elements and to the document), which
-// dispose removes all at once, and a promise settled later.
+// dispose removes all at once.
 
 export function make<Tag extends keyof HTMLElementTagNameMap>(
     tag: Tag, className = '', text?: string): HTMLElementTagNameMap[Tag] {
@@ -49,18 +49,4 @@ export function button(listeners: Listeners, parent: HTMLElement, label: string,
 export function isTouchScreen(): boolean {
   return (window.matchMedia && window.matchMedia('(pointer: coarse)').matches) ||
          navigator.maxTouchPoints > 0;
-}
-
-// A promise with its settling kept for later.
-export class Pending<Value> {
-  readonly promise: Promise<Value>;
-  resolve!: (value: Value) => void;
-  reject!: (error: Error) => void;
-
-  constructor() {
-    this.promise = new Promise<Value>((resolve, reject) => {
-      this.resolve = resolve;
-      this.reject = reject;
-    });
-  }
 }

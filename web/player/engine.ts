@@ -8,21 +8,18 @@
 // run's state, the tone, and its waits. When it waits (page_wait) ASYNCIFY
 // suspends it until the bridge wakes it: at once (a message, which comes back
 // sooner than a timer), after its timeout, or as soon as the page has handed it
-// input through one of its entry points (browser_host.cpp). The page calls
+// input through one of its entry points (browser_entry.cpp). The page calls
 // those only while the engine waits, and every call wakes it once the page's
 // event handler is done, so that it acts on it. stop() never wakes it again,
 // which ends it, and lets go of the instance so its memory can be collected.
 import createZephyraModule from 'zephyra-engine';
 import type {EngineModule} from 'zephyra-engine';
+import {FRAME_BYTES, KEY_USE_BROWSER, KEY_USE_PROGRAM, POINTER_HOVER, REPLAY_PATH, TEXT_BYTES,
+        TEXT_HINT, TEXT_LINE, TEXT_POSITION, TEXT_PREVIEW, TEXT_STATE} from 'zephyra-interface';
 
 import {keyTexts} from './keys.js';
 import {PICTURE_BYTES} from './picture.js';
 import {type EngineTexts, NO_TEXTS} from './texts.js';
-
-const REPLAY_PATH = '/replay.rep';  // BROWSER_REPLAY_PATH of browser_host.h
-export const FRAME_BYTES = 16384;
-const TEXT_BYTES = 128;  // PAGE_TEXT_BYTES of browser_state.h
-const HOVER = 0;         // zephyra_timeline_pointer's resting pointer
 
 // A NUL-terminated UTF-8 text in the engine's heap.
 function heapText(heap: Uint8Array, at: number, most: number): string {
@@ -227,9 +224,9 @@ export class Engine {
       return {...NO_TEXTS};
     }
     const at = module._zephyra_texts();
-    const [position = '', state = '', hint = '', line = '', preview = ''] =
-        [0, 1, 2, 3, 4].map((slot) => heapText(module.HEAPU8, at + slot * TEXT_BYTES, TEXT_BYTES));
-    return {position, state, hint, line, preview};
+    const slot = (index: number) => heapText(module.HEAPU8, at + index * TEXT_BYTES, TEXT_BYTES);
+    return {position: slot(TEXT_POSITION), state: slot(TEXT_STATE), hint: slot(TEXT_HINT),
+            line: slot(TEXT_LINE), preview: slot(TEXT_PREVIEW)};
   }
 
   // The run's chapters as the engine reckoned them: each one's first pass and title.
@@ -249,7 +246,7 @@ export class Engine {
   // The resting pointer is at `share` (0-1) of the timeline, or left it (null):
   // the label the engine words for the pass under it ('' for none).
   hover(share: number | null): string {
-    this.module?._zephyra_timeline_pointer(HOVER, share === null ? -1 : share);
+    this.module?._zephyra_timeline_pointer(POINTER_HOVER, share === null ? -1 : share);
     return this.texts().preview;
   }
 
@@ -284,8 +281,8 @@ export class Engine {
     const use = this.call((module) => {
       module.HEAPU8.set(keyTexts(code, key), module._zephyra_key_text());
       return module._zephyra_key_use(down ? 1 : 0, modifiers, repeat ? 1 : 0);
-    }, 0);
-    return use === 1 ? 'program' : use === 0 ? 'browser' : 'kept';
+    }, KEY_USE_BROWSER);
+    return use === KEY_USE_PROGRAM ? 'program' : use === KEY_USE_BROWSER ? 'browser' : 'kept';
   }
 
   // The picture after `pass` passes, computed on the side without disturbing the

@@ -14,7 +14,7 @@ import {isTouchScreen, Listeners} from './dom.js';
 import type {Engine} from './engine.js';
 import {modifierMask} from './keys.js';
 import {letterbox} from './picture.js';
-import {running, type PlayerState} from './state.js';
+import {type PageState, running} from './state.js';
 import type {HintCase} from './texts.js';
 import type {View} from './view.js';
 
@@ -44,7 +44,7 @@ export class Input {
   private tap: Tap | null = null;  // a touch on the picture that may be a tap
 
   constructor(listeners: Listeners, private readonly view: View,
-              private readonly state: Readonly<PlayerState>, private readonly mouse: boolean,
+              private readonly state: Readonly<PageState>, private readonly mouse: boolean,
               private readonly engine: () => Engine | null,
               private readonly actions: InputActions) {
     this.listenToStage(listeners);

@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // Keys as the engine takes them: the row of on-screen keys for touch screens,
-// the modifier mask of a key event (its bits are the browser back end's), and
-// the two texts of a key (its code and what it types) laid out as the engine's
-// key buffer holds them, each in KEY_TEXT_BYTES with a closing zero.
+// the modifier mask of a key event, and the two texts of a key (its code and
+// what it types) laid out as the engine's key buffer holds them, each in
+// KEY_TEXT_BYTES with a closing zero; the mask's bits and the buffer's size are
+// the engine's ('zephyra-interface').
+import {KEY_TEXT_BYTES, MODIFIER_ALT, MODIFIER_CAPS_LOCK, MODIFIER_CTRL, MODIFIER_META,
+        MODIFIER_NUM_LOCK, MODIFIER_SHIFT} from 'zephyra-interface';
 
 export interface ScreenKey {
   label: string;   // on the button
@@ -23,14 +26,6 @@ export const SCREEN_KEYS: readonly ScreenKey[] = [
   {label: '\u2192', spoken: 'Right arrow', code: 'ArrowRight', key: 'ArrowRight'},
 ];
 
-// The modifier mask's bits (browser_host.cpp reads the same).
-export const SHIFT = 1;
-export const CTRL = 2;
-export const ALT = 4;
-export const META = 8;
-export const CAPS_LOCK = 16;
-export const NUM_LOCK = 32;
-
 // What a key event tells of its modifiers.
 export interface ModifierState {
   readonly shiftKey: boolean;
@@ -41,12 +36,11 @@ export interface ModifierState {
 }
 
 export function modifierMask(event: ModifierState): number {
-  return (event.shiftKey ? SHIFT : 0) | (event.ctrlKey ? CTRL : 0) | (event.altKey ? ALT : 0) |
-         (event.metaKey ? META : 0) | (event.getModifierState('CapsLock') ? CAPS_LOCK : 0) |
-         (event.getModifierState('NumLock') ? NUM_LOCK : 0);
+  return (event.shiftKey ? MODIFIER_SHIFT : 0) | (event.ctrlKey ? MODIFIER_CTRL : 0) |
+         (event.altKey ? MODIFIER_ALT : 0) | (event.metaKey ? MODIFIER_META : 0) |
+         (event.getModifierState('CapsLock') ? MODIFIER_CAPS_LOCK : 0) |
+         (event.getModifierState('NumLock') ? MODIFIER_NUM_LOCK : 0);
 }
-
-export const KEY_TEXT_BYTES = 32;
 
 // The code and the key as UTF-8, each cut to KEY_TEXT_BYTES - 1 bytes.
 export function keyTexts(code: string, key: string): Uint8Array {

@@ -6,10 +6,11 @@
 // equally tall and the pixels keep the adapter's 5:12 shape. The timeline's
 // preview takes the engine's pixels the same way, through the one ImageData a
 // player keeps for them.
+import {PICTURE_HEIGHT, PICTURE_WIDTH} from 'zephyra-interface';
+
 import * as texts from './texts.js';
 
-export const PICTURE_WIDTH = 640;
-export const PICTURE_HEIGHT = 200;
+export {PICTURE_HEIGHT, PICTURE_WIDTH};
 export const PICTURE_BYTES = PICTURE_WIDTH * PICTURE_HEIGHT * 4;
 
 export interface Box {

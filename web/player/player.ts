@@ -4,9 +4,11 @@
 // container unless create() made that container for it. startPlayer makes one
 // in a container and starts its engine, which is looked for beside the script
 // that defined the player unless the settings name another address.
+import {FRAME_BYTES} from 'zephyra-interface';
+
 import type {ChapterInfo, Player, PlayerEventMap, ReplaySource, SeekTarget, Speed} from './api.js';
 import {PlayerCore} from './core.js';
-import {type Engine, FRAME_BYTES} from './engine.js';
+import type {Engine} from './engine.js';
 import {chapterList} from './marks.js';
 import {PICTURE_HEIGHT, PICTURE_WIDTH} from './picture.js';
 import {secondsAt} from './positions.js';

@@ -6,9 +6,10 @@
 // pace it plays at, so at 12 passes a second "1:05" is pass 780; at full speed,
 // where there is no time to speak of, at the default pace, as the player's
 // ten-second seeks count.
+import {DEFAULT_PASSES_PER_SECOND} from 'zephyra-interface';
 
 /** Passes a second when nothing else is asked for. */
-export const DEFAULT_SPEED = 12;
+export const DEFAULT_SPEED = DEFAULT_PASSES_PER_SECOND;
 
 /** A pass, or a time at the pace. */
 export type Position = {readonly pass: number} | {readonly seconds: number};

@@ -3,10 +3,10 @@
 // File or Blob, or bytes. No more is read than the desktop program reads, so a
 // file of gigabytes plays its start; a failure is an error in the player's
 // words, naming the replay.
+import {REPLAY_READ_LIMIT_BYTES as READ_LIMIT_BYTES} from 'zephyra-interface';
+
 import type {ReplaySource} from './api.js';
 import * as texts from './texts.js';
-
-const READ_LIMIT_BYTES = 16 * 1024 * 1024;
 
 function isBlob(source: unknown): source is Blob {
   return typeof Blob !== 'undefined' && source instanceof Blob;

@@ -6,12 +6,14 @@
 // too (autoPlay, a speed of "2x", places as times, fit, markers). A bad one is a
 // SettingError that names it (error.option): create() refuses it, the element
 // tells it and keeps every good setting.
+import {DEFAULT_VOLUME_PERCENT} from 'zephyra-interface';
+
 import {type Marker, readMarkers} from './marks.js';
 import {DEFAULT_SPEED, type Position, readPosition} from './positions.js';
 import * as texts from './texts.js';
 
 export {DEFAULT_SPEED};
-export const DEFAULT_VOLUME = 30;
+export const DEFAULT_VOLUME = DEFAULT_VOLUME_PERCENT;
 export const MOST_SPEED = 1000000;
 
 /** How the player fits its container: see `fit` in api.ts. */

@@ -7,11 +7,12 @@
 // playing holds there, as pauseOnChapters has it). A seek the page asked for
 // ends when the engine says it arrived; one the engine made itself (a hotkey's, the loop's way back to the start) ends
 // with the first state that shows no seek, or with the engine's word that it
-// arrived where it went by between two states.
+// arrived where it went by between two states. 'pass' goes out with the picture
+// shown at a display refresh, when its pass is not the one last told.
 import type {PlayerEventMap} from './api.js';
 import {type Mark, marksCrossed} from './marks.js';
 import {secondsAt} from './positions.js';
-import {playing, type PlayerState, running, seeking} from './state.js';
+import {type PageState, playing, running, seeking} from './state.js';
 
 export type Emit = <Type extends keyof PlayerEventMap>(
     type: Type, detail: PlayerEventMap[Type]['detail']) => void;
@@ -23,6 +24,7 @@ export class Teller {
   private seek: 'none' | 'asked' | 'seen' = 'none';  // a seek framed by 'seeking'
   private passFrom = 0;                       // where crossing marks counts from
   private arrivedSeen = false;  // the last state closed a seek; the engine's word of it may follow
+  private passTold = -1;        // the pass the last 'pass' event told
 
   constructor(private readonly emit: Emit, private readonly marks: () => readonly Mark[],
               private readonly startedPlaying: () => void) {}
@@ -31,10 +33,19 @@ export class Teller {
   reset(): void {
     this.told = 'nothing';
     this.seek = 'none';
+    this.passTold = -1;
+  }
+
+  // The view shows the state at a display refresh.
+  shown(state: Readonly<PageState>): void {
+    if (state.loaded && state.pass !== this.passTold) {
+      this.passTold = state.pass;
+      this.emit('pass', {pass: state.pass});
+    }
   }
 
   // The loaded replay's first picture shows.
-  loaded(state: Readonly<PlayerState>, length: number | null): void {
+  loaded(state: Readonly<PageState>, length: number | null): void {
     this.emit('load', {name: state.name, length: length});
     this.told = 'stopped';
     this.passFrom = state.pass;
@@ -48,7 +59,7 @@ export class Teller {
   }
 
   // What the engine tells of the run, as the state now holds it.
-  status(state: Readonly<PlayerState>): void {
+  status(state: Readonly<PageState>): void {
     this.arrivedSeen = false;
     if (this.told === 'nothing') {
       return;
@@ -74,7 +85,7 @@ export class Teller {
   }
 
   // The marks that playing went by since the last state.
-  private tellCrossed(state: Readonly<PlayerState>): void {
+  private tellCrossed(state: Readonly<PageState>): void {
     for (const mark of marksCrossed(this.marks(), this.passFrom, state.pass)) {
       this.emit('marker', {pass: mark.pass, label: mark.label, source: mark.source,
                            index: mark.index});
@@ -88,7 +99,7 @@ export class Teller {
 
   // The engine says a seek arrived (at the state's pass): the page's, or one of
   // the keys' that went by too quickly for any state to show it.
-  seekDone(state: Readonly<PlayerState>): void {
+  seekDone(state: Readonly<PageState>): void {
     if (this.seek === 'none' && !this.arrivedSeen && this.told !== 'nothing') {
       this.emit('seeking', {pass: null});
       this.seek = 'seen';
@@ -98,7 +109,7 @@ export class Teller {
     }
   }
 
-  ended(state: Readonly<PlayerState>, status: number): void {
+  ended(state: Readonly<PageState>, status: number): void {
     if (this.seek !== 'none') {
       this.arrived(state);
     }
@@ -107,7 +118,7 @@ export class Teller {
     this.emit('ended', {status: status, pass: state.pass});
   }
 
-  private arrived(state: Readonly<PlayerState>): void {
+  private arrived(state: Readonly<PageState>): void {
     this.seek = 'none';
     this.passFrom = state.pass;
     this.emit('seeked', {pass: state.pass});
@@ -116,7 +127,7 @@ export class Teller {
 
   // 'play' or 'pause' when the run starts or stops playing (not at its end,
   // which 'end' tells).
-  private decide(state: Readonly<PlayerState>): void {
+  private decide(state: Readonly<PageState>): void {
     if (!running(state) || seeking(state) || this.told === 'nothing') {
       return;
     }

@@ -17,7 +17,7 @@ import {Timeline, type TimelineActions} from './components/timeline.js';
 import {isTouchScreen, Listeners, make} from './dom.js';
 import {drawPicture, makePicture, type Picture, stageSize} from './picture.js';
 import type {Fit, Settings} from './settings.js';
-import {playing, type PlayerState} from './state.js';
+import {type PageState, playing} from './state.js';
 import {adoptStyles, dropStyles} from './styles.js';
 
 export type ViewActions = ControlActions & TimelineActions & KeyRowActions;
@@ -40,7 +40,7 @@ export class View {
   private hideTimer = 0;
 
   constructor(private readonly container: HTMLElement,
-              private readonly state: Readonly<PlayerState>, settings: Settings,
+              private readonly state: Readonly<PageState>, settings: Settings,
               listeners: Listeners, actions: ViewActions) {
     this.shadow = container.shadowRoot || container.attachShadow({mode: 'open', delegatesFocus: true});
     adoptStyles(this.shadow);

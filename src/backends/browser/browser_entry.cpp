@@ -6,9 +6,8 @@
 // texts, the timeline's model, previews, the frame). What they ask of the run
 // is made once the wait returns, in the run's own course. The browser build's
 // entry point waits for its runs here, which is what links these entry points
-// into the engine.
-#include <emscripten.h>
-
+// into the engine. Each entry point is a row of the table in page_interface.h,
+// which declares it (page_entries.h, written from the table) and exports it.
 #include <algorithm>
 #include <cstring>
 #include <string>
@@ -17,6 +16,8 @@
 #include "backends/browser/browser_keys.h"
 #include "backends/browser/browser_page.h"
 #include "backends/browser/browser_state.h"
+#include "backends/browser/page_entries.h"
+#include "backends/browser/page_interface.h"
 #include "face/face_keys.h"
 #include "face/face_texts.h"
 #include "face/face_timeline.h"
@@ -31,20 +32,6 @@ namespace zephyra {
 
 namespace {
 
-// Bits of the page's modifier mask for a key event.
-constexpr int MODIFIER_SHIFT = 1;
-constexpr int MODIFIER_CTRL = 2;
-constexpr int MODIFIER_ALT = 4;
-constexpr int MODIFIER_META = 8;
-constexpr int MODIFIER_CAPS_LOCK = 16;
-constexpr int MODIFIER_NUM_LOCK = 32;
-
-// The timeline's pointer, as zephyra_timeline_pointer's `what` says.
-constexpr int POINTER_HOVER = 0;
-constexpr int POINTER_PRESS = 1;
-constexpr int POINTER_DRAG = 2;
-constexpr int POINTER_RELEASE = 3;
-
 std::string_view key_text_part(std::size_t part) {
     const char* text = browser.key_text.data() + part * KEY_TEXT_BYTES;
     return std::string_view(text, strnlen(text, KEY_TEXT_BYTES));
@@ -57,11 +44,6 @@ BrowserKey page_key(int modifiers) {
                                    held(MODIFIER_CAPS_LOCK), held(MODIFIER_NUM_LOCK)},
                       held(MODIFIER_META)};
 }
-
-// What became of a key the page passed on: left to the browser, typed into the
-// program, or kept from the browser all the same (a hotkey; a key of the
-// program's while no one takes it, seeking or at the end).
-enum class KeyUse : std::uint8_t { browser = 0, program = 1, kept = 2 };
 
 // A held hotkey repeats where a media player's does (hotkey_repeats), as in the
 // window.
@@ -158,28 +140,22 @@ void browser_run_ended(int exit_status) {
 
 extern "C" {
 
-// A key went down or up; the texts of its code and key are in the buffer of
-// zephyra_key_text. Returns 1 when the player took the key (the page then keeps
-// it from the browser), 0 when it leaves it to the browser.
-EMSCRIPTEN_KEEPALIVE int zephyra_key(int down, int modifiers, int repeat) {
-    using namespace zephyra;
-    return key_event(down, modifiers, repeat) == KeyUse::browser ? 0 : 1;
-}
-
-// As zephyra_key, telling what became of the key: 0 left to the browser, 1 typed
-// into the program, 2 kept from the browser all the same (a hotkey).
-EMSCRIPTEN_KEEPALIVE int zephyra_key_use(int down, int modifiers, int repeat) {
+// A key went down or up (the modifier mask's bits are MODIFIER_*); the texts of
+// its code and key are in the buffer of zephyra_key_text. Tells what became of
+// it (KeyUse): left to the browser, typed into the program, or kept from the
+// browser all the same (a hotkey).
+int zephyra_key_use(int down, int modifiers, int repeat) {
     using namespace zephyra;
     return static_cast<int>(key_event(down, modifiers, repeat));
 }
 
 // Where the page writes a key event's code and key: two NUL-terminated UTF-8
-// texts of at most 31 bytes each, the code first.
-EMSCRIPTEN_KEEPALIVE char* zephyra_key_text() { return zephyra::browser.key_text.data(); }
+// texts in KEY_TEXT_BYTES each, the code first.
+char* zephyra_key_text() { return zephyra::browser.key_text.data(); }
 
 // The locked pointer moved by (dx, dy) CSS pixels over a picture shown
 // picture_w x picture_h CSS pixels large.
-EMSCRIPTEN_KEEPALIVE void zephyra_motion(double dx, double dy, double picture_w, double picture_h) {
+void zephyra_motion(double dx, double dy, double picture_w, double picture_h) {
     using namespace zephyra;
     if (!mouse_wanted()) {
         return;
@@ -191,7 +167,7 @@ EMSCRIPTEN_KEEPALIVE void zephyra_motion(double dx, double dy, double picture_w,
 }
 
 // A mouse button (the page's numbering) went down or up while the pointer is locked.
-EMSCRIPTEN_KEEPALIVE void zephyra_button(int page_button, int down) {
+void zephyra_button(int page_button, int down) {
     using namespace zephyra;
     const std::uint16_t bit = button_bit(page_button);
     if (!mouse_wanted() || bit == 0) {
@@ -202,7 +178,7 @@ EMSCRIPTEN_KEEPALIVE void zephyra_button(int page_button, int down) {
 }
 
 // The pointer was locked to the picture, or let go (Esc, leaving the tab).
-EMSCRIPTEN_KEEPALIVE void zephyra_capture(int captured) {
+void zephyra_capture(int captured) {
     using namespace zephyra;
     browser.captured = captured != 0;
     browser.remainder = MotionRemainder{};
@@ -213,14 +189,14 @@ EMSCRIPTEN_KEEPALIVE void zephyra_capture(int captured) {
 }
 
 // The page lost the keyboard: a held fast forward ends.
-EMSCRIPTEN_KEEPALIVE void zephyra_focus_lost() {
+void zephyra_focus_lost() {
     using namespace zephyra;
     if (browser.in_graphics) {
         player_feed(PaceInput::focus_lost);
     }
 }
 
-EMSCRIPTEN_KEEPALIVE void zephyra_set_paused(int paused) {
+void zephyra_set_paused(int paused) {
     using namespace zephyra;
     if (browser.in_graphics) {
         player_pause(paused != 0);
@@ -228,7 +204,7 @@ EMSCRIPTEN_KEEPALIVE void zephyra_set_paused(int paused) {
 }
 
 // Plays on: at once, or, with a seek under way, once it arrives.
-EMSCRIPTEN_KEEPALIVE void zephyra_play_on() {
+void zephyra_play_on() {
     using namespace zephyra;
     if (browser.in_graphics) {
         player_after_seek(AfterSeek::play);
@@ -236,7 +212,7 @@ EMSCRIPTEN_KEEPALIVE void zephyra_play_on() {
 }
 
 // One pace step slower (direction < 0) or faster.
-EMSCRIPTEN_KEEPALIVE void zephyra_step_pace(int direction) {
+void zephyra_step_pace(int direction) {
     using namespace zephyra;
     if (browser.in_graphics) {
         player_act(direction < 0 ? PlayerAction::slower : PlayerAction::faster);
@@ -244,7 +220,7 @@ EMSCRIPTEN_KEEPALIVE void zephyra_step_pace(int direction) {
 }
 
 // Passes a second; 0: full speed. The pace counts afresh from now.
-EMSCRIPTEN_KEEPALIVE void zephyra_set_pace(double passes_per_second) {
+void zephyra_set_pace(double passes_per_second) {
     using namespace zephyra;
     if (browser.in_graphics) {
         player_set_speed(static_cast<std::uint32_t>(passes_per_second));
@@ -252,7 +228,7 @@ EMSCRIPTEN_KEEPALIVE void zephyra_set_pace(double passes_per_second) {
 }
 
 // The page's audio runs (after the first click or key) at this sample rate.
-EMSCRIPTEN_KEEPALIVE void zephyra_audio_ready(double sample_rate_hz) {
+void zephyra_audio_ready(double sample_rate_hz) {
     using namespace zephyra;
     browser.sample_rate_hz = sample_rate_hz;
     if (browser.in_graphics) {
@@ -265,9 +241,8 @@ EMSCRIPTEN_KEEPALIVE void zephyra_audio_ready(double sample_rate_hz) {
 // run ends (0: none), whether a mouse driver answers, the volume (0-100), the
 // pass the run opens after, whether it plays on from there (or holds), and
 // whether it plays again from its start at its end.
-EMSCRIPTEN_KEEPALIVE void zephyra_load(double seed, double passes_per_second, double pass_limit,
-                                       int mouse, int volume_percent, double start_at, int autoplay,
-                                       int loop) {
+void zephyra_load(double seed, double passes_per_second, double pass_limit, int mouse,
+                  int volume_percent, double start_at, int autoplay, int loop) {
     using namespace zephyra;
     BrowserRun run;
     run.seed = static_cast<std::uint16_t>(static_cast<std::uint32_t>(seed) & 0xFFFFu);
@@ -288,7 +263,7 @@ EMSCRIPTEN_KEEPALIVE void zephyra_load(double seed, double passes_per_second, do
 
 // Moves the run to the picture after `passes` passes and holds there (play != 0:
 // plays on from there); 0 when there is no run to move.
-EMSCRIPTEN_KEEPALIVE int zephyra_seek(double passes, int play) {
+int zephyra_seek(double passes, int play) {
     using namespace zephyra;
     if (!browser.running || browser.replaced) {
         return 0;
@@ -301,7 +276,7 @@ EMSCRIPTEN_KEEPALIVE int zephyra_seek(double passes, int play) {
 
 // Stops a seek under way (or asked for) where it stands: the run holds at the
 // pass it has reached, and the page hears of that as of any seek's arrival.
-EMSCRIPTEN_KEEPALIVE void zephyra_stop_seek() {
+void zephyra_stop_seek() {
     using namespace zephyra;
     if (browser.running && !browser.replaced) {
         player_act(PlayerAction::stop_seek);
@@ -311,7 +286,7 @@ EMSCRIPTEN_KEEPALIVE void zephyra_stop_seek() {
 // How long a still stretch (picture and tone unchanged) plays at the pace before
 // the rest of it runs at once, in seconds; 0 or less: always at the pace. For the
 // run now going and the replays loaded after.
-EMSCRIPTEN_KEEPALIVE void zephyra_set_idle_limit(double seconds) {
+void zephyra_set_idle_limit(double seconds) {
     using namespace zephyra;
     browser.idle_limit_ms.reset();
     if (seconds > 0.0) {
@@ -321,11 +296,11 @@ EMSCRIPTEN_KEEPALIVE void zephyra_set_idle_limit(double seconds) {
 }
 
 // Whether the run plays again from its start when it ends.
-EMSCRIPTEN_KEEPALIVE void zephyra_set_loop(int loop) { zephyra::player_state.loop = loop != 0; }
+void zephyra_set_loop(int loop) { zephyra::player_state.loop = loop != 0; }
 
 // Whether playing holds at the start of each chapter after the first, in this
 // run and the ones after it.
-EMSCRIPTEN_KEEPALIVE void zephyra_set_pause_on_chapters(int pause) {
+void zephyra_set_pause_on_chapters(int pause) {
     zephyra::browser.pause_on_chapters = pause != 0;
     zephyra::player_state.pause_on_chapters = pause != 0;
 }
@@ -334,7 +309,7 @@ EMSCRIPTEN_KEEPALIVE void zephyra_set_pause_on_chapters(int pause) {
 // text from the address returned, one chapter a line, its first pass (where a
 // seek to it lands) and its title after a tab: "80\tcircle\n". Empty before the
 // run's picture and for a run without a replay.
-EMSCRIPTEN_KEEPALIVE const char* zephyra_chapters() {
+const char* zephyra_chapters() {
     using namespace zephyra;
     std::string& text = browser.chapters;
     text.clear();
@@ -348,7 +323,7 @@ EMSCRIPTEN_KEEPALIVE const char* zephyra_chapters() {
 }
 
 // The tone's loudness, 0-100.
-EMSCRIPTEN_KEEPALIVE void zephyra_set_volume(int volume_percent) {
+void zephyra_set_volume(int volume_percent) {
     using namespace zephyra;
     browser.volume_percent = std::clamp(volume_percent, 0, 100);
     if (browser.in_graphics) {
@@ -360,7 +335,7 @@ EMSCRIPTEN_KEEPALIVE void zephyra_set_volume(int volume_percent) {
 // checkpoint without disturbing the run (the timeline's preview, a poster), as
 // RGBA rows at zephyra_preview_pixels. Returns the pass it shows (fewer when the
 // run ends before), or -1 when there is no run to compute it from.
-EMSCRIPTEN_KEEPALIVE double zephyra_preview(double passes) {
+double zephyra_preview(double passes) {
     using namespace zephyra;
     if (!browser.running || browser.replaced || passes < 0) {
         return -1.0;
@@ -373,22 +348,20 @@ EMSCRIPTEN_KEEPALIVE double zephyra_preview(double passes) {
     return static_cast<double>(preview->pass);
 }
 
-EMSCRIPTEN_KEEPALIVE const std::uint8_t* zephyra_preview_pixels() {
+const std::uint8_t* zephyra_preview_pixels() {
     return reinterpret_cast<const std::uint8_t*>(zephyra::browser.preview_pixels.data());
 }
 
 // The frame buffer as of the engine's last wait (after a run: its last frame),
 // 16,384 bytes.
-EMSCRIPTEN_KEEPALIVE const std::uint8_t* zephyra_frame() {
-    return zephyra::browser.page_frame.data();
-}
+const std::uint8_t* zephyra_frame() { return zephyra::browser.page_frame.data(); }
 
 // The texts the page shows, in the window's wording with the page's keys, as
 // they stand now: PAGE_TEXTS slots of PAGE_TEXT_BYTES bytes from the address
 // returned, each a NUL-terminated UTF-8 text: where the run stands, its state,
 // what to press next, the state and that as one line, and the label of the
 // preview at the timeline's resting pointer (zephyra_timeline_pointer).
-EMSCRIPTEN_KEEPALIVE const char* zephyra_texts() {
+const char* zephyra_texts() {
     using namespace zephyra;
     FaceFacts facts = player_facts();
     facts.captured = browser.captured;
@@ -406,7 +379,7 @@ EMSCRIPTEN_KEEPALIVE const char* zephyra_texts() {
 // pointer (-1: none), the number of marks (at most PAGE_TIMELINE_MARKS), then
 // each mark's pass and kind (0: a chapter begins), then whether the run stands
 // past the bar's end (1) or not (0).
-EMSCRIPTEN_KEEPALIVE const double* zephyra_timeline() {
+const double* zephyra_timeline() {
     using namespace zephyra;
     const TimelineModel model = timeline_model();
     auto& out = browser.timeline;
@@ -427,7 +400,7 @@ EMSCRIPTEN_KEEPALIVE const double* zephyra_timeline() {
 // it (what 0; a negative share: it left), the main button going down on it (1:
 // the run seeks there and holds), dragged with the button held (2: the run
 // follows), the button going up (3: a run that played before plays on).
-EMSCRIPTEN_KEEPALIVE void zephyra_timeline_pointer(int what, double share) {
+void zephyra_timeline_pointer(int what, double share) {
     using namespace zephyra;
     if (!browser.running || browser.replaced) {
         return;

@@ -3,7 +3,7 @@
 // (browser_page.js, linked in as an emscripten library), which hand each request
 // to the player object of the page that runs this instance of the engine. They
 // never call back into the engine; the page reaches the engine only through the
-// browser back end's entry points (browser_host.cpp), and only while the engine
+// browser back end's entry points (browser_entry.cpp), and only while the engine
 // is waiting in page_wait, so the two never run at the same time.
 #pragma once
 

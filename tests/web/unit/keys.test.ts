@@ -3,8 +3,9 @@
 // engine's browser back end reads them.
 import assert from 'node:assert/strict';
 import {test} from 'node:test';
+import {KEY_TEXT_BYTES} from 'zephyra-interface';
 
-import {KEY_TEXT_BYTES, keyTexts, modifierMask, SCREEN_KEYS} from '../../../web/player/keys.js';
+import {keyTexts, modifierMask, SCREEN_KEYS} from '../../../web/player/keys.js';
 
 test('the on-screen keys answer "Stop re-play?" and steer, each with a name of its own', () => {
   assert.deepEqual(SCREEN_KEYS.map((key) => key.code),

@@ -2,8 +2,10 @@
 // The player's state as the engine's page_status leaves it.
 import assert from 'node:assert/strict';
 import {test} from 'node:test';
+import {STATUS_ENDED as ENDED, STATUS_PAUSED as PAUSED,
+        STATUS_RUNNING as RUNNING} from 'zephyra-interface';
 
-import {ENDED, freshState, PAUSED, playing, RUNNING, running, takeStatus} from '../../../web/player/state.js';
+import {freshState, playing, running, takeStatus} from '../../../web/player/state.js';
 
 test('page_status sets the pass and the timeline; the pace and the end only while a run is up', () => {
   const state = freshState(7, 12, false);

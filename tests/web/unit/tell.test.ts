@@ -5,23 +5,25 @@
 // 'chapter' too where the mark begins a chapter.
 import assert from 'node:assert/strict';
 import {test} from 'node:test';
+import {STATUS_PAUSED, STATUS_RUNNING, STATUS_SEEKING as SEEKING} from 'zephyra-interface';
 
 import {placeMarks, readMarkers} from '../../../web/player/marks.js';
-import {freshState, PAUSED, type PlayerState, RUNNING, SEEKING,
-        takeStatus} from '../../../web/player/state.js';
+import {beginRun, freshState, type PageState, takeStatus} from '../../../web/player/state.js';
 import {Teller} from '../../../web/player/tell.js';
 
 // What happens, in order: a status (its pass and flags), the first picture, a
-// seek the page asks for, the engine's word that it arrived, the end.
+// seek the page asks for, the engine's word that it arrived, the end, a display
+// refresh that shows the state, a new replay.
 type Step = ['status', number, number] | ['loaded'] | ['ask', number] | ['done', number] |
-    ['end', number];
+    ['end', number] | ['shown'] | ['new'];
 
-const PLAYING = RUNNING;
-const HOLDING = RUNNING | PAUSED;
+const PLAYING = STATUS_RUNNING;
+const HOLDING = STATUS_RUNNING | STATUS_PAUSED;
 
 function told(steps: Step[]): string[] {
   const events: string[] = [];
-  const state: PlayerState = freshState(1, 12, false);
+  const state: PageState = freshState(1, 12, false);
+  beginRun(state, 'demo.rep', 1, 12);
   const marks = placeMarks(readMarkers([[10, 'ten']]), [{pass: 30, title: 'circle'}], 12);
   const teller = new Teller((type, detail) => {
     const pass = (detail as {pass?: number | null}).pass;
@@ -37,6 +39,8 @@ function told(steps: Step[]): string[] {
       case 'ask': teller.seekAsked(step[1]); break;
       case 'done': state.pass = step[1]; teller.seekDone(state); break;
       case 'end': state.ended = true; state.pass = step[1]; teller.ended(state, 0); break;
+      case 'shown': teller.shown(state); break;
+      case 'new': beginRun(state, 'demo.rep', 1, 12); teller.reset(); break;
     }
   }
   return events;
@@ -89,6 +93,10 @@ test('the player\'s events, from what the engine tells', () => {
     ['playing holds at a chapter\'s start: the chapter, then the pause',
      [['status', 25, PLAYING], ['loaded'], ['status', 30, HOLDING]],
      ['load', 'play 25', '(play waits settle)', 'marker 30', 'chapter 30', 'pause 30']],
+    ['the pass at a refresh, when it changed; again for a new replay',
+     [['shown'], ['status', 0, HOLDING], ['loaded'], ['shown'], ['shown'], ['status', 4, PLAYING],
+      ['status', 6, PLAYING], ['shown'], ['new'], ['shown'], ['status', 0, HOLDING], ['shown']],
+     ['pass 0', 'load', 'play 4', '(play waits settle)', 'pass 6', 'pass 0']],
   ];
   for (const [name, steps, events] of cases) {
     assert.deepEqual(told(steps), events, name);

@@ -5,7 +5,7 @@
 // engine's words, and the seed. Its buttons report to the actions it is
 // given; show() draws it from the player's state.
 import {button, Listeners, make} from '../dom.js';
-import {playing, type PlayerState} from '../state.js';
+import {type PageState, playing} from '../state.js';
 import * as texts from '../texts.js';
 
 export interface ControlActions {
@@ -30,7 +30,7 @@ export class Controls {
   private readonly seedText = make('span', 'seed', '');
   private readonly noteText = make('span', 'note', '');
 
-  constructor(listeners: Listeners, private readonly state: Readonly<PlayerState>,
+  constructor(listeners: Listeners, private readonly state: Readonly<PageState>,
               actions: ControlActions) {
     const bar = this.element;
     const add = (label: string, action: () => void) => button(listeners, bar, label, () => {

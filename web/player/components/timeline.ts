@@ -9,12 +9,19 @@
 // Down a tenth, Home and End to its ends. It reads the player's state and
 // reports seeks to its actions.
 import {Listeners, make} from '../dom.js';
-import type {Mark} from '../marks.js';
 import {PICTURE_HEIGHT, PICTURE_WIDTH, context2d} from '../picture.js';
-import {playing, type PlayerState} from '../state.js';
+import {type PageState, playing} from '../state.js';
 import * as texts from '../texts.js';
 
 const PREVIEW_HALF_WIDTH = 80;  // CSS pixels; the preview stays over the timeline
+
+// A mark as the timeline draws it: a tick at its pass, its label as the tooltip,
+// styled by its source ('marker', 'chapter').
+export interface TimelineMark {
+  readonly pass: number;
+  readonly label: string;
+  readonly source: string;
+}
 
 export interface TimelineActions {
   touched(): void;  // a press: the page may sound from now on
@@ -49,7 +56,7 @@ export class Timeline {
   private readonly done = make('div', 'done');
   private readonly mark = make('div', 'mark');
   private readonly ticks = make('div', 'ticks');  // the marks: the author's and the chapters
-  private marks: ReadonlyArray<Mark> = [];
+  private marks: ReadonlyArray<TimelineMark> = [];
   private readonly preview = make('div', 'preview');
   private readonly previewCanvas = make('canvas');
   readonly previewContext = context2d(this.previewCanvas);
@@ -59,7 +66,7 @@ export class Timeline {
   private hoverShare: number | null = null; // ... at this share of the timeline
   private previewQueued = false;
 
-  constructor(listeners: Listeners, private readonly state: Readonly<PlayerState>,
+  constructor(listeners: Listeners, private readonly state: Readonly<PageState>,
               private readonly actions: TimelineActions) {
     const timeline = this.element;
     timeline.tabIndex = 0;
@@ -170,7 +177,7 @@ export class Timeline {
   }
 
   // The marks on the timeline, each a tick with its label as its tooltip.
-  showMarks(marks: readonly Mark[]): void {
+  showMarks(marks: readonly TimelineMark[]): void {
     this.marks = marks;
     this.ticks.replaceChildren(...marks.map((mark) => {
       const tick = make('div', `tick ${mark.source}`);
