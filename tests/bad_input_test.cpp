@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// Bad input, one case for each row of the README's table "Bad input": every one
+// Bad input, one case for each row of the table in docs/bad-input.md: every one
 // ends with its message and its exit status, never with a crash, a hang or a
 // partial output file. Cases whose replay is too long or endless say what the
 // run plays instead: the same trace as a plain replay file of what is kept.

@@ -1,13 +1,16 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// The help, the README and the manual page tell the same story: every row of the
-// option, hotkey and exit-status tables appears in the README's tables and in
-// the manual page the build wrote, as groff renders it for a reader, and the
-// page's examples are command lines the program accepts.
+// The help, the guide in docs/ and the manual page tell the same story: every
+// row of the option, hotkey and exit-status tables appears in the guide's tables
+// and in the manual page the build wrote, as groff renders it for a reader, and
+// the page's examples are command lines the program accepts. The documents'
+// relative links lead to files and headings that exist.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -107,33 +110,36 @@ std::vector<Row> exit_status_rows() {
     return rows;
 }
 
-TEST(Docs, ReadmeShowsEveryOptionHotkeyAndExitStatus) {
-    const std::string readme = test::read_file(std::string(ZEPHYRA_SOURCE_DIR) + "/README.md");
-    for (const Row& row : option_rows()) {
-        const std::string line = "| `" + row.name + "` | " + row.text + " |";
-        EXPECT_NE(readme.find(line), std::string::npos) << "README lacks the option row: " << line;
+std::vector<std::string> table_lines(const std::vector<Row>& rows, bool code_names) {
+    std::vector<std::string> lines;
+    for (const Row& row : rows) {
+        const std::string name = code_names ? "`" + row.name + "`" : row.name;
+        lines.push_back("| " + name + " | " + row.text + " |");
     }
-    for (const auto& rows : {hotkey_rows(), page_hotkey_rows()}) {
-        for (const Row& row : rows) {
-            const std::string line = "| " + row.name + " | " + row.text + " |";
-            EXPECT_NE(readme.find(line), std::string::npos)
-                << "README lacks the hotkey row: " << line;
-        }
-    }
-    for (const Row& row : exit_status_rows()) {
-        const std::string line = "| " + row.name + " | " + row.text + " |";
-        EXPECT_NE(readme.find(line), std::string::npos) << "README lacks the status row: " << line;
-    }
+    return lines;
 }
 
-// The player's npm package has a README of its own, which shows the page's keys.
-TEST(Docs, PackageReadmeShowsEveryKeyOfThePage) {
-    const std::string readme =
-        test::read_file(std::string(ZEPHYRA_SOURCE_DIR) + "/web/package/README.md");
-    for (const Row& row : page_hotkey_rows()) {
-        const std::string line = "| " + row.name + " | " + row.text + " |";
-        EXPECT_NE(readme.find(line), std::string::npos)
-            << "the package's README lacks the key row: " << line;
+// Each table lives in the page of the guide that is about it: the options and
+// exit statuses with the command line, each face's hotkeys with that face (the
+// page's also in the npm package's README, which stands on its own).
+TEST(Docs, GuideShowsEveryOptionHotkeyAndExitStatus) {
+    const struct {
+        const char* page;
+        std::vector<std::string> lines;
+    } pages[] = {
+        {"docs/command-line.md", table_lines(option_rows(), true)},
+        {"docs/command-line.md", table_lines(exit_status_rows(), false)},
+        {"docs/window.md", table_lines(hotkey_rows(), false)},
+        {"docs/page.md", table_lines(page_hotkey_rows(), false)},
+        {"web/package/README.md", table_lines(page_hotkey_rows(), false)},
+    };
+    for (const auto& page : pages) {
+        const std::string text = test::read_file(std::string(ZEPHYRA_SOURCE_DIR) + "/" + page.page);
+        ASSERT_FALSE(text.empty()) << page.page;
+        for (const std::string& line : page.lines) {
+            EXPECT_NE(text.find(line), std::string::npos)
+                << page.page << " lacks the row: " << line;
+        }
     }
 }
 
@@ -226,6 +232,154 @@ TEST(Docs, ManualExamplesAreCommandLinesTheProgramAccepts) {
         EXPECT_EQ(line.action, CommandAction::run) << example.arguments << ": " << line.error;
         EXPECT_TRUE(line.options.has_replay) << example.arguments;
     }
+}
+
+// The Markdown files of the source tree, less build folders (the top's build/
+// and any that holds a CMakeCache.txt), installed npm packages and hidden ones.
+std::vector<std::filesystem::path> markdown_files(const std::filesystem::path& root) {
+    namespace fs = std::filesystem;
+    std::vector<fs::path> files;
+    for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator();
+         ++it) {
+        const fs::path& path = it->path();
+        const std::string name = path.filename().string();
+        if (it->is_directory()) {
+            if (name.starts_with('.') || name == "node_modules" || path == root / "build" ||
+                fs::exists(path / "CMakeCache.txt")) {
+                it.disable_recursion_pending();
+            }
+        } else if (path.extension() == ".md") {
+            files.push_back(path);
+        }
+    }
+    return files;
+}
+
+// The lines of a Markdown file outside its fenced blocks.
+std::string without_fences(const std::string& text) {
+    std::istringstream lines(text);
+    std::string kept;
+    bool fenced = false;
+    for (std::string line; std::getline(lines, line);) {
+        const std::size_t start = line.find_first_not_of(' ');
+        if (start != std::string::npos && line.compare(start, 3, "```") == 0) {
+            fenced = !fenced;
+        } else if (!fenced) {
+            kept += line + "\n";
+        }
+    }
+    return kept;
+}
+
+// Its prose: without fenced blocks and code spans (a run of backticks up to the
+// next run as long), where brackets and parentheses are code, not links.
+std::string markdown_prose(const std::string& text) {
+    const std::string kept = without_fences(text);
+    std::string prose;
+    for (std::size_t at = 0; at < kept.size();) {
+        if (kept[at] != '`') {
+            prose += kept[at++];
+            continue;
+        }
+        const std::size_t run = kept.find_first_not_of('`', at) - at;
+        const std::string ticks(run, '`');
+        std::size_t close = kept.find(ticks, at + run);
+        while (close != std::string::npos && close + run < kept.size() &&
+               kept[close + run] == '`') {
+            close = kept.find(ticks, kept.find_first_not_of('`', close));
+        }
+        if (close == std::string::npos) {
+            prose += ticks;
+            at += run;
+        } else {
+            at = close + run;
+        }
+    }
+    return prose;
+}
+
+// A heading's anchor as code forges make it: lower case, spaces as hyphens,
+// other punctuation left out.
+std::string heading_anchor(const std::string& heading) {
+    std::string anchor;
+    for (const char c : heading) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (std::isalnum(byte) != 0 || byte >= 0x80 || c == '-' || c == '_') {
+            anchor += static_cast<char>(std::tolower(byte));
+        } else if (c == ' ') {
+            anchor += '-';
+        }
+    }
+    return anchor;
+}
+
+std::set<std::string> heading_anchors(const std::string& text) {
+    std::set<std::string> anchors;
+    std::istringstream lines(without_fences(text));
+    for (std::string line; std::getline(lines, line);) {
+        const std::size_t hashes = line.find_first_not_of('#');
+        if (hashes == 0 || hashes == std::string::npos || line[hashes] != ' ') {
+            continue;
+        }
+        const std::size_t start = line.find_first_not_of(' ', hashes);
+        const std::size_t end = line.find_last_not_of(' ');
+        if (start != std::string::npos) {
+            anchors.insert(heading_anchor(line.substr(start, end + 1 - start)));
+        }
+    }
+    return anchors;
+}
+
+// The targets of the prose's links, [text](target), that lead within the tree.
+std::vector<std::string> relative_link_targets(const std::string& prose) {
+    std::vector<std::string> targets;
+    for (std::size_t at = prose.find("]("); at != std::string::npos;
+         at = prose.find("](", at + 2)) {
+        const std::size_t start = at + 2;
+        const std::size_t end = prose.find_first_of("() \t\n", start);
+        if (end == std::string::npos || prose[end] != ')' || end == start) {
+            continue;
+        }
+        const std::string target = prose.substr(start, end - start);
+        if (target.find("://") == std::string::npos && !target.starts_with("mailto:")) {
+            targets.push_back(target);
+        }
+    }
+    return targets;
+}
+
+// What is wrong with a document's link: no file at its path, or no heading of
+// that file for its #part; empty when it leads somewhere.
+std::string link_fault(const std::filesystem::path& document, const std::string& target) {
+    const std::size_t hash = target.find('#');
+    const std::string file = target.substr(0, hash);
+    const std::filesystem::path path = file.empty() ? document : document.parent_path() / file;
+    if (!std::filesystem::exists(path)) {
+        return "no such file";
+    }
+    if (hash != std::string::npos &&
+        heading_anchors(test::read_file(path.string())).count(target.substr(hash + 1)) == 0) {
+        return "no such heading";
+    }
+    return "";
+}
+
+// Every link of a document to another of the tree, [text](path#heading), leads
+// to a file that exists and, where it names one, to a heading of that file.
+TEST(Docs, RelativeLinksLeadToFilesAndHeadings) {
+    const std::filesystem::path root = ZEPHYRA_SOURCE_DIR;
+    const std::vector<std::filesystem::path> documents = markdown_files(root);
+    ASSERT_FALSE(documents.empty());
+    std::size_t links = 0;
+    for (const std::filesystem::path& document : documents) {
+        const std::string prose = markdown_prose(test::read_file(document.string()));
+        for (const std::string& target : relative_link_targets(prose)) {
+            ++links;
+            EXPECT_EQ(link_fault(document, target), "")
+                << std::filesystem::relative(document, root).string() << ": " << target;
+        }
+    }
+    EXPECT_GT(links, 0u) << "no relative links found: the reading finds none";
 }
 
 }  // namespace

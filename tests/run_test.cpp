@@ -149,12 +149,14 @@ TEST(Run, HelpAndVersion) {
     EXPECT_NE(version_text().find("\nLicense GPL-2.0-or-later: "), std::string::npos);
 }
 
-TEST(Run, ReadmeOptionsMatchHelp) {
-    const std::string readme = test::read_file(std::string(ZEPHYRA_SOURCE_DIR) + "/README.md");
+TEST(Run, GuideOptionsMatchHelp) {
+    const std::string guide =
+        test::read_file(std::string(ZEPHYRA_SOURCE_DIR) + "/docs/command-line.md");
     for (const Option& option : option_table()) {
         const std::string row =
             "| `" + option_synopsis(option) + "` | " + std::string(option.text) + " |";
-        EXPECT_NE(readme.find(row), std::string::npos) << "README lacks the row: " << row;
+        EXPECT_NE(guide.find(row), std::string::npos)
+            << "docs/command-line.md lacks the row: " << row;
     }
 }
 

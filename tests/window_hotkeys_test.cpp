@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// The hotkey table that --help, the README and the manual page show, against the
+// The hotkey table that --help, the guide and the manual page show, against the
 // keys the window acts on: every row's key combinations are hotkeys of the
 // window asking for the row's action, and every hotkey the window takes has its row.
 #include <gtest/gtest.h>

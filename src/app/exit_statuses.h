@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The exit statuses of zephyra and when each is returned: one table, which
-// --help prints, the manual page lists and the README shows (the tests check
+// --help prints, the manual page lists and the guide shows (the tests check
 // that they agree).
 #pragma once
 

@@ -247,12 +247,12 @@ std::string environment_section() {
 }
 
 std::string files_section(const ManualSettings& settings) {
-    const std::string readme = std::string(settings.doc_dir) + "/README.md.gz";
+    const std::string guide = std::string(settings.doc_dir) + "/docs/";
     return ".SH FILES\n" +
            tagged(italic("REPLAY"),
                   "a replay file (*.rep): text of one- and two-byte codes, each one event, as "
                   "typed or clicked; " +
-                      readme + " lists the codes") +
+                      guide + "replay-files.md.gz lists the codes") +
            tagged(italic("$XDG_PICTURES_DIR/REPLAY-pass-N.png"),
                   "screenshots taken with Ctrl+F5, in the Pictures folder that "
                   "~/.config/user-dirs.dirs names (else in the current directory), never "
@@ -269,9 +269,10 @@ std::string files_section(const ManualSettings& settings) {
                   "the replays played lately, one path a line (after the pass it was left at and a "
                   "tab), for the start screen (without "
                   "XDG_STATE_HOME: ~/.local/state/zephyra/recent)") +
-           tagged(italic(readme),
-                  "the replay codes, input scripts (--input), the trace (--trace) and what "
-                  "Zephyra does with bad input");
+           tagged(italic(guide),
+                  "the user's guide: the window, the command line, chapters, export, the page, "
+                  "the gallery, recording, the replay codes, input scripts (--input), the trace "
+                  "(--trace) and what Zephyra does with bad input; README.md.gz is its index");
 }
 
 std::string examples_section(const ManualSettings& settings) {
@@ -295,9 +296,10 @@ std::string copyright_section() {
 }
 
 std::string see_also_section(const ManualSettings& settings) {
-    return ".SH \"SEE ALSO\"\nThe README, " +
-           italic(std::string(settings.doc_dir) + "/README.md.gz") +
-           ", for the replay codes, input scripts, the trace, recording, export and bad input.\n";
+    return ".SH \"SEE ALSO\"\nThe user's guide, " +
+           italic(std::string(settings.doc_dir) + "/docs/README.md.gz") +
+           ", for the window, the replay codes, input scripts, the trace, recording, export, the "
+           "gallery and bad input.\n";
 }
 
 }  // namespace

@@ -14,7 +14,7 @@ namespace zephyra {
 struct ManualSettings {
     std::string_view date;          // of the release, for the page's footer
     std::string_view examples_dir;  // where the example replays are installed
-    std::string_view doc_dir;       // where the README is installed
+    std::string_view doc_dir;       // where the README and the guide are installed
 };
 
 // A command line the manual shows under EXAMPLES, with what it does.

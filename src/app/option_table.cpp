@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The option table: each row an option's name, what its value is called, its
 // line of help and the handler that stores its value into the command line.
-// --help prints the rows in this order; the README and the manual page show them.
+// --help prints the rows in this order; the guide and the manual page show them.
 #include <algorithm>
 #include <array>
 
@@ -329,7 +329,8 @@ constexpr std::array OPTIONS = {
         "--seed", "N",
         "seed of auto-draw's random walk (taken to 16 bits); default: the clock (a gallery's: 1)",
         on_seed},
-    Option{"--input", "FILE", "scripted live keys and mouse (see README: Input scripts)", on_input},
+    Option{"--input", "FILE", "scripted live keys and mouse (see the guide: Input scripts)",
+           on_input},
     Option{"--max-events", "N", "end the run when the event source is asked for event N+1",
            on_max_events},
     Option{"--passes", "N", "end the run right after tracking pass N (the trace's line N)",
@@ -337,8 +338,8 @@ constexpr std::array OPTIONS = {
     Option{"--dump-frame", "FILE", "at the end, write the 16,384-byte frame buffer image",
            on_dump_frame},
     Option{"--png", "FILE", "at the end, write the 640 x 200 picture as PNG", on_png},
-    Option{"--trace", "FILE", "write one line per tracking pass (see README: Trace)", on_trace},
-    Option{"--record", "FILE", "record the session as a replay (see README: Making replays)",
+    Option{"--trace", "FILE", "write one line per tracking pass (see the guide: Trace)", on_trace},
+    Option{"--record", "FILE", "record the session as a replay (see the guide: Making replays)",
            on_record},
     Option{"--force", "",
            "with --record, replace FILE if it exists; with --gallery, write into a DIR that holds "
@@ -349,7 +350,7 @@ constexpr std::array OPTIONS = {
     Option{"--json", "", "with --decode, the listing as JSON lines", on_json},
     Option{"--export", "FILE",
            "render the run headless to .gif, .webp, .mp4, .webm, .wav, .png or frames/%05d.png; "
-           "again for more files from one run (see README: Export)",
+           "again for more files from one run (see the guide: Export)",
            on_export},
     Option{"--export-size", "WxH",
            "export picture size, 160x120 to 8192x8192; default: GIF and WebP 640x480, video and "
@@ -381,7 +382,7 @@ constexpr std::array OPTIONS = {
            on_quality},
     Option{"--gallery", "DIR",
            "write a web site of every REPLAY named (an index, a page each with the player) into "
-           "DIR (see README: Gallery)",
+           "DIR (see the guide: Gallery)",
            on_gallery},
     Option{"--title", "TEXT", "the gallery's title; default: Replays", on_title},
     Option{"--downloads", "LIST",

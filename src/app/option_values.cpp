@@ -16,7 +16,7 @@ namespace {
 // SDL refuses windows larger than this across or down.
 constexpr std::uint64_t LARGEST_WINDOW_SIDE = 16384;
 
-// The palette's colours by name (palette.h), as the README's table names them,
+// The palette's colours by name (palette.h), as the guide's table names them,
 // written without spaces or hyphens.
 constexpr std::array<std::string_view, 16> COLOUR_NAMES = {
     "black",    "blue",         "green",    "cyan",      "red",        "magenta",

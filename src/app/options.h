@@ -6,7 +6,7 @@
 // all; "--" ends the options. An option's value
 // follows as the next argument or after '=' (--seed=7). The option table in
 // option_table.cpp is the one description of the options: each row names the handler
-// that stores its value, --help prints the table, the README and the manual page
+// that stores its value, --help prints the table, the guide and the manual page
 // show it, and the tests check that they agree.
 #pragma once
 

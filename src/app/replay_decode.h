@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // --decode: a replay file as a listing on standard output, one event a line, or
-// with --json as JSON lines for scripts (see README: Making replays).
+// with --json as JSON lines for scripts (docs/recording.md describes both).
 #pragma once
 
 #include "app/options.h"

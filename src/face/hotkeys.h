@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The player's hotkeys as the user reads of them: one table, which --help
-// prints, the manual page lists and the README shows, each row with the player
+// prints, the manual page lists and the guide shows, each row with the player
 // action its keys ask for, in the window and in the web page (where the browser
 // keeps some of the window's keys for itself). The table is also what the faces
 // act on: face_keys.h reads each face's column as the keys that ask for the

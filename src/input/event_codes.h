@@ -17,7 +17,7 @@
 //   replay's tracking loop depend on its movement codes alone, as "^`" (a
 //   movement that moves nothing), its colour step as F2, and the key that stops
 //   it as 'A', which switches it off in the replay as the key did in the session.
-// README ("Making replays") lists the differences that remain.
+// docs/recording.md lists the differences that remain.
 #pragma once
 
 #include <cstdint>
