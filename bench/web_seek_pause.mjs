@@ -2,7 +2,8 @@
 // How long a first seek far into a run keeps the page from answering: the site
 // opened fresh with demo.rep held at its start, then a seek to pass 1,000,000
 // (auto-draw, computed unseen from the start), while a probe in the page notes
-// the longest gap between two of its turns. The same probe first times plain
+// the longest gap between two of its turns; then as long for a poster at that
+// pass (auto-draw.rep loaded again with poster: 1000000, computed on the side). The same probe first times plain
 // 50 ms slices of JavaScript on the same machine, in the same minute, for about
 // as long as the seek takes, so the ratio of the two longest gaps says whether
 // the seek ever holds the page longer than such a slice, however busy the
@@ -45,6 +46,7 @@ const browser = await launchBrowser();
 const slices = [];
 const seeks = [];
 const seekTimes = [];
+const posters = [];
 for (let round = 0; round < ROUNDS; ++round) {
   const context = await browser.createBrowserContext();
   const page = await context.newPage();
@@ -73,6 +75,12 @@ for (let round = 0; round < ROUNDS; ++round) {
     }
   }));
   seekTimes.push(await page.evaluate(() => window.seekMs));
+  posters.push(await longestGap(page, async () => {
+    const element = document.querySelector('zephyra-player');
+    element.setAttribute('poster', '1000000');
+    element.setAttribute('autoplay', 'off');
+    await element.player.load('examples/auto-draw.rep');
+  }));
   await context.close();
 }
 const slice = median(slices);
@@ -84,5 +92,8 @@ console.log(`a first seek to pass ${SEEK_TO.toLocaleString('en')} holds it at mo
             `${seek.toFixed(1)} ms (${gaps(seeks)}): ${(seek / slice).toFixed(2)} of a slice ` +
             `(the worst round: ${(Math.max(...seeks) / Math.max(...slices)).toFixed(2)}); ` +
             `the seek takes ${(median(seekTimes) / 1000).toFixed(2)} s (median)`);
+console.log(`a poster at pass ${SEEK_TO.toLocaleString('en')} holds it at most ` +
+            `${median(posters).toFixed(1)} ms (${gaps(posters)}): ` +
+            `${(median(posters) / slice).toFixed(2)} of a slice`);
 await browser.close();
 server.close();

@@ -65,7 +65,9 @@ set_target_properties(zephyra_web PROPERTIES
 # stop prompt inside a pass) keep a few kilobytes of locals. One engine instance
 # a player: MODULARIZE makes the loader a factory, which web/player/engine.ts
 # imports (EXPORT_ES6). The player tells the loader where zephyra.wasm is, so
-# the loader needs no import.meta, which a classic script cannot have.
+# the loader needs no import.meta, which a classic script cannot have. The page
+# hands a replay's bytes to the engine (zephyra_replay_buffer), which opens no
+# file: without emscripten's file system the loader is a third of its size.
 set(ENGINE_LINK_OPTIONS
     -sMODULARIZE
     -sEXPORT_ES6
@@ -73,7 +75,7 @@ set(ENGINE_LINK_OPTIONS
     -sEXPORT_NAME=createZephyraModule
     -sENVIRONMENT=web
     -sALLOW_MEMORY_GROWTH
-    -sEXPORTED_RUNTIME_METHODS=FS
+    -sFILESYSTEM=0
     -sEXPORTED_FUNCTIONS=@${PAGE_EXPORTS}
     --js-library ${CMAKE_CURRENT_SOURCE_DIR}/backends/browser/browser_page.js)
 target_link_options(zephyra_web PRIVATE

@@ -120,7 +120,8 @@ std::vector<std::string> table_lines(const std::vector<Row>& rows, bool code_nam
 }
 
 // Each table lives in the page of the guide that is about it: the options and
-// exit statuses with the command line, each face's hotkeys with that face.
+// exit statuses with the command line, each face's hotkeys with that face (the
+// page's also in the npm package's README, which stands on its own).
 TEST(Docs, GuideShowsEveryOptionHotkeyAndExitStatus) {
     const struct {
         const char* page;
@@ -130,6 +131,7 @@ TEST(Docs, GuideShowsEveryOptionHotkeyAndExitStatus) {
         {"docs/command-line.md", table_lines(exit_status_rows(), false)},
         {"docs/window.md", table_lines(hotkey_rows(), false)},
         {"docs/page.md", table_lines(page_hotkey_rows(), false)},
+        {"web/package/README.md", table_lines(page_hotkey_rows(), false)},
     };
     for (const auto& page : pages) {
         const std::string text = test::read_file(std::string(ZEPHYRA_SOURCE_DIR) + "/" + page.page);

@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <chrono>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -321,17 +323,33 @@ TEST(Player, SeeksForwardGoOnFromACheckpointFurtherOn) {
 
 // The timeline's preview: the picture at a pass, computed on the side while the
 // run stands elsewhere (before it or ahead of it), is a straight run's picture
-// there, and the run goes on exactly as if nothing had been computed.
+// there, and the run goes on exactly as if nothing had been computed. A preview
+// with a time limit (here none at all: a slice ends at its first look at the
+// clock) is computed in slices, each going on from where the last stopped.
+struct Preview {
+    std::uint64_t pass;
+    bool sliced;
+};
+constexpr std::array<Preview, 5> PREVIEWS{
+    {{300, false}, {650, false}, {130, false}, {900, false}, {1050, true}}};
 std::vector<std::pair<std::uint64_t, std::string>> previews;  // pass reached, frame
+std::size_t preview_slices = 0;
 
 void present_and_look_ahead() {
-    if (passes_finished() == 700) {
-        for (const std::uint64_t pass : {300U, 650U, 130U, 900U}) {
-            const std::optional<PreviewPicture> picture = picture_at(pass);
-            ASSERT_TRUE(picture.has_value()) << pass;
-            previews.emplace_back(picture->pass,
-                                  std::string(picture->memory.begin(), picture->memory.end()));
+    if (passes_finished() != 700) {
+        return;
+    }
+    for (const Preview& preview : PREVIEWS) {
+        const auto most =
+            preview.sliced ? std::optional(std::chrono::milliseconds(0)) : std::nullopt;
+        std::optional<PreviewPicture> picture = picture_at(preview.pass, most);
+        while (picture && !picture->whole) {
+            ++preview_slices;
+            picture = picture_at(preview.pass, most);
         }
+        ASSERT_TRUE(picture.has_value()) << preview.pass;
+        previews.emplace_back(picture->pass,
+                              std::string(picture->memory.begin(), picture->memory.end()));
     }
 }
 
@@ -342,9 +360,9 @@ TEST(Player, PreviewsShowAStraightRunsPictureAndLeaveTheRunAlone) {
     host.show_and_pace = present_and_look_ahead;
 
     std::vector<std::string> expected;
-    for (const std::uint64_t pass : {300U, 650U, 130U, 900U}) {
+    for (const Preview& preview : PREVIEWS) {
         RunOptions straight = options;
-        straight.passes = pass;
+        straight.passes = preview.pass;
         straight.dump_path = test::temp_dir() + "/straight.dump";
         play(straight, headless_host());
         expected.push_back(test::read_file(straight.dump_path));
@@ -354,12 +372,14 @@ TEST(Player, PreviewsShowAStraightRunsPictureAndLeaveTheRunAlone) {
     const std::string straight_end = play(whole, headless_host()).dump;
 
     previews.clear();
+    preview_slices = 0;
     const Played looked = play(whole, host);
-    ASSERT_EQ(previews.size(), 4U);
+    ASSERT_EQ(previews.size(), PREVIEWS.size());
     for (std::size_t i = 0; i < expected.size(); ++i) {
         EXPECT_EQ(previews[i].second, expected[i]) << "preview " << i;
     }
     EXPECT_EQ(previews[3].first, 900U) << "past the run so far, computed ahead";
+    EXPECT_GT(preview_slices, 2U) << "from pass 640's checkpoint to pass 1050, 64 passes a slice";
     EXPECT_EQ(looked.dump, straight_end) << "the run went on as if nothing had been computed";
     set_checkpoint_spacing(CHECKPOINT_SPACING);
 }

@@ -3,8 +3,6 @@
 // program on the browser back end, exactly as the desktop program runs one. Seeks
 // and playing again happen inside the run (run_program computes it again); a new
 // replay ends it and starts the next.
-#include <string>
-
 #include "app/options.h"
 #include "backends/browser/browser_host.h"
 #include "shell/reckoning.h"
@@ -16,8 +14,8 @@ using namespace zephyra;
 
 RunOptions options_for(const BrowserRun& run) {
     RunOptions options;
-    options.replay_path = std::string(BROWSER_REPLAY_PATH);
     options.has_replay = true;
+    options.replay_bytes = run.replay;
     options.no_mouse = !run.mouse;
     options.seed = run.seed;
     if (run.pass_limit != 0) {
@@ -53,9 +51,9 @@ void reckon(RunOptions& options) {
 
 int main() {
     for (;;) {
+        // The page hands over the replay's bytes, for the reckoning of its
+        // length and for the run.
         RunOptions options = options_for(browser_next_run());
-        // Read once, for the reckoning of its length and for the run.
-        options.replay_bytes = replay_read_once(options);
         reckon(options);
         browser_run_ended(run_program(options, {}, browser_host()));
     }

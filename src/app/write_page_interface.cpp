@@ -78,10 +78,9 @@ void write_module(std::ostream& out) {
 
 void write_loader_types(std::ostream& out) {
     out << "declare module 'zephyra-engine' {\n"
-           "  // One instance of the engine: its heap, its file system, its entry points.\n"
+           "  // One instance of the engine: its heap and its entry points.\n"
            "  export interface EngineModule {\n"
-           "    HEAPU8: Uint8Array;\n"
-           "    FS: {writeFile(path: string, data: Uint8Array): void};\n";
+           "    HEAPU8: Uint8Array;\n";
     for (const PageEntry& entry : PAGE_ENTRIES) {
         out << "    _" << entry.name << '(';
         for (std::size_t i = 0; i < entry.count; ++i) {

@@ -21,8 +21,11 @@ std::string head(std::string_view title, std::string_view root) {
     return "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
            "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
            "<meta name=\"generator\" content=\"Zephyra " ZEPHYRA_VERSION "\">\n<title>" +
-           std::string(title) + "</title>\n<link rel=\"stylesheet\" href=\"" + std::string(root) +
-           "gallery.css\">\n</head>\n<body>\n";
+           std::string(title) +
+           // No icon of its own: an empty one spares the browser asking for
+           // /favicon.ico, which a gallery does not have.
+           "</title>\n<link rel=\"icon\" href=\"data:,\">\n<link rel=\"stylesheet\" href=\"" +
+           std::string(root) + "gallery.css\">\n</head>\n<body>\n";
 }
 
 std::string plural(std::size_t count, std::string_view one) {

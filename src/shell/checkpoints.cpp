@@ -2,6 +2,7 @@
 #include "shell/checkpoints.h"
 
 #include <algorithm>
+#include <chrono>
 #include <memory>
 #include <vector>
 
@@ -58,6 +59,13 @@ struct Checkpoints {
     std::span<const RunConsumer> consumers;
     const Checkpoint* restored = nullptr;  // what resume_from_checkpoint goes on from
     std::uint64_t restores = 0;
+    // Where a preview whose time ran out stopped on its way to its pass: the next
+    // preview of that pass or a later one goes on from there, as long as the
+    // session's live input is what it was then (preview_tape inputs on the tape).
+    std::unique_ptr<Checkpoint> preview_stop;
+    std::size_t preview_tape = 0;
+    // While a preview with a time limit computes: when its time is up.
+    std::optional<std::chrono::steady_clock::time_point> preview_deadline;
 };
 
 Checkpoints checkpoints;
@@ -76,6 +84,9 @@ void drop_replaced() {
     std::erase_if(checkpoints.taken, [from](const auto& checkpoint) {
         return checkpoint->pass != 0 && checkpoint->engine.devices.looks >= from;
     });
+    if (checkpoints.preview_stop && checkpoints.preview_stop->engine.devices.looks >= from) {
+        checkpoints.preview_stop.reset();
+    }
     live_tape.replaced_from_look = LiveTape::NOTHING_REPLACED;
 }
 
@@ -188,6 +199,44 @@ void run_on_from(const Checkpoint& checkpoint) {
     }
 }
 
+// Reading the clock costs more than a pass: a preview with a time limit reads it
+// every so many passes.
+constexpr std::uint64_t PREVIEW_CLOCK_PASSES = 64;
+
+// A preview's run ends after the pass at which its time is up.
+void preview_pass_done(std::uint64_t pass) {
+    if (pass % PREVIEW_CLOCK_PASSES == 0 &&
+        std::chrono::steady_clock::now() >= *checkpoints.preview_deadline) {
+        run_state.pass_limit = pass;
+    }
+}
+
+// Where a preview of `pass` starts: the latest checkpoint at or before it, or
+// where the last preview stopped, if that is later and still holds.
+const Checkpoint* preview_start(std::uint64_t pass) {
+    const Checkpoint* checkpoint = latest_at_or_before(pass);
+    const Checkpoint* stop = checkpoints.preview_stop.get();
+    if (stop != nullptr && live_tape.inputs.size() != checkpoints.preview_tape) {
+        checkpoints.preview_stop.reset();
+        return checkpoint;
+    }
+    if (stop != nullptr && stop->pass <= pass &&
+        (checkpoint == nullptr || stop->pass > checkpoint->pass)) {
+        return stop;
+    }
+    return checkpoint;
+}
+
+// Keeps where a preview whose time ran out stopped, to go on from there.
+void keep_preview_stop() {
+    auto stop = std::make_unique<Checkpoint>();
+    stop->pass = passes_finished();
+    stop->event_requests = run_state.event_requests;
+    capture_engine(stop->engine);
+    checkpoints.preview_stop = std::move(stop);
+    checkpoints.preview_tape = live_tape.inputs.size();
+}
+
 }  // namespace
 
 void reset_checkpoints(bool keep) {
@@ -203,6 +252,7 @@ void set_checkpoint_spacing(std::uint64_t spacing) { checkpoints.first_spacing =
 void forgo_checkpoints() {
     checkpoints.keep = false;
     checkpoints.taken.clear();
+    checkpoints.preview_stop.reset();
 }
 
 void watch_run_for_checkpoints(std::span<const RunConsumer> consumers) {
@@ -249,8 +299,9 @@ void resume_from_checkpoint() {
     run_on_from(*checkpoint);
 }
 
-std::optional<PreviewPicture> picture_at(std::uint64_t pass) {
-    const Checkpoint* checkpoint = latest_at_or_before(pass);
+std::optional<PreviewPicture> picture_at(std::uint64_t pass,
+                                         std::optional<std::chrono::milliseconds> most) {
+    const Checkpoint* checkpoint = preview_start(pass);
     if (checkpoint == nullptr) {
         return std::nullopt;
     }
@@ -264,17 +315,27 @@ std::optional<PreviewPicture> picture_at(std::uint64_t pass) {
     run_state.observers = {};
     run_state.observer_count = 0;
     run_state.pass_limit = pass;
+    checkpoints.preview_deadline.reset();
+    if (most) {
+        checkpoints.preview_deadline = std::chrono::steady_clock::now() + *most;
+        add_run_observer(RunObserver{.pass_done = preview_pass_done});
+    }
     if (pass > checkpoint->pass) {
         try {
             run_on_from(*checkpoint);
         } catch (const ProgramEnd&) {
-            // The pass was reached (or the run ended before it).
+            // The pass was reached, the time is up, or the run ended before it.
         }
     }
     PreviewPicture picture;
     picture.pass = passes_finished();
+    picture.whole = picture.pass == pass || run_state.pass_limit == pass;
     picture.memory = frame_image();
     picture.foreground_colour = selected_foreground_colour();
+    if (!picture.whole) {
+        keep_preview_stop();
+    }
+    checkpoints.preview_deadline.reset();
     put_back_run(saved);
     return picture;
 }

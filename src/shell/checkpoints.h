@@ -20,6 +20,7 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -64,13 +65,18 @@ void resume_from_checkpoint();
 
 // The picture after `pass` passes, computed on the side from the nearest
 // checkpoint (nothing of the run going on changes): for the player's preview.
-// Nothing when no checkpoint lies at or before it.
+// Nothing when no checkpoint lies at or before it. With a time limit (`most`),
+// it stops about then, short of its pass (`whole` false), and the next preview
+// of that pass or a later one goes on from where it stopped: a far picture is
+// computed in slices that leave the face its turns between them.
 struct PreviewPicture {
     std::uint64_t pass = 0;      // the pass it shows (fewer when the run ends before)
+    bool whole = true;           // false: the time ran out before its pass
     FrameImage memory{};         // laid out as the adapter holds it
     int foreground_colour = -1;  // the adapter's colour register, as video.h gives it
 };
-std::optional<PreviewPicture> picture_at(std::uint64_t pass);
+std::optional<PreviewPicture> picture_at(
+    std::uint64_t pass, std::optional<std::chrono::milliseconds> most = std::nullopt);
 
 // How many checkpoints the session holds and their spacing (for benchmarks and tests).
 struct CheckpointStats {

@@ -9,7 +9,7 @@ import {test} from 'node:test';
 
 import {axeViolations, DEMO, differingPixels, elsewhere, frame, headless, headlessFrame,
         installPackage, keyWith, liveWasmMemories, message, nextEvent, nextRunEnd, openPage,
-        pageListeners, pass, pause, player, ROOT,
+        origin, pageListeners, pass, pause, player, ROOT,
         runEnd, LIMIT_MS, screenPixel, shown, toldEvents, until, useBrowser,
         writePage} from './support.mjs';
 
@@ -106,6 +106,8 @@ window.create = create;
   await pause(500);
   assert.equal(await page.evaluate(() => window.last.pass()), passAfter, 'no engine runs');
   assert.equal(await page.evaluate(() => document.getElementById('here').childElementCount), 0);
+  // An element taken out keeps its player a while, in case it is put back.
+  await until('the players taken out disposed of', () => page.evaluate(() => window.last.core.disposed));
   assert.equal(await pageListeners(page), listenersBefore, 'no listener stays');
   await page.evaluate(() => {
     window.last = null;
@@ -115,6 +117,176 @@ window.create = create;
   await page.close();
 });
 
+
+test('an element taken out of the page and put back plays on; put back later, it starts a new player', async () => {
+  const page = await openPage(writePage('moved.html', `<main><div id="one">
+<zephyra-player src="/examples/freehand.rep" seed="2" autoplay></zephyra-player></div>
+<div id="two"></div></main>`));
+  await player(page);
+  await until('the first passes', async () => (await pass(page)) >= 3);
+  // Takes the element out (a fresh copy of it, started just now, if asked) and
+  // puts it back elsewhere a task later, or once its player is disposed of.
+  const putBack = (wait, fresh = false) => page.evaluate((wait, fresh) => new Promise((resolve) => {
+    let element = document.querySelector('zephyra-player');
+    if (fresh) {
+      const copy = element.cloneNode();
+      element.replaceWith(copy);
+      element = copy;
+      void element.player;  // starts it: its engine loads
+    }
+    element.remove();
+    const back = () => {
+      document.getElementById('two').appendChild(element);
+      resolve();
+    };
+    if (wait === 'a task') {
+      setTimeout(back, 0);
+    } else {
+      const disposed = () => (element.player === null ? back() : setTimeout(disposed, 50));
+      disposed();
+    }
+  }), wait, fresh);
+  const height = async () => (await (await page.$('pierce/.stage')).boundingBox())?.height ?? 0;
+
+  // A move a task later (a list put in another order, a framework's render):
+  // the same player goes on from where it was.
+  const passBefore = await pass(page);
+  await putBack('a task');
+  assert.ok(await page.evaluate(() => zp() !== null && !zp().core.disposed), 'the same player');
+  assert.ok(await height() > 100, 'the picture is there');
+  await until('playing on', async () => (await pass(page)) > passBefore + 2);
+  assert.equal(await page.evaluate(async () => await document.querySelector('zephyra-player').ready === zp()), true);
+
+  // Put back after its player was disposed of: a new one, from the attributes.
+  const old = await page.evaluateHandle(() => zp());
+  await page.evaluate(() => document.querySelector('zephyra-player').setAttribute('src', '/examples/circles.rep'));
+  await putBack('its player disposed of');
+  assert.ok(await old.evaluate((player) => player.core.disposed), 'the old player is gone');
+  await player(page);
+  const ready = await page.evaluate(async () => {
+    const element = document.querySelector('zephyra-player');
+    const made = await element.ready;
+    return made === element.player && !made.core.disposed;
+  });
+  assert.ok(ready, 'ready is the new player');
+  await until('the new src, playing', async () => (await shown(page, '.name')) === 'circles.rep' &&
+              (await pass(page)) >= 3);
+  assert.ok(await height() > 100);
+
+  // Taken out while its engine starts, and put back either way, it plays.
+  for (const wait of ['a task', 'its player disposed of']) {
+    await putBack(wait, true);
+    await player(page);
+    await until(`playing after a start out of the page (${wait})`, async () => (await pass(page)) >= 3);
+    assert.ok(await height() > 100);
+  }
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
+test('a poster far into the run is computed in slices, between which the page has its turns', async (t) => {
+  const autoDraw = path.join(ROOT, 'examples/auto-draw.rep');
+  headless('--seed', '1', '--passes', '1000000', '--png', 'far-poster.png', autoDraw);
+  const page = await openPage(writePage('far-poster.html', `<main>
+<zephyra-player seed="1" poster="1000000"></zephyra-player></main>`));
+  await player(page);
+  const {loadMs, longestMs} = await page.evaluate(async () => {
+    const turns = [performance.now()];
+    const timer = setInterval(() => turns.push(performance.now()), 5);
+    await zp().load('/examples/auto-draw.rep');
+    clearInterval(timer);
+    turns.push(performance.now());
+    const gaps = turns.slice(1).map((at, i) => at - turns[i]);
+    return {loadMs: turns[turns.length - 1] - turns[0], longestMs: Math.max(...gaps)};
+  });
+  t.diagnostic(`the load with its poster took ${Math.round(loadMs)} ms, the page waited ${Math.round(longestMs)} ms at most`);
+  assert.equal(await differingPixels(page, 'far-poster.png'), 0, 'the poster: the picture at pass 1,000,000');
+  assert.equal(await pass(page), 0, 'the run holds at its start');
+  assert.ok(longestMs < loadMs / 3, `a turn at least every ${Math.round(loadMs / 3)} ms`);
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
+// An inline script that records every text the player's message line shows,
+// from the moment the player's shadow root is made.
+const SAID = `<script>
+window.said = [];
+const attach = Element.prototype.attachShadow;
+Element.prototype.attachShadow = function (init) {
+  const root = attach.call(this, init);
+  new MutationObserver(() => {
+    const text = root.querySelector('.message')?.textContent;
+    if (text && window.said[window.said.length - 1] !== text) {
+      window.said.push(text);
+    }
+  }).observe(root, {subtree: true, childList: true, characterData: true});
+  return root;
+};
+</script>`;
+
+test('an engine that cannot be loaded is told once, in the player\'s words, at the start and later', async () => {
+  const page = await openPage(writePage('bad-engine.html', `${SAID}<main>
+<zephyra-player src="/examples/freehand.rep" wasm="/examples/demo.rep"></zephyra-player></main>
+${RECORD(['error'])}`));
+  const expected = (address) => `cannot start the player: its engine did not load from ${origin}${address}`;
+  await until('the error', () => page.evaluate(() => window.told.length > 0));
+  await pause(300);
+  assert.deepEqual(await page.evaluate(() => window.said), [expected('/examples/demo.rep')]);
+  assert.deepEqual(await toldEvents(page), [['error', {message: expected('/examples/demo.rep')}]]);
+  assert.ok(await page.$eval('pierce/.bar button', (found) => found.disabled), 'no control works');
+  await page.close();
+
+  // A bad engine set on a player that plays: the controls go, the message comes, once.
+  const playing = await openPage(writePage('bad-engine-later.html', `${SAID}<main>
+<zephyra-player src="/examples/freehand.rep" seed="1" autoplay></zephyra-player></main>
+${RECORD(['error'])}`));
+  await player(playing);
+  await until('the first passes', async () => (await pass(playing)) >= 2);
+  const hint = await message(playing);
+  await playing.evaluate(() => {
+    window.said = [];
+    document.querySelector('zephyra-player').setAttribute('wasm', '/nothere.wasm');
+  });
+  await until('the error', () => playing.evaluate(() => window.told.length > 0));
+  await pause(300);
+  assert.deepEqual((await playing.evaluate(() => window.said)).filter((text) => text !== hint),
+                   [expected('/nothere.wasm')]);
+  assert.deepEqual(await toldEvents(playing), [['error', {message: expected('/nothere.wasm')}]]);
+  assert.ok(await playing.$eval('pierce/.bar button', (found) => found.disabled), 'no control works');
+  assert.deepEqual(playing.errors, []);
+  await playing.close();
+});
+
+test('a web page or an address that fetches nothing is no replay: each is refused with a message', async () => {
+  fs.writeFileSync(path.join(elsewhere, 'page.rep'), '\n <!DOCTYPE html><html><body>Not found</body></html>');
+  fs.writeFileSync(path.join(elsewhere, 'error.html'), 'Sorry, nothing here.');
+  const page = await openPage(writePage('bad-responses.html', `<main>
+<zephyra-player seed="1"></zephyra-player></main>${RECORD(['error'])}`));
+  await player(page);
+  const cases = [
+    ['/elsewhere/error.html', "cannot load 'error.html': the server sent a web page, not a replay"],
+    ['/elsewhere/page.rep', "cannot load 'page.rep': the server sent a web page, not a replay"],
+    ['', "cannot load 'bad-responses.html': the server sent a web page, not a replay"],
+    ['javascript:alert(1)',
+     "cannot load 'javascript:alert(1)': that is not an address a replay can be fetched from"],
+  ];
+  for (const [source, refusal] of cases) {
+    await page.evaluate(() => {
+      window.told = [];
+    });
+    assert.equal(await page.evaluate((source) => zp().load(source).then(() => 'played', (error) => error.message), source),
+                 refusal, JSON.stringify(source));
+    assert.equal(await message(page), refusal);
+    await until('the error event', () => page.evaluate(() => window.told.length > 0));
+    assert.deepEqual(await toldEvents(page), [['error', {message: refusal}]]);
+  }
+  const ended = await nextRunEnd(page);
+  await page.evaluate(() => zp().setSpeed('max'));
+  await page.evaluate(() => zp().load('/examples/freehand.rep').then(() => zp().play()));
+  assert.equal((await ended()).pass, 290, 'a replay plays after them');
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
 
 test('the module and the element load in a page of another folder, with no global; the script build defines one', async () => {
   const project = installPackage();
@@ -163,7 +335,7 @@ Zephyra.create(document.getElementById('here'), {seed: 7, speed: 'max', autoplay
   const page = await openPage('/elsewhere/deep/er/module.html');
   await page.waitForFunction(() => window.exported);
   assert.deepEqual(await page.evaluate(() => window.exported),
-                   ['ZephyraPlayerElement', 'create', 'default', 'version']);
+                   ['ZephyraPlayerElement', 'create', 'default', 'useEngine', 'version']);
   const refusal = await page.evaluate(async (at) => {
     const {create} = await import(at);
     return create(null).then(() => 'created', (error) => `${error.name}: ${error.message}`);
@@ -200,11 +372,21 @@ test('under a strict Content-Security-Policy the player has its styles and its s
   await page.close();
 });
 
+// A phone held upright (a touch screen: the player shows its row of keys), a
+// laptop, a 4K screen.
+const SCREENS = [{width: 390, height: 844, isMobile: true, hasTouch: true},
+                 {width: 1280, height: 800}, {width: 3840, height: 2160}];
+
 test('axe finds no accessibility fault on the page, nor on a light page that embeds the player', async () => {
-  const page = await openPage('/?replay=examples/demo.rep#seed=1', null, {bypassPolicy: true});
+  for (const screen of SCREENS) {
+    const page = await openPage('/?replay=examples/demo.rep#seed=1', screen, {bypassPolicy: true});
+    await player(page);
+    await until('the first passes', async () => (await pass(page)) >= 2);
+    assert.deepEqual(await axeViolations(page), [], `${screen.width} x ${screen.height}`);
+    await page.close();
+  }
+  const page = await openPage('/?replay=examples/demo.rep#seed=1');
   await player(page);
-  await until('the first passes', async () => (await pass(page)) >= 2);
-  assert.deepEqual(await axeViolations(page), []);
   assert.ok(!(await page.$eval('main', (found) => found.textContent)).includes('`'),
             'the examples\' descriptions show code, not Markdown');
   assert.equal(await page.$eval('pierce/.stage', (found) => found.getAttribute('role')), 'application');
@@ -222,13 +404,15 @@ test('axe finds no accessibility fault on the page, nor on a light page that emb
 zephyra-player { --zephyra-background: #f2f2f5; --zephyra-foreground: #15151a;
   --zephyra-muted: #3d3d48; --zephyra-button: #fff; --zephyra-button-hover: #e4e4ea;
   --zephyra-button-border: #8a8a99; --zephyra-accent: #2f55c8; --zephyra-error: #a40000; }`);
-  const light = await openPage('/elsewhere/light.html');
-  await player(light);
-  await until('the first passes', async () => (await pass(light)) >= 2);
-  assert.deepEqual(await axeViolations(light), []);
-  assert.equal(await light.$eval('pierce/.name', (found) => getComputedStyle(found).color),
-               'rgb(21, 21, 26)');
-  await light.close();
+  for (const screen of SCREENS) {
+    const light = await openPage('/elsewhere/light.html', screen);
+    await player(light);
+    await until('the first passes', async () => (await pass(light)) >= 2);
+    assert.deepEqual(await axeViolations(light), [], `light, ${screen.width} x ${screen.height}`);
+    assert.equal(await light.$eval('pierce/.name', (found) => getComputedStyle(found).color),
+                 'rgb(21, 21, 26)');
+    await light.close();
+  }
 });
 
 // An inline script that records the element's events from its start on.
@@ -532,6 +716,25 @@ ${RECORD(['marker', 'input'])}`));
   await page.keyboard.press('KeyN');
   await until('the input event', () => page.evaluate(() => window.told.length > 0));
   assert.deepEqual(await toldEvents(page), [['input', {code: 'KeyN', key: 'n'}]]);
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
+test('camel-case attributes are taken; the author\'s times stay where they are as the viewer changes the speed', async () => {
+  const page = await openPage(writePage('camel.html', `<main>
+<zephyra-player src="/examples/freehand.rep" seed="4" startAt="0:05" pauseOnChapters
+  markers="0:20 Twenty"></zephyra-player></main>${RECORD(['error'])}`));
+  await player(page);
+  await until('the replay', () => page.evaluate(() => zp().length() !== null));
+  assert.deepEqual(await toldEvents(page), [], 'no attribute refused');
+  assert.equal(await pass(page), 60, 'startAt="0:05" at 12 passes a second');
+  const tick = () => page.$eval('pierce/.tick.marker', (found) => found.style.left);
+  const placed = await tick();
+  for (const change of [() => zp().setSpeed('2x'), () => zp().setSpeed(5), () => zp().setSpeed('max')]) {
+    await page.evaluate(change);
+    assert.equal(await page.evaluate(() => zp().seek({marker: 0})), 240, `"0:20" at ${await page.evaluate(() => zp().speed())}`);
+    assert.equal(await tick(), placed);
+  }
   assert.deepEqual(page.errors, []);
   await page.close();
 });

@@ -20,7 +20,14 @@ test('a gallery\'s index leads to a page that plays, seeks and follows chapter l
   execFileSync(ZEPHYRA, ['--gallery', site, '--title', 'Test <gallery>', '--seed', String(SEED),
                          '--downloads', 'replay', DEMO, path.join(ROOT, 'examples/circles.rep')],
                {stdio: 'pipe'});
+  const failed = [];
+  const watchRequests = (page) => page.on('response', (response) => {
+    if (response.status() >= 400) {
+      failed.push(`${response.status()} ${new URL(response.url()).pathname}`);
+    }
+  });
   const index = await openPage('/elsewhere/gallery/index.html');
+  watchRequests(index);
   assert.equal(await index.$eval('h1', (heading) => heading.textContent), 'Test <gallery>');
   assert.deepEqual(await axeViolations(index), []);
   const names = await index.$$eval('.grid .name', (found) => found.map((name) => name.textContent));
@@ -31,6 +38,7 @@ test('a gallery\'s index leads to a page that plays, seeks and follows chapter l
   await Promise.all([index.waitForNavigation(), index.click('.grid li:nth-child(2) a')]);
   const url = new URL(index.url());
   const page = await openPage(url.pathname);  // with zp() for the player
+  watchRequests(page);
   await index.close();
   await player(page);
   assert.deepEqual(await axeViolations(page), []);
@@ -46,11 +54,16 @@ test('a gallery\'s index leads to a page that plays, seeks and follows chapter l
   await page.click('.chapters li:nth-child(3) a');
   await until(`the third chapter's pass ${third}`, async () => (await pass(page)) === third);
   assert.deepEqual(await frame(page), headlessFrame(DEMO, SEED, third));
+  // Clicked again, the link leaves the address as it was: it seeks all the same.
+  await page.evaluate(() => zp().seek(30));
+  await page.click('.chapters li:nth-child(3) a');
+  await until(`the third chapter's pass again`, async () => (await pass(page)) === third);
 
   const opened = await openPage(`${url.pathname}#t=${third}`);
   await player(opened);
   await until('the pass of #t=', async () => (await pass(opened)) === third);
   assert.deepEqual(await frame(opened), headlessFrame(DEMO, SEED, third));
   assert.deepEqual(page.errors, []);
+  assert.deepEqual(failed, [], 'every request of the pages is answered');
   await Promise.all([page.close(), opened.close()]);
 });

@@ -47,6 +47,16 @@ test('the tarball holds the builds, the engine, the types, its README and its li
     }
   }
   assert.ok(!/README that|Zephyra's README/.test(readme), 'the README stands on its own');
+  // Both builds' declarations export every public type.
+  const publicTypes = [...types.matchAll(/^export (?:declare )?(?:interface|type) (\w+)/gm)]
+      .map((match) => match[1]);
+  assert.ok(publicTypes.includes('PlayerOptions'), `public types read: ${publicTypes.join()}`);
+  for (const declarations of ['zephyra.d.ts', 'zephyra-global.d.ts']) {
+    const exported = read(declarations);
+    for (const name of publicTypes) {
+      assert.match(exported, new RegExp(`\\b${name}\\b`), `${declarations} exports ${name}`);
+    }
+  }
 });
 
 test('the npm package installs into a project, its types check with tsc, and it has its files', () => {
@@ -116,6 +126,10 @@ test('an app that imports the package builds and plays with Vite, webpack and es
     assert.deepEqual(await shown.evaluate(() => window.player.pass()), 290, bundler);
     assert.deepEqual(Buffer.from(await shown.evaluate(() => Array.from(window.player.frame()))),
                      expected, `${bundler}: the headless build's frame`);
+    await withinLimit(shown.evaluate(() => window.elementPlayed), `${bundler}'s element`);
+    assert.deepEqual(Buffer.from(await shown.evaluate(
+        () => Array.from(document.getElementById('element').player.frame()))),
+                     expected, `${bundler}: the element's frame`);
     assert.deepEqual(shown.errors, [], bundler);
     await shown.close();
   }

@@ -430,7 +430,7 @@ test('on a touch screen: a tap plays and pauses, the timeline drags, the key row
               async () => !(await shown(page, '.speed')).startsWith('paused'));
   const ended = await nextRunEnd(page);
   for (const label of ['Esc', 'y', 'Enter']) {
-    const key = await page.$(`pierce/.keys button[aria-label="${label === 'Esc' ? 'Escape' : label}"]`);
+    const key = await page.$(`pierce/.keys button[aria-label="${label}"]`);
     const box = await key.boundingBox();
     await page.touchscreen.tap(box.x + box.width / 2, box.y + box.height / 2);
     await pause(200);
@@ -440,19 +440,20 @@ test('on a touch screen: a tap plays and pauses, the timeline drags, the key row
   await page.close();
 });
 
-// The page's size goal: what the site's page loads to play a replay (its
-// document, styles, script with the player and the engine's loader, and the
-// engine), as served and gzipped at the best level; the replay and the
-// previews of the list of examples are content, not the page.
-test('what the page loads stays under 300,000 bytes, and 95,000 gzipped', async (t) => {
-  const page = await openPage('/?replay=examples/demo.rep#seed=1');
+// The page's size goal: what a visitor's first visit loads to see the first
+// picture (the document, its styles, its script with the player and the
+// engine's loader, the engine and the replay it plays), as served and gzipped
+// at the best level; the previews of the list of examples load after it.
+test('what a visitor loads to see the first picture stays under 300,000 bytes, and 95,000 gzipped', async (t) => {
+  const page = await openPage('/');
   await player(page);
   await until('the first passes', async () => (await pass(page)) >= 2);
   const paths = await page.evaluate(() => [location.pathname, ...performance.getEntriesByType('resource')
       .filter((entry) => entry.initiatorType !== 'img').map((entry) => new URL(entry.name).pathname)]);
-  const loaded = paths.filter((address) => !address.endsWith('.rep'))
-      .map((address) => path.join(SITE, address.endsWith('/') ? `${address}index.html` : address));
-  assert.ok(loaded.some((file) => file.endsWith('.wasm')), `the engine among ${loaded}`);
+  const loaded = paths.map((address) => path.join(SITE, address.endsWith('/') ? `${address}index.html` : address));
+  for (const part of ['.wasm', '.rep']) {
+    assert.ok(loaded.some((file) => file.endsWith(part)), `a ${part} among ${loaded}`);
+  }
   let bytes = 0;
   let gzipped = 0;
   for (const file of new Set(loaded)) {
@@ -463,6 +464,20 @@ test('what the page loads stays under 300,000 bytes, and 95,000 gzipped', async 
   t.diagnostic(`the page loads ${bytes} bytes, ${gzipped} gzipped (${loaded.length} files)`);
   assert.ok(bytes < 300000, `${bytes} bytes`);
   assert.ok(gzipped < 95000, `${gzipped} bytes gzipped`);
+  await page.close();
+});
+
+test('a visitor who asked for less motion sees the replay\'s last picture, and Play plays it', async () => {
+  headless('--seed', '3', '--passes', '440', '--png', 'demo-end.png', DEMO);
+  const page = await openPage('/?replay=examples/demo.rep#seed=3', null,
+                              {media: [{name: 'prefers-reduced-motion', value: 'reduce'}]});
+  await player(page);
+  await until('the poster', async () => (await differingPixels(page, 'demo-end.png')) === 0);
+  await pause(300);
+  assert.equal(await pass(page), 0, 'the run holds at its start');
+  assert.equal(await shown(page, '.bar button'), 'Play');
+  await press(page, 'Play');
+  await until('playing', async () => (await pass(page)) > 2);
   await page.close();
 });
 
@@ -479,6 +494,91 @@ test('the controls are in view without scrolling, on a laptop and on a phone hel
       assert.ok(box.y >= 0 && box.y + box.height <= viewport.height && box.width > 0,
                 `${viewport.width} x ${viewport.height}: ${part} at ${box.y}-${box.y + box.height}`);
     }
+    await page.close();
+  }
+});
+
+// Where the parts of the player are on the page, rounded to pixels.
+function partBoxes(page, parts) {
+  return page.evaluate((parts) => {
+    const root = document.querySelector('zephyra-player').shadowRoot;
+    return Object.fromEntries(parts.map((part) => {
+      const box = root.querySelector(part).getBoundingClientRect();
+      return [part, [box.x, box.y, box.width, box.height].map(Math.round).join(' ')];
+    }));
+  }, parts);
+}
+
+test('the picture keeps its size and the timeline its place as the status line changes', async () => {
+  for (const viewport of [{width: 1280, height: 800}, {width: 1366, height: 768},
+                          {width: 390, height: 844, isMobile: true, hasTouch: true}]) {
+    const page = await openPage('/?replay=examples/demo.rep#seed=7&mouse=off', viewport);
+    await player(page);
+    await until('the first passes', async () => (await pass(page)) >= 2);
+    const parts = ['.stage', '.timeline', '.message'];
+    const first = await partBoxes(page, parts);
+    const chapters = await page.evaluate(() => zp().chapters());
+    const steps = [
+      ['paused', async () => {
+        await press(page, 'Pause');
+        await until('paused', async () => (await shown(page, '.speed')) === 'paused - Pause plays');
+      }],
+      ['faster, playing', async () => {
+        await press(page, 'Faster');
+        await press(page, 'Play');
+        await until('20 passes a second', async () => (await shown(page, '.speed')) === '20 passes/s');
+      }],
+      ...chapters.map((chapter, i) => [`chapter ${i + 1}, ${chapter.title}`, async () => {
+        await page.evaluate((n) => zp().seek({chapter: n}), i + 1);
+        await until(chapter.title, async () => (await shown(page, '.time')).endsWith(chapter.title));
+      }]),
+      ['past the replay\'s end', async () => {
+        await page.evaluate(() => zp().seek(zp().length() + 500));
+        await until('paused', async () => (await shown(page, '.speed')) === 'paused - Pause plays');
+      }],
+    ];
+    for (const [step, take] of steps) {
+      await take();
+      await pause(50);  // a display refresh for the texts
+      assert.deepEqual(await partBoxes(page, parts), first, `${viewport.width} x ${viewport.height}: ${step}`);
+    }
+    await page.close();
+  }
+});
+
+test('on a tall screen the player takes the height it is given, and the file picker stays in view', async () => {
+  for (const viewport of [{width: 1920, height: 1080}, {width: 2560, height: 1440},
+                          {width: 3840, height: 2160}]) {
+    const page = await openPage('/?replay=examples/demo.rep#seed=1', viewport);
+    await player(page);
+    await until('the hint', async () => (await message(page)) !== '');
+    const name = `${viewport.width} x ${viewport.height}`;
+    const messageBox = await (await page.$('pierce/.message')).boundingBox();
+    const picker = await (await page.$('.loading')).boundingBox();
+    const stage = await (await page.$('pierce/.stage')).boundingBox();
+    assert.ok(picker.y + picker.height <= viewport.height, `${name}: the picker at ${picker.y}`);
+    assert.ok(picker.y - (messageBox.y + messageBox.height) <= 24,
+              `${name}: ${picker.y - messageBox.y - messageBox.height} px between the player and the picker`);
+    assert.ok(stage.height >= viewport.height - 200, `${name}: the picture ${stage.height} px tall`);
+    await page.close();
+  }
+});
+
+test('nothing is wider than a phone\'s screen, from 320 pixels up', async () => {
+  for (const width of [320, 360, 390]) {
+    const page = await openPage('/?replay=examples/demo.rep#seed=1',
+                                {width: width, height: 700, isMobile: true, hasTouch: true});
+    await player(page);
+    await until('the hint', async () => (await message(page)) !== '');
+    const wider = await page.evaluate(() => {
+      const limit = document.documentElement.clientWidth;
+      const root = document.querySelector('zephyra-player').shadowRoot;
+      return [...document.querySelectorAll('body *'), ...root.querySelectorAll('*')]
+          .filter((found) => found.getBoundingClientRect().right > limit + 0.5)
+          .map((found) => `${found.localName}.${found.className} to ${Math.round(found.getBoundingClientRect().right)}`);
+    });
+    assert.deepEqual(wider, [], `at ${width} pixels`);
+    assert.equal(await page.evaluate(() => window.innerWidth), width, 'the page is not zoomed out');
     await page.close();
   }
 });

@@ -128,12 +128,14 @@ export function headlessFrame(replay, seed, passes, ...more) {
 export const DEMO = path.join(ROOT, 'examples/demo.rep');
 
 // A page of the site (or of another folder); zp() in the page is its player.
-export async function openPage(address, viewport, {bypassPolicy = false} = {}) {
+// `media` are the visitor's preferences ([{name: 'prefers-reduced-motion', value: 'reduce'}]).
+export async function openPage(address, viewport, {bypassPolicy = false, media = []} = {}) {
   const page = await browser.newPage();
   if (viewport) {
     await page.setViewport(viewport);
   }
   await page.setBypassCSP(bypassPolicy);
+  await page.emulateMediaFeatures(media);
   const errors = [];
   page.on('pageerror', (error) => errors.push(error.message));
   page.errors = errors;

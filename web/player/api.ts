@@ -53,9 +53,10 @@ export interface PlayerOptions {
   startAt?: Place;
   /**
    * What shows until the run plays (without autoplay): the picture at a pass or
-   * a time ("npt:1:05"), or a text ("data:text/plain,Press play").
+   * a time ("npt:1:05"), the replay's last picture ('end'), or a text
+   * ("data:text/plain,Press play").
    */
-  poster?: Place;
+  poster?: Place | 'end';
   /** false: no timeline and no bar; 'auto': shown while the pointer moves; default true. */
   controls?: boolean | 'auto' | string;
   /**
@@ -70,7 +71,7 @@ export interface PlayerOptions {
   pauseOnChapters?: boolean | string;
   /**
    * Seconds that a stretch where neither picture nor tone changes may last while
-   * playing (read and checked; the engine's pace does not squeeze yet).
+   * playing; the rest of it plays at once.
    */
   idleTimeLimit?: number | string;
   /** The address of zephyra.wasm; default: beside the script. */

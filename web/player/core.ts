@@ -11,6 +11,8 @@
 // once; which go out is the teller's to decide (tell.ts). What the calls wait
 // for (a load its first picture, a seek its picture, play() the run playing)
 // is kept by waits.ts; the core says when each happens.
+import {SLICE_MS} from 'zephyra-interface';
+
 import type {ReplaySource, SeekTarget, Speed} from './api.js';
 import {Listeners} from './dom.js';
 import {Messages} from './messages.js';
@@ -18,11 +20,12 @@ import {Engine, type EngineRequests} from './engine.js';
 import {Input} from './input.js';
 import {type Chapter, type Mark, placeMarks, targetPass} from './marks.js';
 import {putPixels} from './picture.js';
-import {passAt} from './positions.js';
+import {passAt, type Position} from './positions.js';
 import {readReplay, replayName} from './replay.js';
 import {needsNewRun, readSpeed, readVolume, type Settings} from './settings.js';
 import {Sound} from './sound.js';
-import {beginRun, freshState, type PageState, playing, seeking, takeStatus} from './state.js';
+import {beginRun, freshState, type PageState, playing, running, seeking, takeStatus}
+  from './state.js';
 import {type Emit, Teller} from './tell.js';
 import * as texts from './texts.js';
 import {View} from './view.js';
@@ -44,16 +47,23 @@ export class PlayerCore implements EngineRequests {
   private readonly teller: Teller;
   private readonly waits = new Waits();
   private loads = 0;                                // load calls so far
+  private runs = 0;                                 // runs begun so far
   private loaded: Loaded | null = null;
   private viewQueued = false;
   private readonly messages: Messages;
   private shownOnce = false;
   private marks: Mark[] = [];
   chapters: Chapter[] = [];         // the replay's, from the engine once it shows its picture
-  private marksPace = -1;           // the pace the marks were placed at
+  // The pace the author's places (startAt, a poster, markers) are read at: the
+  // `speed` setting's, not the speed of the moment, which the viewer changes.
+  private placesSpeed: number;
+  private shownRun = 0;             // the run whose first picture has shown
+  private presents = 0;             // pictures the engine has shown
+  private outOfPage = false;        // the container was taken out of the page
 
   constructor(container: HTMLElement, private settings: Settings, private readonly emit: Emit) {
     this.state = freshState(settings.seed ?? 0, settings.speed, settings.loop);
+    this.placesSpeed = settings.speed;
     this.teller = new Teller(emit, () => this.marks, () => this.startedPlaying());
     this.view = new View(container, this.state, settings, this.listeners, {
       touched: () => this.startSound(),
@@ -76,7 +86,7 @@ export class PlayerCore implements EngineRequests {
                              input: (detail) => this.emit('input', detail),
                            });
     // Browsers slow a page out of view to a pass a second; its tone would drone.
-    this.listeners.on(document, 'visibilitychange', () => this.sound.hide(document.hidden));
+    this.listeners.on(document, 'visibilitychange', () => this.quietWhileUnseen());
     this.messages = new Messages(this.view.messages, () => this.showHint());
     this.placeMarks();
   }
@@ -84,8 +94,13 @@ export class PlayerCore implements EngineRequests {
   // Starts the engine from `address` (in place of one running: its replay plays
   // again); rejects when it cannot be loaded.
   open(address: string): Promise<void> {
-    this.engine?.stop();
-    this.engine = null;
+    if (this.engine) {
+      this.engine.stop();
+      this.engine = null;
+      // Until the new engine runs there is nothing to control.
+      this.state.loaded = false;
+      this.view.show();
+    }
     return this.waits.engineStarting(this.startEngine(address));
   }
 
@@ -101,6 +116,7 @@ export class PlayerCore implements EngineRequests {
       throw new Error(texts.DISPOSED);
     }
     this.engine = engine;
+    engine.hold(this.outOfPage);
     this.messages.hintIfSilent();
     if (this.loaded) {
       this.begin(engine, this.loaded).catch(() => {});
@@ -116,13 +132,14 @@ export class PlayerCore implements EngineRequests {
     let bytes: Uint8Array;
     try {
       bytes = await readReplay(source, shownName);
-      await this.waits.engineReady();
     } catch (error) {
       if (loading === this.loads && !this.disposed) {
         this.fail(error instanceof Error ? error.message : String(error));
       }
       throw error;
     }
+    // An engine that cannot start is told once, where it was started.
+    await this.waits.engineReady();
     // A replay asked for later, and read sooner, stays.
     if (loading !== this.loads || this.disposed) {
       throw new Error(this.disposed ? texts.DISPOSED : texts.replaced(shownName));
@@ -143,13 +160,14 @@ export class PlayerCore implements EngineRequests {
     this.view.stage.posterText(null);
     this.messages.newRun(replay.bytes.length === 0 ? texts.emptyReplay(replay.name) : '');
     const firstPicture = this.waits.newLoad(new Error(texts.ANOTHER_REPLAY));
+    ++this.runs;
     this.chapters = [];
     this.placeMarks();
     engine.setPauseOnChapters(settings.pauseOnChapters);
     engine.load(replay.bytes, {seed: state.seed, passesPerSecond: state.passesPerSecond,
                                passLimit: settings.passes, mouse: settings.mouse,
                                volume: settings.volume,
-                               startAt: passAt(settings.startAt, settings.speed),
+                               startAt: passAt(settings.startAt, this.placesSpeed),
                                autoplay: settings.autoplay, loop: state.looping,
                                idleLimit: settings.idleTimeLimit});
     this.view.show();
@@ -243,7 +261,6 @@ export class PlayerCore implements EngineRequests {
     this.state.passesPerSecond = readSpeed(speed);
     this.settings.speed = this.state.passesPerSecond;
     this.engine?.setPace(this.state.passesPerSecond);
-    this.placeMarks();
   }
 
   setLoop(loop: boolean): void {
@@ -267,10 +284,14 @@ export class PlayerCore implements EngineRequests {
     this.check();
     const before = this.settings;
     this.settings = settings;
+    if (settings.speed !== before.speed) {
+      this.placesSpeed = settings.speed;
+    }
     this.view.takeSettings(settings);
     this.placeMarks();
     if (settings.wasm !== before.wasm) {
-      void this.open(engineAddress).catch((error: unknown) => this.fail(String(error)));
+      void this.open(engineAddress)
+          .catch((error: unknown) => this.fail(error instanceof Error ? error.message : String(error)));
       return;
     }
     if (needsNewRun(before, settings) && this.engine && this.loaded) {
@@ -325,6 +346,19 @@ export class PlayerCore implements EngineRequests {
     this.emit('error', {message: message});
   }
 
+  // Out of the page (its element was taken out, perhaps to be put back), the run
+  // stands still where it is, silent, and nothing is told: put back, it goes on
+  // as it was.
+  setOutOfPage(out: boolean): void {
+    this.outOfPage = out;
+    this.engine?.hold(out);
+    this.quietWhileUnseen();
+  }
+
+  private quietWhileUnseen(): void {
+    this.sound.hide(document.hidden || this.outOfPage);
+  }
+
   private startSound(): void {
     const rate = this.sound.start();
     if (rate > 0) {
@@ -338,23 +372,49 @@ export class PlayerCore implements EngineRequests {
     return hint;
   }
 
-  // The marks of both sources, placed at the pace the run plays at.
+  // The marks of both sources, the author's times read at the places' pace.
   private placeMarks(): void {
-    this.marksPace = this.state.passesPerSecond;
-    this.marks = placeMarks(this.settings.markers, this.chapters, this.marksPace);
+    this.marks = placeMarks(this.settings.markers, this.chapters, this.placesSpeed);
     this.view.timeline.showMarks(this.marks);
   }
 
   private drawPreview(pass: number, context: CanvasRenderingContext2D): number | null {
     const preview = this.disposed ? null : this.engine?.preview(pass);
-    if (!preview) {
+    if (!preview || preview === 'under way') {
       return null;
     }
     putPixels(this.view.picture, context, preview.pixels);
     return preview.pass;
   }
 
+  // The poster's picture: the picture at its place (at the replay's end, once
+  // the engine has told where that is), computed in slices with the page's
+  // turns between them, as a seek is, so that a far pass never holds the page.
+  // It stays undrawn when the engine shows another picture meanwhile (the run
+  // plays or seeks, another run begins) or the run ends.
+  private async drawPoster(poster: Position | 'end'): Promise<void> {
+    const shown = this.presents;
+    const moved = () => this.disposed || this.presents !== shown || this.state.ended;
+    for (;;) {
+      const pass = poster === 'end' ? this.length() : passAt(poster, this.placesSpeed);
+      // Where the replay ends comes with the run's first status, or never (an
+      // empty replay).
+      const told = running(this.state);
+      const preview = moved() || (pass === null && told) ? null :
+                      pass === null ? 'under way' : this.engine?.preview(pass, SLICE_MS);
+      if (preview !== 'under way') {
+        if (preview) {
+          putPixels(this.view.picture, this.view.picture.sourceContext, preview.pixels);
+          this.view.draw();
+        }
+        return;
+      }
+      await new Promise((resolve) => setTimeout(resolve, 0));
+    }
+  }
+
   present(pixels: Uint8Array): void {
+    ++this.presents;
     const picture = this.view.picture;
     putPixels(picture, picture.sourceContext, pixels);
     this.view.draw();
@@ -362,35 +422,38 @@ export class PlayerCore implements EngineRequests {
       this.shownOnce = true;
       performance.mark('zephyra-first-picture');
     }
-    if (this.waits.loading()) {
+    if (this.waits.loading() && this.shownRun !== this.runs) {
+      this.shownRun = this.runs;
       this.started();
     }
   }
 
   // A loaded replay shows its first picture: the poster, if one was asked for
-  // and the run holds.
+  // and the run holds; the load is done once it shows.
   private started(): void {
-    const poster = this.settings.poster;
-    if (poster !== null && !this.settings.autoplay) {
-      if ('text' in poster) {
-        this.view.stage.posterText(poster.text);
-      } else if (this.drawPreview(passAt(poster, this.state.passesPerSecond),
-                                  this.view.picture.sourceContext) !== null) {
-        this.view.draw();
-      }
-    }
     this.chapters = this.engine?.chapters() ?? [];
     this.placeMarks();
-    this.waits.loaded();
-    this.teller.loaded(this.state, this.length());
+    const poster = this.settings.poster;
+    const run = this.runs;
+    const done = () => {
+      if (run === this.runs && this.waits.loading()) {
+        this.waits.loaded();
+        this.teller.loaded(this.state, this.length());
+      }
+    };
+    if (poster === null || this.settings.autoplay) {
+      done();
+    } else if (typeof poster === 'object' && 'text' in poster) {
+      this.view.stage.posterText(poster.text);
+      done();
+    } else {
+      void this.drawPoster(poster).finally(done);
+    }
   }
 
   status(pass: number, passesPerSecond: number, flags: number, length: number,
          replayPasses: number): void {
     takeStatus(this.state, pass, passesPerSecond, flags, length, replayPasses);
-    if (this.state.passesPerSecond !== this.marksPace) {
-      this.placeMarks();
-    }
     if (!this.waits.loading()) {
       this.teller.status(this.state);
     }

@@ -9,8 +9,12 @@
 // An element starts its player (and so loads its engine) only once it comes near
 // the viewport, so that a page of many players stays cheap, or as soon as a
 // script asks for its player or `ready`. Taken out of the page, the element
-// disposes of its player (a move within the page keeps it). create() makes one
-// with settings of its own in place of the attributes, and starts it at once.
+// keeps its player for a while, its run held where it stands and silent, so
+// that one put back (a move within the page, a list put in another order, a
+// framework's new render) goes on as it was; once that while is over, it
+// disposes of its player, and put back it starts a new one from its attributes,
+// with a new `ready`. create() makes one with settings of its own in place of
+// the attributes, and starts it at once.
 import type {Player, PlayerEventMap} from './api.js';
 import {type EmbeddedPlayer, engineAddress, startPlayer} from './player.js';
 import {attributeOption, attributeOptions, readSettingsKeeping, SETTING_ATTRIBUTES,
@@ -22,6 +26,12 @@ const ElementBase: typeof HTMLElement =
 
 // An element starts this near the viewport (CSS pixels beyond its edges).
 const NEAR_VIEWPORT = '400px';
+// How long an element out of the page keeps its player: long enough for a move
+// or a framework's transition, short enough that a page which drops its players
+// soon has their memory back.
+const KEPT_OUT_OF_PAGE_MS = 3000;
+
+type Settle = {resolve(player: Player): void; reject(error: unknown): void};
 
 export class ZephyraPlayerElement extends ElementBase {
   /** @internal */
@@ -33,12 +43,20 @@ export class ZephyraPlayerElement extends ElementBase {
   zephyraSettings: Settings | null = null;
   private current: EmbeddedPlayer | null = null;
   private started = false;
-  private readonly readyPromise: Promise<Player>;
-  private settleReady: {resolve(player: Player): void; reject(error: unknown): void} | null = null;
+  private readyPromise!: Promise<Player>;
+  private settleReady!: Settle;
   private watcher: IntersectionObserver | null = null;
+  private outOfPageTimer = 0;  // while out of the page with its player kept
 
   constructor() {
     super();
+    this.newLife();
+  }
+
+  // No player yet: the next start makes one, and `ready` waits for it.
+  private newLife(): void {
+    this.started = false;
+    this.current = null;
     this.readyPromise = new Promise((resolve, reject) => {
       this.settleReady = {resolve: resolve, reject: reject};
     });
@@ -59,6 +77,12 @@ export class ZephyraPlayerElement extends ElementBase {
 
   /** @internal */
   connectedCallback(): void {
+    clearTimeout(this.outOfPageTimer);
+    this.outOfPageTimer = 0;
+    if (this.current) {
+      this.current.core.setOutOfPage(false);
+      return;
+    }
     if (this.started || this.watcher) {
       return;
     }
@@ -102,20 +126,32 @@ export class ZephyraPlayerElement extends ElementBase {
         }
       }
     };
+    const settle = this.settleReady;
     startPlayer(this, read.settings, this.zephyraSettings !== null, link)
-        .then((player) => this.settleReady?.resolve(player),
-              (error: unknown) => this.settleReady?.reject(error));
+        .then((player) => settle.resolve(player), (error: unknown) => settle.reject(error));
   }
 
   /** @internal */
   disconnectedCallback(): void {
     this.watcher?.disconnect();
     this.watcher = null;
-    queueMicrotask(() => {
-      if (!this.isConnected && this.current) {
-        this.current.dispose();
+    const player = this.current;
+    if (!player) {
+      // Its player was disposed of: put back, the element starts a new one.
+      if (this.started) {
+        this.newLife();
       }
-    });
+      return;
+    }
+    player.core.setOutOfPage(true);
+    clearTimeout(this.outOfPageTimer);
+    this.outOfPageTimer = window.setTimeout(() => {
+      this.outOfPageTimer = 0;
+      if (!this.isConnected && this.current === player) {
+        player.dispose();
+        this.newLife();
+      }
+    }, KEPT_OUT_OF_PAGE_MS);
   }
 
   /** @internal */

@@ -14,8 +14,9 @@
 // which ends it, and lets go of the instance so its memory can be collected.
 import createZephyraModule from 'zephyra-engine';
 import type {EngineModule} from 'zephyra-engine';
-import {FRAME_BYTES, KEY_USE_BROWSER, KEY_USE_PROGRAM, POINTER_HOVER, REPLAY_PATH, TEXT_BYTES,
-        TEXT_HINT, TEXT_LINE, TEXT_POSITION, TEXT_PREVIEW, TEXT_STATE} from 'zephyra-interface';
+import {FRAME_BYTES, KEY_USE_BROWSER, KEY_USE_PROGRAM, POINTER_HOVER, PREVIEW_UNDER_WAY,
+        TEXT_BYTES, TEXT_HINT, TEXT_LINE, TEXT_POSITION, TEXT_PREVIEW, TEXT_STATE}
+  from 'zephyra-interface';
 
 import {keyTexts} from './keys.js';
 import {PICTURE_BYTES} from './picture.js';
@@ -73,6 +74,7 @@ export interface Preview {
 export class Engine {
   private module: EngineModule | null = null;
   private stopped = false;
+  private held = false;  // not woken until let go
   private wakeUp: (() => void) | null = null;  // resumes the waiting engine
   private timer = 0;
   private wakeQueued = false;
@@ -87,18 +89,28 @@ export class Engine {
   static async start(address: string, requests: EngineRequests,
                      sound: SoundRequests): Promise<Engine> {
     const engine = new Engine();
+    // What the loader writes before the engine runs is its own account of a
+    // failure (emscripten's, for its developers); the player tells a failure in
+    // its own words. The program writes only once a replay runs.
+    let running = false;
+    const print = (text: string) => {
+      if (running) {
+        requests.print(text);
+      }
+    };
     try {
       engine.module = await createZephyraModule({
         zephyraPlayer: engine.procedures(requests, sound),
         locateFile: (path) => (path.endsWith('.wasm') ? address : new URL(path, address).href),
-        print: (text) => requests.print(text),
-        printErr: (text) => requests.print(text),
+        print: print,
+        printErr: print,
         onAbort: () => {},
       });
     } catch (error) {
       engine.stop();
       throw error;
     }
+    running = true;
     return engine;
   }
 
@@ -133,7 +145,7 @@ export class Engine {
 
   private wake(): void {
     const wakeUp = this.wakeUp;
-    if (!wakeUp || this.stopped) {
+    if (!wakeUp || this.stopped || this.held) {
       return;
     }
     clearTimeout(this.timer);
@@ -172,7 +184,11 @@ export class Engine {
 
   // A new replay, in place of any run now going.
   load(replay: Uint8Array, run: RunRequest): void {
-    this.module?.FS.writeFile(REPLAY_PATH, replay);
+    this.call((module) => {
+      // The buffer first: making it may grow the heap, which HEAPU8 then views.
+      const at = module._zephyra_replay_buffer(replay.length);
+      module.HEAPU8.set(replay, at);
+    }, undefined);
     this.call((module) => module._zephyra_set_idle_limit(run.idleLimit ?? 0), undefined);
     this.call((module) => module._zephyra_load(
                   run.seed, run.passesPerSecond, run.passLimit, run.mouse ? 1 : 0, run.volume,
@@ -286,10 +302,15 @@ export class Engine {
   }
 
   // The picture after `pass` passes, computed on the side without disturbing the
-  // run; null when there is no run to compute it from.
-  preview(pass: number): Preview | null {
+  // run; null when there is no run to compute it from. Given `mostMs`, it
+  // computes for about that long at most: 'under way' when that was not enough,
+  // and the next call for the same pass goes on from there.
+  preview(pass: number, mostMs = -1): Preview | 'under way' | null {
     const module = this.module;
-    const shown = module ? module._zephyra_preview(pass) : -1;
+    const shown = module ? module._zephyra_preview(pass, mostMs) : -1;
+    if (shown === PREVIEW_UNDER_WAY) {
+      return 'under way';
+    }
     if (!module || shown < 0) {
       return null;
     }
@@ -304,6 +325,15 @@ export class Engine {
     }
     const at = module._zephyra_frame();
     return module.HEAPU8.slice(at, at + FRAME_BYTES);
+  }
+
+  // Held, the engine is not woken: its run stands still, as if it waited on.
+  // Let go, it goes on at once.
+  hold(held: boolean): void {
+    this.held = held;
+    if (!held) {
+      this.wake();
+    }
   }
 
   // Ends the engine (it is never woken again) and lets go of it.

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The player's public face, the same in both builds: create(), the element
-// <zephyra-player> and the version, also as one frozen object (the module's
-// default export, the script's global Zephyra). The build's entry calls
-// definePlayer first, with where its engine is, which defines the element.
+// <zephyra-player>, useEngine() and the version, also as one frozen object (the
+// module's default export, the script's global Zephyra). The build's entry
+// calls definePlayer first, with where its engine is, which defines the element.
 import type {Player, PlayerOptions} from './api.js';
 import {ZephyraPlayerElement} from './element.js';
 import {type EmbeddedPlayer, findEngineBeside, startPlayer} from './player.js';
@@ -35,6 +35,19 @@ function defineElement(): boolean {
 export function definePlayer(engineBeside: () => string): void {
   findEngineBeside(engineBeside);
   ownElement = defineElement();
+}
+
+/**
+ * Where every player of the page finds the engine (zephyra.wasm) unless its
+ * `wasm` option names another: players made by create() and elements alike.
+ * For bundlers that copy the engine but do not follow the player's own
+ * `new URL('./zephyra.wasm', import.meta.url)` (esbuild: import the engine's
+ * address with its file loader and hand it over here). Players started before
+ * keep their engine.
+ */
+export function useEngine(address: string | URL): void {
+  const engine = new URL(String(address), document.baseURI).href;
+  findEngineBeside(() => engine);
 }
 
 // Where <zephyra-player> is another script's, the player lives in a <div>.
@@ -71,5 +84,5 @@ export function create(container: Element, options?: PlayerOptions): Promise<Pla
 }
 
 const Zephyra = Object.freeze({create: create, ZephyraPlayerElement: ZephyraPlayerElement,
-                               version: version});
+                               useEngine: useEngine, version: version});
 export default Zephyra;

@@ -19,7 +19,7 @@ export const SCREEN_KEYS: readonly ScreenKey[] = [
   {label: 'y', spoken: 'y', code: 'KeyY', key: 'y'},
   {label: 'n', spoken: 'n', code: 'KeyN', key: 'n'},
   {label: 'Enter', spoken: 'Enter', code: 'Enter', key: 'Enter'},
-  {label: 'Esc', spoken: 'Escape', code: 'Escape', key: 'Escape'},
+  {label: 'Esc', spoken: 'Esc', code: 'Escape', key: 'Escape'},
   {label: '\u2190', spoken: 'Left arrow', code: 'ArrowLeft', key: 'ArrowLeft'},
   {label: '\u2191', spoken: 'Up arrow', code: 'ArrowUp', key: 'ArrowUp'},
   {label: '\u2193', spoken: 'Down arrow', code: 'ArrowDown', key: 'ArrowDown'},

@@ -2,7 +2,8 @@
 // A replay's bytes from what a page gives the player: an address (fetched), a
 // File or Blob, or bytes. No more is read than the desktop program reads, so a
 // file of gigabytes plays its start; a failure is an error in the player's
-// words, naming the replay.
+// words, naming the replay. A web page is no replay: a server's error page sent
+// as 200, or the page itself (load('')), would otherwise play as one, silently.
 import {REPLAY_READ_LIMIT_BYTES as READ_LIMIT_BYTES} from 'zephyra-interface';
 
 import type {ReplaySource} from './api.js';
@@ -55,21 +56,50 @@ async function readBody(response: Response): Promise<Uint8Array> {
   return bytes;
 }
 
+// The schemes a replay is fetched with.
+const FETCHED = ['http:', 'https:', 'blob:', 'data:', 'file:'];
+
+// What a web page begins with (after white space; the decoder drops a byte
+// order mark).
+const PAGE_START = /^\s*<(!doctype\s+html|html[\s>]|head[\s>]|body[\s>])/i;
+
+function isWebPage(response: Response, bytes: Uint8Array): boolean {
+  const type = response.headers.get('Content-Type') ?? '';
+  if (/^\s*(text\/html|application\/xhtml\+xml)\s*(;|$)/i.test(type)) {
+    return true;
+  }
+  return PAGE_START.test(new TextDecoder().decode(bytes.subarray(0, 256)));
+}
+
 async function fetchReplay(address: string, name: string): Promise<Uint8Array> {
+  let url: URL | null = null;
+  try {
+    url = new URL(address, document.baseURI);
+  } catch {
+    // told below
+  }
+  if (!url || !FETCHED.includes(url.protocol)) {
+    throw new Error(texts.cannotLoad(address, texts.NOT_AN_ADDRESS));
+  }
   let response: Response;
   try {
-    response = await fetch(address);
+    response = await fetch(url);
   } catch {
     throw new Error(texts.cannotLoad(name, texts.NO_ANSWER));
   }
   if (!response.ok) {
     throw new Error(texts.cannotLoad(name, texts.httpFailure(response.status, response.statusText)));
   }
+  let bytes: Uint8Array;
   try {
-    return await readBody(response);
+    bytes = await readBody(response);
   } catch (error) {
     throw new Error(texts.cannotLoad(name, reason(error)));
   }
+  if (isWebPage(response, bytes)) {
+    throw new Error(texts.cannotLoad(name, texts.WEB_PAGE));
+  }
+  return bytes;
 }
 
 // The replay's bytes, or an error that says what went wrong.

@@ -20,8 +20,11 @@ export const MOST_SPEED = 1000000;
 export type Fit = 'width' | 'height' | 'both' | 'none';
 /** The timeline and the bar: shown, hidden, or shown while the pointer moves. */
 export type ControlsMode = 'on' | 'off' | 'auto';
-/** What shows until the run plays: the picture at a place in the run, or a text. */
-export type Poster = Position | {text: string};
+/**
+ * What shows until the run plays: the picture at a place in the run, the
+ * replay's last picture ('end'), or a text.
+ */
+export type Poster = Position | 'end' | {text: string};
 
 // A player's settings, fixed when it is made but for those its calls change
 // (speed, loop, volume) and the element's attributes when they change.
@@ -120,6 +123,9 @@ function readPoster(value: unknown): Poster {
     } catch {
       return {text: text.slice(POSTER_TEXT.length)};
     }
+  }
+  if (text.trim() === 'end') {
+    return 'end';
   }
   return readPlace('poster')(value);
 }
@@ -282,17 +288,28 @@ function pagesOwn(name: string): boolean {
   return PAGES_OWN.has(name) || /^(aria-|data-|on|xml:)/.test(name);
 }
 
-// An attribute's name as an option's ("start-at" is startAt); null for the
-// page's own attributes.
+const OPTION_NAMES = [...Object.keys(ALIASES), ...Object.keys(READERS)];
+
+// The options by their names in lower case: HTML takes an attribute written in
+// camel case (startAt="0:05") as its name in lower case ("startat").
+const LOWER_CASE_OPTIONS: ReadonlyMap<string, string> =
+    new Map(OPTION_NAMES.map((name) => [name.toLowerCase(), name]));
+
+// An attribute's name as an option's: "start-at" is startAt, and so is the
+// "startat" of startAt="..."; null for the page's own attributes.
 export function attributeOption(name: string): string | null {
   const lower = name.toLowerCase();
-  return pagesOwn(lower) ? null :
-                           lower.replace(/-([a-z])/g, (_, letter: string) => letter.toUpperCase());
+  if (pagesOwn(lower)) {
+    return null;
+  }
+  return LOWER_CASE_OPTIONS.get(lower) ??
+         lower.replace(/-([a-z])/g, (_, letter: string) => letter.toUpperCase());
 }
 
-// The attributes of the element that name settings, as the element watches them.
-export const SETTING_ATTRIBUTES: readonly string[] = [...Object.keys(READERS), ...Object.keys(ALIASES)]
-    .map((name) => name.replace(/[A-Z]/g, (letter) => `-${letter.toLowerCase()}`));
+// The attributes of the element that name settings, as the element watches
+// them: each option in kebab case, and in lower case.
+export const SETTING_ATTRIBUTES: readonly string[] = [...new Set(OPTION_NAMES.flatMap((name) => [
+  name.replace(/[A-Z]/g, (letter) => `-${letter.toLowerCase()}`), name.toLowerCase()]))];
 
 // The element's attributes as options: "start-at" is startAt; src is the replay.
 export function attributeOptions(

@@ -4,6 +4,11 @@
 // taken from CSS custom properties that a page sets on the element. Where a
 // browser has no constructed sheets they go into a <style> of the shadow root
 // (which a strict policy may block).
+//
+// The room of every part under the picture depends on the player's width alone,
+// never on what its texts say: the status keeps one line (two in a narrow
+// player), cutting what does not fit, and Play takes Pause's room, so that a
+// player fitted to its container keeps the picture's size as the run goes.
 
 const STYLE = `
 :host { display: block; color: var(--zephyra-foreground, #ececf1); font: 14px/1.4 system-ui, sans-serif; }
@@ -41,10 +46,20 @@ canvas.picture { position: absolute; inset: 0; width: 100%; height: 100%; displa
 .preview { position: absolute; bottom: 26px; width: 160px; margin-left: -81px; pointer-events: none;
   border: 1px solid var(--zephyra-accent, #86a8ff); background: #000; font-size: 12px; text-align: center; }
 .preview canvas { display: block; width: 160px; height: 120px; }
-.bar { display: flex; flex-wrap: wrap; align-items: center; gap: 6px; padding: 4px 12px 6px; }
-.info { display: flex; flex-wrap: wrap; gap: 2px 12px; margin-left: auto; color: var(--zephyra-muted, #c0c0cb); }
+.bar { display: flex; flex-wrap: wrap; align-items: center; gap: 6px; padding: 4px 12px 6px;
+  container-type: inline-size; }
+.bar > button:first-child { min-width: 5em; }
+.info { display: flex; flex: 1 1 24em; min-width: 0; justify-content: flex-end; gap: 2px 12px;
+  white-space: nowrap; color: var(--zephyra-muted, #c0c0cb); }
+.info > span { min-width: 0; overflow: hidden; text-overflow: ellipsis; }
+.note:empty { display: none; }
 .time, .speed { font-variant-numeric: tabular-nums; }
-.name { font-weight: 600; color: var(--zephyra-foreground, #ececf1); overflow-wrap: anywhere; }
+.name { flex-shrink: 4; font-weight: 600; color: var(--zephyra-foreground, #ececf1); }
+@container (max-width: 30em) {
+  .info { display: grid; grid-template-columns: minmax(0, 1fr) repeat(3, minmax(0, max-content)); }
+  .info > span { grid-row: 2; }
+  .info > .time { grid-row: 1; grid-column: 1 / -1; }
+}
 button { font: inherit; color: var(--zephyra-foreground, #ececf1); background: var(--zephyra-button, #2d2d37);
   border: 1px solid var(--zephyra-button-border, #55556a); border-radius: 4px; padding: 2px 10px;
   min-height: 30px; cursor: pointer; }

@@ -72,6 +72,8 @@ export function cannotLoad(name: string, why: string): string {
 }
 
 export const NO_ANSWER = 'the server did not answer';
+export const NOT_AN_ADDRESS = 'that is not an address a replay can be fetched from';
+export const WEB_PAGE = 'the server sent a web page, not a replay';
 
 export function httpFailure(status: number, statusText: string): string {
   return `${status} ${statusText}`.trim();

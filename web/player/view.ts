@@ -54,6 +54,7 @@ export class View {
     for (const type of ['pointermove', 'pointerdown', 'keydown', 'focusin'] as const) {
       listeners.on(this.root, type, () => this.showControls());
     }
+    // The observer tells of the first layout too, when it fits and draws.
     if (typeof ResizeObserver !== 'undefined') {
       this.resizeObserver = new ResizeObserver(() => {
         this.fitStage();
@@ -63,19 +64,26 @@ export class View {
         this.resizeObserver.observe(watched);
       }
     }
-    this.takeSettings(settings);
+    this.applySettings(settings);
     this.show();
-    this.draw();
+    if (!this.resizeObserver) {
+      this.fitStage();
+      this.draw();
+    }
   }
 
   // The settings of the view: the controls and the fit.
   takeSettings(settings: Settings): void {
+    this.applySettings(settings);
+    this.fitStage();
+    this.show();
+  }
+
+  private applySettings(settings: Settings): void {
     this.root.classList.toggle('no-controls', settings.controls === 'off');
     this.autoControls = settings.controls === 'auto';
     this.root.classList.toggle('controls-auto', this.autoControls);
     this.fit = settings.fit;
-    this.fitStage();
-    this.show();
   }
 
   show(): void {

@@ -14,6 +14,7 @@ declare global {
 }
 globalThis.Zephyra = api;
 
-export {create, version, ZephyraPlayerElement} from './facade.js';
-export type {EndDetail, InputDetail, MarkerDetail, MarkerOption, Place, Player, PlayerEventMap,
-             PlayerOptions, ReplaySource, SeekTarget, Speed} from './api.js';
+export {create, useEngine, version, ZephyraPlayerElement} from './facade.js';
+export type {ChapterDetail, ChapterInfo, EndDetail, InputDetail, MarkerDetail, MarkerOption, Place,
+             Player, PlayerEventMap, PlayerOptions, ReplaySource, SeekTarget, Speed}
+  from './api.js';

@@ -6,6 +6,7 @@ import {definePlayer} from './facade.js';
 
 definePlayer(() => new URL('./zephyra.wasm', import.meta.url).href);
 
-export {create, default, version, ZephyraPlayerElement} from './facade.js';
-export type {EndDetail, InputDetail, MarkerDetail, MarkerOption, Place, Player, PlayerEventMap,
-             PlayerOptions, ReplaySource, SeekTarget, Speed} from './api.js';
+export {create, default, useEngine, version, ZephyraPlayerElement} from './facade.js';
+export type {ChapterDetail, ChapterInfo, EndDetail, InputDetail, MarkerDetail, MarkerOption, Place,
+             Player, PlayerEventMap, PlayerOptions, ReplaySource, SeekTarget, Speed}
+  from './api.js';

@@ -1,17 +1,18 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The site's script: puts a player on the page and plays the replay the
-// address names (?replay=URL, from this site only; the demo when none is named)
+// address names (?replay=URL, from this site only; the page's own when none is named)
 // with the settings after '#' (seed, speed, passes, mouse, volume as the
 // desktop's options of the same names; t, the pass to start at; loop), a replay
 // picked or dropped onto the page, and keeps a link to the moment being shown.
 // A bad setting is told in the player's message line and left out; the site
-// works on without it. It uses the player as any page that embeds it does.
+// works on without it. A visitor who asked for less motion sees the replay's
+// last picture and plays it when they choose. It uses the player as any page
+// that embeds it does.
 // The previews of the examples load once the player shows its first picture
 // (or cannot): on a server that takes six requests at a time, as browsers
 // allow over HTTP/1.1, they would otherwise hold up the replay's fetch.
 import {create, type Player, type PlayerOptions} from '../player/zephyra.js';
 
-const DEFAULT_REPLAY = 'examples/kaleidoscope.rep';
 // The address's names for the player's options.
 const ADDRESS_OPTIONS: Readonly<Record<string, keyof PlayerOptions>> = {
   seed: 'seed', speed: 'speed', passes: 'passes', mouse: 'mouse', volume: 'volume', t: 'startAt',
@@ -28,6 +29,8 @@ function byId<Type extends HTMLElement>(id: string, type: new () => Type): Type 
   return found;
 }
 
+// The page names the replay it plays when the address names none.
+const DEFAULT_REPLAY = byId('default-replay', HTMLLinkElement).getAttribute('href') ?? '';
 const siteMessage = byId('page-message', HTMLElement);
 const link = byId('link', HTMLAnchorElement);
 let player: Player | null = null;
@@ -55,7 +58,9 @@ function say(text: string): void {
 }
 
 function addressOptions(problems: string[]): Record<string, string | boolean> {
-  const options: Record<string, string | boolean> = {autoplay: true, fit: 'both'};
+  const lessMotion = window.matchMedia('(prefers-reduced-motion: reduce)').matches;
+  const options: Record<string, string | boolean> =
+      lessMotion ? {poster: 'end', fit: 'both'} : {autoplay: true, fit: 'both'};
   for (const [name, value] of new URLSearchParams(location.hash.slice(1))) {
     const option = ADDRESS_OPTIONS[name];
     if (option) {

@@ -9,7 +9,9 @@
 // into the engine. Each entry point is a row of the table in page_interface.h,
 // which declares it (page_entries.h, written from the table) and exports it.
 #include <algorithm>
+#include <chrono>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -23,6 +25,7 @@
 #include "face/face_timeline.h"
 #include "host/run_hook.h"
 #include "host/seek.h"
+#include "input/replay.h"
 #include "platform/live_input.h"
 #include "platform/mouse_driver.h"
 #include "player/player.h"
@@ -236,7 +239,17 @@ void zephyra_audio_ready(double sample_rate_hz) {
     }
 }
 
-// A new replay at BROWSER_REPLAY_PATH, in place of any run now going: the seed
+// Where the page writes the bytes of the replay it loads next, `bytes` long (as
+// many as the desktop reads of a file at most).
+char* zephyra_replay_buffer(int bytes) {
+    using namespace zephyra;
+    browser.replay.assign(
+        std::min(static_cast<std::size_t>(std::max(bytes, 0)), REPLAY_READ_LIMIT_BYTES), 0);
+    return reinterpret_cast<char*>(browser.replay.data());
+}
+
+// A new replay (the bytes at zephyra_replay_buffer, read as the desktop reads a
+// file), in place of any run now going: the seed
 // (taken to 16 bits), passes a second (0: full speed), the pass after which the
 // run ends (0: none), whether a mouse driver answers, the volume (0-100), the
 // pass the run opens after, whether it plays on from there (or holds), and
@@ -245,6 +258,10 @@ void zephyra_load(double seed, double passes_per_second, double pass_limit, int 
                   int volume_percent, double start_at, int autoplay, int loop) {
     using namespace zephyra;
     BrowserRun run;
+    auto replay = std::make_shared<ReplayBytes>();
+    replay->readable = true;
+    keep_replay_text(browser.replay, replay->kept);
+    run.replay = std::move(replay);
     run.seed = static_cast<std::uint16_t>(static_cast<std::uint32_t>(seed) & 0xFFFFu);
     run.passes_per_second = static_cast<std::uint32_t>(passes_per_second);
     run.pass_limit = static_cast<std::uint64_t>(pass_limit);
@@ -334,15 +351,25 @@ void zephyra_set_volume(int volume_percent) {
 // The picture after `passes` passes, computed on the side from the nearest
 // checkpoint without disturbing the run (the timeline's preview, a poster), as
 // RGBA rows at zephyra_preview_pixels. Returns the pass it shows (fewer when the
-// run ends before), or -1 when there is no run to compute it from.
-double zephyra_preview(double passes) {
+// run ends before), or -1 when there is no run to compute it from. With most_ms
+// at 0 or more it computes for about that long at most: PAGE_PREVIEW_UNDER_WAY
+// when the time ran out first, and the next call goes on from there.
+double zephyra_preview(double passes, double most_ms) {
     using namespace zephyra;
     if (!browser.running || browser.replaced || passes < 0) {
         return -1.0;
     }
-    const std::optional<PreviewPicture> preview = picture_at(static_cast<std::uint64_t>(passes));
+    std::optional<std::chrono::milliseconds> most;
+    if (most_ms >= 0.0) {
+        most = std::chrono::milliseconds(static_cast<std::int64_t>(std::min(most_ms, 1e6)));
+    }
+    const std::optional<PreviewPicture> preview =
+        picture_at(static_cast<std::uint64_t>(passes), most);
     if (!preview) {
         return -1.0;
+    }
+    if (!preview->whole) {
+        return PAGE_PREVIEW_UNDER_WAY;
     }
     page_picture(preview->memory, preview->foreground_colour, browser.preview_pixels);
     return static_cast<double>(preview->pass);

@@ -42,10 +42,6 @@ constexpr auto REFRESH = std::chrono::microseconds(16'667);
 // Browsers hold back timers shorter than about 4 ms once they follow one another;
 // passes due sooner than that run at once, and the pace is kept on average.
 constexpr auto SHORTEST_WAIT = std::chrono::milliseconds(4);
-// A seek runs ahead in slices this long between the page's turns: with the turn
-// itself (the engine's stack put away and taken up again, the page's work) the
-// page never waits longer than for a 50 ms task of its own (bench/web_seek_pause.mjs).
-constexpr auto SEEK_TURN = std::chrono::milliseconds(16);
 
 double milliseconds(PaceClock::duration duration) {
     return std::chrono::duration<double, std::milli>(duration).count();
@@ -126,7 +122,7 @@ constexpr Face PAGE_FACE{
     .poll_interval = NEVER_AT_LOOKS,
     .shortest_wait = SHORTEST_WAIT,
     .holds_after_interrupt = true,
-    .seek_turn = SEEK_TURN,
+    .seek_turn = PAGE_SLICE,
 };
 
 bool has_display() { return true; }

@@ -8,20 +8,19 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
-#include <string_view>
 
 #include "host/host.h"
+#include "input/replay.h"
 
 namespace zephyra {
 
 const Host& browser_host();
 
-// Where the page puts the replay file in the engine's in-memory file system.
-inline constexpr std::string_view BROWSER_REPLAY_PATH = "/replay.rep";
-
-// A run as the page asked for it (the replay is at BROWSER_REPLAY_PATH).
+// A run as the page asked for it.
 struct BrowserRun {
+    std::shared_ptr<const ReplayBytes> replay;  // as the desktop reads its file
     std::uint16_t seed = 0;
     std::uint32_t passes_per_second = 0;         // or PACE_MAX
     std::uint64_t pass_limit = 0;                // end right after this pass; 0: no limit

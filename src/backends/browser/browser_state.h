@@ -7,11 +7,13 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "backends/browser/browser_host.h"
 #include "host/host_settings.h"
@@ -42,6 +44,15 @@ inline constexpr std::size_t PAGE_TEXT_BYTES = 128;
 inline constexpr std::size_t PAGE_TIMELINE_HEAD = 4;
 inline constexpr std::size_t PAGE_TIMELINE_MARKS = 256;
 
+// A seek runs ahead in slices this long between the page's turns, and a far
+// preview (a poster) is computed in slices as long: with the turn itself (the
+// engine's stack put away and taken up again, the page's work) the page never
+// waits longer than for a 50 ms task of its own (bench/web_seek_pause.mjs).
+inline constexpr auto PAGE_SLICE = std::chrono::milliseconds(16);
+
+// zephyra_preview's answer when its time ran out before its pass.
+inline constexpr int PAGE_PREVIEW_UNDER_WAY = -2;
+
 struct BrowserState {
     // Between runs.
     std::optional<BrowserRun> next_run;  // a new replay the page loaded, not begun yet
@@ -61,6 +72,7 @@ struct BrowserState {
     double sample_rate_hz = 0.0;     // of the page's audio; 0 until a click or key starts it
     bool pause_on_chapters = false;  // the page's setting, for every session it starts
     std::optional<std::uint32_t> idle_limit_ms;  // the page's idle limit, for every run
+    std::vector<std::uint8_t> replay;            // the bytes the page wrote for its next load
 
     // What the page reads: the picture and the preview (RGBA rows), the frame as
     // of the engine's last wait, the texts of the key event it passes on (code,

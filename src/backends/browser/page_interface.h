@@ -98,6 +98,7 @@ inline constexpr auto PAGE_ENTRIES = [] {
         page_entry("zephyra_step_pace", none, {{"direction", integer}}),
         page_entry("zephyra_set_pace", none, {{"passes_per_second", number}}),
         page_entry("zephyra_audio_ready", none, {{"sample_rate_hz", number}}),
+        page_entry("zephyra_replay_buffer", buffer, {{"bytes", integer}}),
         page_entry("zephyra_load", none,
                    {{"seed", number},
                     {"passes_per_second", number},
@@ -114,7 +115,7 @@ inline constexpr auto PAGE_ENTRIES = [] {
         page_entry("zephyra_set_pause_on_chapters", none, {{"pause", integer}}),
         page_entry("zephyra_chapters", text),
         page_entry("zephyra_set_volume", none, {{"volume_percent", integer}}),
-        page_entry("zephyra_preview", number, {{"passes", number}}),
+        page_entry("zephyra_preview", number, {{"passes", number}, {"most_ms", number}}),
         page_entry("zephyra_preview_pixels", bytes),
         page_entry("zephyra_frame", bytes),
         page_entry("zephyra_texts", text),
@@ -185,8 +186,10 @@ inline constexpr auto PAGE_CONSTANTS = std::array{
     page_number("DEFAULT_VOLUME_PERCENT", DEFAULT_VOLUME_PERCENT, "the tone's default loudness"),
     page_number("REPLAY_READ_LIMIT_BYTES", static_cast<std::int64_t>(REPLAY_READ_LIMIT_BYTES),
                 "the most of a replay file that is read"),
-    PageConstant{"REPLAY_PATH", BROWSER_REPLAY_PATH,
-                 "where the page puts the replay in the engine's file system"},
+    page_number("PREVIEW_UNDER_WAY", PAGE_PREVIEW_UNDER_WAY,
+                "zephyra_preview: its time ran out; the next call goes on"),
+    page_number("SLICE_MS", PAGE_SLICE.count(),
+                "how long a seek or a far preview computes between the page's turns"),
 };
 
 }  // namespace zephyra

@@ -1,13 +1,15 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // An embedding page's script as a web developer writes it against the package's
 // types; `tsc --noEmit` checks it in the browser tests.
-import Zephyra, {create, version, type Player, type PlayerOptions} from 'zephyra-player';
+import Zephyra, {create, useEngine, version, type ChapterInfo, type Player,
+                type PlayerOptions} from 'zephyra-player';
 
 async function main(): Promise<void> {
   const here = document.querySelector('#here');
   if (!here) {
     return;
   }
+  useEngine(new URL('/engine/zephyra.wasm', document.baseURI));
   const options: PlayerOptions = {seed: 7, speed: 'max', autoplay: true, loop: true, startAt: 10,
                                   poster: 5, controls: false, passes: 100, mouse: false,
                                   volume: 20, wasm: '/zephyra.wasm'};
@@ -45,6 +47,8 @@ async function main(): Promise<void> {
   player.setVolume(10);
   player.setLoop(false);
   const frame: Uint8Array = player.frame();
+  const chapters: ChapterInfo[] = player.chapters();
+  console.log(chapters.map((chapter) => `${chapter.title} at ${chapter.time} s`));
   player.dispose();
 
   const element = document.createElement('zephyra-player');

@@ -14,6 +14,8 @@ test('the on-screen keys answer "Stop re-play?" and steer, each with a name of i
   assert.equal(new Set(SCREEN_KEYS.map((key) => key.spoken)).size, SCREEN_KEYS.length);
   for (const key of SCREEN_KEYS) {
     assert.ok(key.code.endsWith(key.key) || key.code === `Key${key.key.toUpperCase()}`, key.code);
+    // A label of letters is said as it reads (a voice command names what it sees).
+    assert.ok(!/[a-z]/i.test(key.label) || key.spoken.includes(key.label), `${key.label}: ${key.spoken}`);
   }
 });
 

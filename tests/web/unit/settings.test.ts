@@ -26,6 +26,7 @@ test('each setting is read as the desktop option of its name reads it', () => {
     ['places as times', {startAt: '1:05', poster: 'npt:0:30'},
      {startAt: {seconds: 65}, poster: {seconds: 30}}],
     ['a poster\'s text', {poster: 'data:text/plain,Press%20play'}, {poster: {text: 'Press play'}}],
+    ['the replay\'s last picture as the poster', {poster: 'end'}, {poster: 'end'}],
     ['a multiple of the default pace', {speed: '2x'}, {speed: 24}],
     ['half the default pace', {speed: '0.5x'}, {speed: 6}],
     ['a plain number stays passes a second', {speed: 2}, {speed: 2}],
@@ -92,9 +93,15 @@ test('the element\'s attributes are options in camel case, less the page\'s own'
   ].map(([name, value]) => ({name: name ?? '', value: value ?? ''}));
   assert.deepEqual(attributeOptions(attributes), {startAt: '700', seed: '7', autoplay: '',
                                                   idleTimeLimit: '2', autoPlay: ''});
+  // HTML hands over an attribute written in camel case in lower case.
+  const camel = [['startat', '0:05'], ['pauseonchapters', ''], ['idletimelimit', '3'],
+                 ['autoplay', '']].map(([name, value]) => ({name: name ?? '', value: value ?? ''}));
+  assert.deepEqual(attributeOptions(camel), {startAt: '0:05', pauseOnChapters: '',
+                                             idleTimeLimit: '3', autoplay: ''});
   assert.deepEqual([...SETTING_ATTRIBUTES].sort(), [
-    'auto-play', 'autoplay', 'controls', 'fit', 'idle-time-limit', 'loop', 'markers', 'mouse',
-    'passes', 'pause-on-chapters', 'poster', 'seed', 'speed', 'start-at', 'volume', 'wasm']);
+    'auto-play', 'autoplay', 'controls', 'fit', 'idle-time-limit', 'idletimelimit', 'loop',
+    'markers', 'mouse', 'passes', 'pause-on-chapters', 'pauseonchapters', 'poster', 'seed',
+    'speed', 'start-at', 'startat', 'volume', 'wasm']);
   assert.throws(() => readSettings(attributeOptions([{name: 'colour', value: 'red'}])),
                 /unknown setting 'colour'/);
 });
